@@ -1,0 +1,97 @@
+#include "app/GameHost.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/core/SceneLoader.h"
+#include "game/GameHooks.h"
+
+#ifndef CELLFALL_SOURCE_ASSETS_DIR
+#define CELLFALL_SOURCE_ASSETS_DIR ""
+#endif
+
+namespace app {
+
+Host::~Host() {
+    if (world) game::Shutdown(*world);
+    world.reset();
+    if (removeStoreDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(storeDir, ec);
+    }
+}
+
+std::filesystem::path FindAssets(const std::string& option, const char* argv0) {
+    auto ok = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        return !p.empty() && std::filesystem::is_regular_file(p / "scenes" / "Menu.json", ec);
+    };
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("CELLFALL_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+    const auto dir = exe.parent_path();
+    for (const auto& p : {dir / "assets", dir / ".." / "share" / "cellfall" / "assets"})
+        if (ok(p)) return std::filesystem::weakly_canonical(p, ec);
+    return CELLFALL_SOURCE_ASSETS_DIR;
+}
+
+std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir) {
+    auto host = std::make_unique<Host>();
+    host->assets = FindAssets(options.assetsDir, argv0);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(host->assets, ec))
+        throw eng::DataError(host->assets.string() + ": the assets folder does not exist (use --assets DIR)");
+    game::RegisterTypes(host->types);
+    host->world = std::make_unique<eng::World>(host->types);
+    eng::World& w = *host->world;
+    w.assets().SetRoot(host->assets);
+    w.SetSceneFolder(host->assets / "scenes");
+    w.random().Seed(options.seed);
+    w.input().SetMap(eng::InputMap::Load(host->assets / "input.json"));
+
+    // Every scene is built once in a scratch world, so a bad file stops start-up here and never
+    // half-way through a game.
+    {
+        eng::World scratch(host->types);
+        scratch.assets().SetRoot(host->assets);
+        scratch.SetSceneFolder(host->assets / "scenes");
+        scratch.store().OpenInMemory();
+        for (const auto& entry : std::filesystem::directory_iterator(host->assets / "scenes")) {
+            if (entry.path().extension() != ".json") continue;
+            const std::string name = entry.path().stem().string();
+            eng::SceneLoader loader(scratch);
+            loader.Parse(entry.path());
+            loader.Build(false);
+            (void)name;
+            for (eng::Entity* e : std::vector<eng::Entity*>(scratch.entities()))
+                if (e->alive() && !e->parent()) scratch.Destroy(e);
+        }
+    }
+
+    if (!options.storeDir.empty()) {
+        host->storeDir = options.storeDir;
+    } else if (!defaultStoreDir.empty()) {
+        host->storeDir = defaultStoreDir;
+    } else {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "cellfall-store-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw eng::DataError("cannot make a temporary store folder");
+        host->storeDir = tmpl;
+        host->removeStoreDir = true;
+    }
+    if (!w.store().Open(host->storeDir, w.log())) w.store().OpenInMemory();
+    for (const auto& [k, v] : options.setStore) w.store().Set(k, v);
+    if (options.offline) w.device().SetNetworkOverride(eng::Reachability::NotReachable);
+    game::SetAdDelay(w, options.adDelay);
+    game::Prepare(w);
+    return host;
+}
+
+void LoadFirstScene(Host& host, const headless::Options& options) {
+    const std::string scene = options.scene.empty() ? "Menu" : options.scene;
+    if (!host.world->SceneExists(scene)) throw eng::DataError("scene '" + scene + "' does not exist in " + host.world->sceneFolder().string());
+    host.world->LoadSceneNow(scene);
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#pragma once
+// An entity of a scene: name, tag, active flag, transform, parent and children, components.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Entity final : public Object {
+public:
+    const std::string& name() const { return name_; }
+    void SetName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag);
+
+    bool activeSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool on);
+
+    Entity* parent() const { return parent_; }
+    const std::vector<Entity*>& children() const { return children_; }
+    // Re-parents; with keepWorld the entity keeps its world position, rotation and scale.
+    void SetParent(Entity* parent, bool keepWorld = true);
+    Entity* FindChild(std::string_view name) const;
+
+    // Local transform, relative to the parent.
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    float localScale() const { return localScale_; }
+    void SetLocalScale(float s) { localScale_ = s; }
+
+    // World transform. Rotation is about z, in degrees, counter-clockwise; scale is uniform.
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    float Rotation() const;
+    void SetRotation(float degrees);
+    float LossyScale() const;
+    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+
+    const std::vector<Component*>& components() const { return components_; }
+    template <class T>
+    T* GetComponent() const {
+        for (Component* c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+
+    bool survivesLoads() const { return survivesLoads_; }
+    bool isTemplate() const { return template_; }
+
+private:
+    friend class World;
+    friend class SceneLoader;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool survivesLoads_ = false;
+    bool template_ = false;
+    Entity* parent_ = nullptr;
+    std::vector<Entity*> children_;
+    std::vector<Component*> components_;
+    Vec3 localPosition_;
+    float localRotation_ = 0;
+    float localScale_ = 1;
+    std::uint64_t sequence_ = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return entity_ ? entity_->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+void Entity::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !active_) return;
+    for (Component* c : components_)
+        if (c->alive())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (Entity* child : children_)
+        if (child->alive()) child->GetComponentsInChildren(out, includeInactive);
+}
+
+}  // namespace eng

@@ -1,0 +1,225 @@
+#pragma once
+// The world: owns every entity and component, runs the frame, the clock, routines, timed calls,
+// scene loading, and holds the engine's services (log, random engine, store, device, input,
+// physics, assets, mixer).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Ui.h"
+
+namespace eng {
+
+struct SoundRecord {
+    long frame = 0;
+    std::string clip;
+    float volume = 0;
+};
+
+class World {
+public:
+    explicit World(const TypeRegistry& types);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- services
+    const TypeRegistry& types() const { return types_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Store& store() { return store_; }
+    Device& device() { return device_; }
+    Input& input() { return input_; }
+    Physics2D& physics() { return physics_; }
+    AssetStore& assets() { return assets_; }
+    Mixer& mixer() { return *mixer_; }
+    void SetMixer(Mixer* mixer) { mixer_ = mixer ? mixer : &silent_; }
+
+    // ---- the clock (game time is scaled; at time scale 0 it and the fixed steps stand still)
+    float Time() const { return static_cast<float>(inFixed_ ? fixedTime_ : time_); }
+    double TimeExact() const { return inFixed_ ? fixedTime_ : time_; }
+    float DeltaTime() const { return static_cast<float>(inFixed_ ? fixedDelta_ : deltaTime_); }
+    float UnscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+    float FixedDeltaTime() const { return static_cast<float>(fixedDelta_); }
+    void SetFixedDeltaTime(double s) { fixedDelta_ = s > 0.001 ? s : 0.001; }
+    float TimeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    long Frame() const { return frame_; }            // index of the frame being run
+    long FramesRun() const { return framesRun_; }
+    bool InFixedStep() const { return inFixed_; }
+
+    // ---- entities and components
+    Entity* CreateEntity(std::string name, Entity* parent = nullptr);
+    Component* AddComponent(Entity& e, const TypeInfo& type);
+    template <class T>
+    T* AddComponent(Entity& e) {
+        const TypeInfo* t = types_.Find<T>();
+        if (!t) throw std::logic_error("component type not registered");
+        return static_cast<T*>(AddComponent(e, *t));
+    }
+    // Destroys now for the game: handles empty, callbacks stop; memory goes at the frame's end.
+    void Destroy(Entity* e);
+    void Destroy(Entity* e, float delaySeconds);
+    void SurviveLoads(Entity* e);
+    // A copy of a template (or any entity) at a world position and rotation, named with "(Clone)".
+    Entity* Instantiate(const Entity& original, Vec3 position, float rotation);
+    Entity* Instantiate(const Entity& original, Vec3 position, float rotation, bool addCloneSuffix);
+
+    // ---- finding (active entities of the scene and survivors; never templates)
+    Entity* FindByName(std::string_view name) const;
+    Entity* FindByTag(std::string_view tag) const;
+    template <class T>
+    T* FindComponent() const {
+        for (Component* c : ByType(typeid(T)))
+            if (c->alive() && c->entity().ActiveInHierarchy()) return static_cast<T*>(c);
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> out;
+        for (Component* c : ByType(typeid(T)))
+            if (c->alive() && c->entity().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    Component* FindComponent(const TypeInfo& type) const;
+    const std::vector<Entity*>& entities() const { return entities_; }
+
+    // ---- scenes
+    void SetSceneFolder(std::filesystem::path folder) { sceneFolder_ = std::move(folder); }
+    const std::filesystem::path& sceneFolder() const { return sceneFolder_; }
+    // Deferred to the end of the frame; an unknown scene is logged and the current one stays.
+    void LoadScene(std::string name);
+    // Now; throws DataError for a missing or bad file (used at start-up).
+    void LoadSceneNow(const std::string& name);
+    bool SceneExists(const std::string& name) const;
+    const std::string& SceneName() const { return sceneName_; }
+    int ExecutionOrder(const TypeInfo& t) const;
+    void SetExecutionOrder(const TypeInfo& t, int order) { orderOverride_[&t] = order; }
+
+    // ---- the frame: fixed steps, frame, routines, after-frame, draw, end-of-frame, loads
+    void RunFrame(double frameSeconds, const std::function<void()>& draw = {});
+
+    // ---- routines and timed calls
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines(const Component& owner);
+    void CallRepeating(Component& owner, std::string_view operation, float delay, float interval);
+    void CancelCalls(const Component& owner);
+    std::size_t RoutineCount() const;
+
+    // ---- sound: every effect is recorded (dumps) and handed to the mixer
+    void PlayEffect(const AudioClip* clip, float volume, Vec3 at);
+    const std::vector<SoundRecord>& Sounds() const { return sounds_; }
+
+    // ---- on-screen elements and bound operations
+    void PointerDown(Entity& e);
+    void PointerUp(Entity& e);
+    bool Click(Entity& e);  // false when it has no button
+    bool CallOperation(Component& c, std::string_view operation);
+    void CallBinding(const ButtonBinding& b);
+
+    // ---- quitting and drawing hints
+    void Quit();
+    bool QuitRequested() const { return quit_; }
+    void OnQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
+    void OnSceneLoaded(std::function<void(const std::string&)> fn) { sceneHooks_.push_back(std::move(fn)); }
+    // Something moved: backends that draw only on change look at this.
+    void RequestRedraw() { redraw_ = true; }
+    bool TakeRedraw() { return std::exchange(redraw_, false); }
+
+    // Internal, for components.
+    void ComponentEnabledChanged(Component& c);
+    void EntityActiveChanged(Entity& e, bool wasActive);
+    void EntityRenamed(Entity& e, const std::string& oldName);
+    void EntityRetagged(Entity& e, const std::string& oldTag);
+
+private:
+    friend class SceneLoader;
+    void Adopt(Object& o);
+    void Awake(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void DestroyTree(Entity& e);
+    void AddToPhases(Component& c);
+    void RunStarts();
+    void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
+    void ResumeRoutines(bool endOfFramePass);
+    void RunTimedCalls();
+    void ProcessDelayedDestroys();
+    void UnloadScene();
+    void Reclaim();
+    void SortPhases();
+    const std::vector<Component*>& ByType(std::type_index t) const;
+    Entity* CloneTree(const Entity& src, Entity* parent, CopyMap& map, std::vector<Component*>& made, bool suffix);
+
+    const TypeRegistry& types_;
+    Log log_;
+    Random random_;
+    Store store_;
+    Device device_;
+    Input input_;
+    Physics2D physics_;
+    AssetStore assets_;
+    SilentMixer silent_;
+    Mixer* mixer_ = &silent_;
+
+    double time_ = 0, fixedTime_ = 0, deltaTime_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02;
+    float timeScale_ = 1;
+    long frame_ = 0, framesRun_ = 0;
+    bool inFixed_ = false;
+    std::uint64_t sequence_ = 0;
+
+    std::vector<Entity*> entities_;  // live, creation order
+    std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::unordered_map<std::string, std::vector<Entity*>> byName_, byTag_;
+    mutable std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Component*> fixedList_, frameList_, afterList_, pendingStarts_;
+    std::unordered_map<const TypeInfo*, int> orderOverride_;
+
+    struct RoutineEntry;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::uint64_t nextRoutine_ = 1;
+    std::uint64_t endPass_ = 0;
+    struct TimedCall {
+        Ref<Component> owner;
+        std::string operation;
+        double next;
+        double interval;
+    };
+    std::vector<TimedCall> calls_;
+    struct DelayedDestroy {
+        Ref<Entity> entity;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    std::filesystem::path sceneFolder_ = "assets/scenes";
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<SoundRecord> sounds_;
+    std::vector<std::function<void()>> quitHooks_;
+    std::vector<std::function<void(const std::string&)>> sceneHooks_;
+    bool quit_ = false;
+    bool redraw_ = true;
+    int loading_ = 0;
+    Entity* CreateEntityRaw(std::string name, Entity* parent, bool asTemplate);
+};
+
+}  // namespace eng

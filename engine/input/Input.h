@@ -1,0 +1,95 @@
+#pragma once
+// Input: named buttons from the input map, raw keys, axes, touches.
+//
+// "Pressed" means the control went down in the current frame. Inside a fixed step it means it went
+// down since the previous fixed step instead, so that a press in a frame that runs no fixed step
+// still reaches the next fixed step: no press is ever lost.
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/Key.h"
+
+namespace eng {
+
+struct InputMap {
+    std::map<std::string, std::vector<Key>, std::less<>> buttons;
+    struct Axis {
+        std::vector<Key> negative, positive;
+    };
+    std::map<std::string, Axis, std::less<>> axes;
+
+    // Throws DataError naming the file, the place and what is wrong.
+    static InputMap Load(const std::filesystem::path& file);
+    static InputMap Parse(const std::string& text, const std::string& fileName);
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;       // screen pixels, origin bottom-left, y up
+    Vec2 deltaPosition;  // movement since the touch's previous frame
+};
+
+class Input {
+public:
+    void SetMap(InputMap map) { map_ = std::move(map); }
+    const InputMap& map() const { return map_; }
+    bool HasButton(std::string_view name) const { return map_.buttons.count(name) > 0; }
+    bool HasAxis(std::string_view name) const { return map_.axes.count(name) > 0; }
+
+    // Called once at the start of every frame, before the frame's events are fed in.
+    void BeginFrame();
+    void SetFixedPhase(bool inFixedStep) { inFixed_ = inFixedStep; }
+    void EndFixedStep();
+
+    // Feeding, from backends and input scripts.
+    void SetKey(Key key, bool down);
+    void SetButton(std::string_view name, bool down);   // a named button directly, whatever its keys
+    void SetAxisOverride(std::string_view name, float value);
+    void TouchEvent(int id, TouchPhase phase, Vec2 position);
+    void ReleaseAll();  // focus lost: nothing stays held
+
+    // Queries.
+    bool KeyHeld(Key key) const { return keys_[Index(key)].held; }
+    bool KeyPressed(Key key) const { return Pressed(keys_[Index(key)]); }
+    bool ButtonHeld(std::string_view name) const;
+    bool ButtonPressed(std::string_view name) const;
+    bool ButtonReleased(std::string_view name) const;
+    float Axis(std::string_view name) const;
+    int TouchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+    bool AnyActivity() const { return activity_; }  // something changed this frame
+
+private:
+    struct State {
+        bool held = false;
+        bool pressedFrame = false;
+        bool releasedFrame = false;
+        bool fixedLatch = false;
+    };
+    static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+    bool Pressed(const State& s) const { return inFixed_ ? s.fixedLatch : s.pressedFrame; }
+    bool ComputeHeld(std::string_view button) const;
+    void Edge(State& s, bool before, bool after);
+
+    InputMap map_;
+    std::array<State, static_cast<std::size_t>(Key::Count)> keys_{};
+    struct ButtonState {
+        State state;
+        bool direct = false;  // held through SetButton
+    };
+    mutable std::map<std::string, ButtonState, std::less<>> buttons_;
+    std::map<std::string, float, std::less<>> axisOverride_;
+    std::vector<Touch> touches_;
+    std::map<int, Vec2> touchLast_;
+    bool inFixed_ = false;
+    bool activity_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#include "engine/ui/Ui.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+bool UiRect::Contains(Vec2 p) const {
+    const Vec3 c = entity().Position();
+    const float s = entity().LossyScale();
+    return p.x >= c.x - size.x * s / 2 && p.x <= c.x + size.x * s / 2 && p.y >= c.y - size.y * s / 2 &&
+           p.y <= c.y + size.y * s / 2;
+}
+
+void Button::Click() {
+    if (!interactable || !ActiveAndEnabled()) return;
+    // Copy: an operation may load a scene or destroy this button.
+    const std::vector<ButtonBinding> bindings = onClick;
+    for (const auto& b : bindings) world().CallBinding(b);
+}
+
+void ParticleEffect::Play() {
+    Stop();
+    playing_ = true;
+    startedAt_ = world().Time();
+    ++plays_;
+    world().RequestRedraw();
+}
+
+void ParticleEffect::Stop() { playing_ = false; }
+
+bool ParticleEffect::IsPlaying() const { return playing_ && world().Time() - startedAt_ < duration; }
+
+Vec2 Camera::WorldToCanvas(Vec3 w) const {
+    const Vec3 c = entity().Position();
+    return {kCanvasWidth / 2 + (w.x - c.x) * pixelsPerUnit, kCanvasHeight / 2 + (w.y - c.y) * pixelsPerUnit};
+}
+
+}  // namespace eng

@@ -1,0 +1,96 @@
+#pragma once
+// Pictures, text and on-screen elements. World pictures (SpriteRenderer) are drawn through the
+// camera in world units; on-screen elements (those with a UiRect) live on a portrait canvas of
+// kCanvasWidth × kCanvasHeight units, origin bottom-left, y up.
+#include <string>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Entity;
+
+constexpr float kCanvasWidth = 1080;
+constexpr float kCanvasHeight = 1920;
+
+// Anything whose colour can be tinted and faded.
+class Graphic : public Component {
+public:
+    Color color;
+};
+
+class SpriteRenderer : public Graphic {
+public:
+    const SpriteAsset* sprite = nullptr;
+    int order = 0;  // drawn after lower orders
+};
+
+// The on-screen rectangle of an element: centred on the entity's position, `size` canvas units.
+class UiRect : public Component {
+public:
+    Vec2 size{100, 100};
+    int order = 0;
+    bool Contains(Vec2 canvasPoint) const;
+};
+
+class Image : public Graphic {
+public:
+    const SpriteAsset* sprite = nullptr;
+};
+
+class Label : public Graphic {
+public:
+    std::string text;
+    float fontSize = 48;      // canvas units; "<size=N>" tags inside the text change it
+    std::string align = "center";  // "left", "center", "right"
+    bool bold = false;
+};
+
+struct ButtonBinding {
+    Ref<Entity> target;
+    std::string type;        // component type on the target
+    std::string operation;   // its button-bindable operation
+};
+
+class Button : public Component {
+public:
+    std::vector<ButtonBinding> onClick;
+    bool interactable = true;
+    void Click();
+};
+
+// A short burst of particles; restartable.
+class ParticleEffect : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    float duration = 0.6f;
+    int count = 24;
+    float spread = 1.5f;   // world units the particles travel
+    float size = 0.3f;     // world units
+    Vec2 extent{0, 0};     // particles start along this box (e.g. a whole row)
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    float StartedAt() const { return startedAt_; }
+    int plays() const { return plays_; }
+
+private:
+    bool playing_ = false;
+    float startedAt_ = 0;
+    int plays_ = 0;
+};
+
+// Maps world units onto the canvas: the entity's position is the canvas centre's world position.
+class Camera : public Component {
+public:
+    float pixelsPerUnit = 64;
+    Color background{0.05f, 0.06f, 0.1f, 1};
+    Vec2 WorldToCanvas(Vec3 world) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#pragma once
+// Input scripts: one event per line, "FRAME VERB ARGS...". The format is a public interface (bug
+// reports and replays are kept as scripts), so verbs are only ever added, never changed.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+enum class Verb { Press, Release, Tap, Key, Axis, Touch, Pointer, Click, Call, Network, Fps, Dt,
+                  Ad, Spawn, Cell, Move };
+
+struct ScriptEvent {
+    long frame = 0;
+    int line = 0;                 // 1-based line in the file
+    Verb verb{};
+    std::string name;   // press/release/tap: BUTTON; key: KEY name (validated with eng::KeyFromName);
+                        // axis: NAME; pointer/click: OBJECT; call: "TYPE.OPERATION"; spawn: KIND;
+                        // ad: "close" or "fail"
+    std::string word;   // key: "down"/"up"; touch: phase; pointer: "down"/"up";
+                        // network: "on"/"off"; ad fail: "on"/"off"
+    double a = 0, b = 0;  // axis VALUE (a, -1..1); touch X Y; fps N (a, 1..1000); dt SECONDS (a, >0, <= 1);
+                          // cell X Y (whole numbers); move DX DY (whole numbers)
+};
+
+// The message is "FILE:LINE: what is wrong" (FILE as given), or "FILE: what is wrong" for a
+// problem of the whole file; the caller prints it as the run's one error line.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<ScriptEvent> ParseInputScript(std::string_view text, const std::string& fileName);
+
+// Writes events back in the script format, one per line, so that parsing the output gives the same
+// events (recorded play, and replayable scripts of failing soak seeds). Expects events as the
+// parser makes them; values it would refuse are written as they are, so the parser reports them.
+std::string FormatInputScript(const std::vector<ScriptEvent>& events);
+std::string FormatEvent(const ScriptEvent& e);
+
+}  // namespace headless

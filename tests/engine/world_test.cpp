@@ -1,0 +1,309 @@
+// The engine's world: lifecycle, routines, destruction, template copies, scene loads, physics
+// queries and input timing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/EngineTypes.h"
+#include "engine/core/World.h"
+
+namespace {
+
+using namespace eng;
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    Ref<Entity> other;
+    Ref<Recorder> peer;
+    int fixedSteps = 0, frames = 0;
+    void Say(const std::string& what) {
+        if (g_calls) g_calls->push_back(label + "." + what);
+    }
+    void OnCreate() override { Say("create"); }
+    void OnEnable() override { Say("enable"); }
+    void OnStart() override { Say("start"); }
+    void OnFixedStep() override { ++fixedSteps; }
+    void OnFrame() override { ++frames; }
+    void OnDisable() override { Say("disable"); }
+    void OnDestroy() override { Say("destroy"); }
+    void OnContactBegin(BoxCollider& o) override { Say("begin:" + o.entity().name()); }
+    void OnContactStay(BoxCollider& o) override { Say("stay:" + o.entity().name()); }
+    void OnContactEnd(BoxCollider& o) override { Say("end:" + o.entity().name()); }
+    void Ping() { Say("ping"); }
+};
+
+class Early : public Recorder {};
+
+// Destroys its target in its frame hook.
+class Killer : public Component {
+public:
+    Ref<Entity> victim;
+    void OnFrame() override { world().Destroy(victim.get()); }
+};
+
+// Presses seen by the fixed step.
+class FixedPressWatcher : public Component {
+public:
+    int seen = 0;
+    void OnFixedStep() override {
+        if (world().input().ButtonPressed("Go")) ++seen;
+    }
+};
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> log;
+    Routine Wait(float seconds) {
+        log.push_back("begin");
+        co_await WaitSeconds{seconds};
+        log.push_back("after");
+        co_await NextFrame{};
+        log.push_back("next");
+    }
+};
+
+struct WorldTest : ::testing::Test {
+    TypeRegistry types;
+    std::vector<std::string> calls;
+    std::filesystem::path dir;
+    std::unique_ptr<World> world;
+
+    void SetUp() override {
+        RegisterEngineTypes(types);
+        types.Register<Recorder>("Recorder")
+            .Field("label", &Recorder::label)
+            .Field("other", &Recorder::other)
+            .Field("peer", &Recorder::peer)
+            .Operation("Ping", &Recorder::Ping);
+        types.Register<Early>("Early").Field("label", &Early::label);
+        types.Register<Killer>("Killer").Field("victim", &Killer::victim);
+        types.Register<FixedPressWatcher>("FixedPressWatcher");
+        types.Register<Waiter>("Waiter");
+        g_calls = &calls;
+        dir = std::filesystem::temp_directory_path() / ("cf_world_" + std::to_string(::getpid()) + "_" +
+                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "scenes");
+        world = std::make_unique<World>(types);
+        world->SetSceneFolder(dir / "scenes");
+        world->assets().SetRoot(dir);
+    }
+    void TearDown() override {
+        world.reset();
+        g_calls = nullptr;
+        std::filesystem::remove_all(dir);
+    }
+    void WriteFile(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+    void Frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) {
+            world->input().BeginFrame();
+            world->RunFrame(dt);
+        }
+    }
+};
+
+TEST_F(WorldTest, StartsFollowExecutionOrderAfterCreation) {
+    WriteFile("scenes/S.json", R"({
+      "executionOrder": {"Early": -10},
+      "entities": [
+        {"name": "a", "components": [{"type": "Recorder", "label": "late"}]},
+        {"name": "b", "components": [{"type": "Early", "label": "early"}]}
+      ]})");
+    world->LoadSceneNow("S");
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.create", "early.enable", "late.create", "late.enable"}));
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.start", "late.start"}));
+}
+
+TEST_F(WorldTest, RoutinesStandStillAtTimeScaleZeroAndEndWithTheirOwner) {
+    Entity* e = world->CreateEntity("w");
+    auto* w = world->AddComponent<Waiter>(*e);
+    w->StartRoutine(w->Wait(0.1f));
+    EXPECT_EQ(w->log, (std::vector<std::string>{"begin"}));  // first step at once
+    world->SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(w->log.size(), 1u);
+    world->SetTimeScale(1);
+    Frames(6);  // 0.1 s at 60 frames a second
+    EXPECT_EQ(w->log, (std::vector<std::string>{"begin", "after"}));
+    world->Destroy(e);
+    EXPECT_EQ(world->RoutineCount(), 0u);
+    Frames(2);  // nothing resumes a routine whose owner is gone (ASan would see it)
+}
+
+TEST_F(WorldTest, DestroyDuringAFrameEmptiesHandlesAtOnceAndStopsCallbacks) {
+    Entity* victim = world->CreateEntity("victim");
+    auto* rec = world->AddComponent<Recorder>(*victim);
+    Entity* child = world->CreateEntity("child", victim);
+    Ref<Entity> childRef = child;
+    Ref<Recorder> recRef = rec;
+    Entity* k = world->CreateEntity("killer");
+    // The killer runs first in the frame and destroys the recorder before its own frame hook.
+    auto* killer = world->AddComponent<Killer>(*k);
+    killer->victim = victim;
+    Frames(1);
+    EXPECT_FALSE(recRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(world->FindByName("victim"), nullptr);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "r.destroy"), calls.end());
+    Frames(3);
+}
+
+TEST_F(WorldTest, TemplateCopiesPointIntoTheCopy) {
+    WriteFile("pieces/P.json", R"({"id": "P", "entity": {"name": "Piece", "components": [
+        {"type": "Recorder", "label": "root", "other": "@cell", "peer": "@cell"}],
+      "children": [{"name": "Cell", "id": "cell", "position": [1, 0],
+        "components": [{"type": "Recorder", "label": "cell", "other": "@outside"}]}]}})");
+    WriteFile("scenes/S.json", R"({"templates": ["pieces/P.json"], "entities": [
+        {"name": "Outside", "id": "outside"},
+        {"name": "Holder", "components": [{"type": "Recorder", "label": "holder", "other": "@P"}]}]})");
+    world->LoadSceneNow("S");
+    auto* holder = world->FindByName("Holder")->GetComponent<Recorder>();
+    const Entity* templ = holder->other.get();
+    ASSERT_NE(templ, nullptr);
+    EXPECT_TRUE(templ->isTemplate());
+    EXPECT_EQ(world->FindByName("Piece"), nullptr);  // templates are not in the scene
+
+    Entity* copy = world->Instantiate(*templ, {4, 20, 0}, 0);
+    EXPECT_EQ(copy->name(), "Piece(Clone)");
+    Entity* cell = copy->children().at(0);
+    EXPECT_EQ(cell->name(), "Cell");
+    EXPECT_EQ(cell->Position(), Vec3(5, 20, 0));
+    auto* root = copy->GetComponent<Recorder>();
+    EXPECT_EQ(root->other.get(), cell);
+    EXPECT_EQ(root->peer.get(), cell->GetComponent<Recorder>());
+    EXPECT_EQ(cell->GetComponent<Recorder>()->other.get(), world->FindByName("Outside"));
+}
+
+TEST_F(WorldTest, SceneLoadsWaitForTheFrameEndAndKeepSurvivors) {
+    WriteFile("scenes/A.json", R"({"entities": [{"name": "keep", "survivesLoads": true}, {"name": "gone"}]})");
+    WriteFile("scenes/B.json", R"({"entities": [{"name": "fresh"}]})");
+    world->LoadSceneNow("A");
+    world->LoadScene("B");
+    EXPECT_NE(world->FindByName("gone"), nullptr);  // still there until the frame ends
+    Frames(1);
+    EXPECT_EQ(world->SceneName(), "B");
+    EXPECT_EQ(world->FindByName("gone"), nullptr);
+    EXPECT_NE(world->FindByName("keep"), nullptr);
+    EXPECT_NE(world->FindByName("fresh"), nullptr);
+    world->LoadScene("Nowhere");
+    Frames(1);
+    EXPECT_EQ(world->SceneName(), "B");
+    EXPECT_EQ(world->log().Lines().back(), "scene 'Nowhere' does not exist; staying in 'B'");
+}
+
+TEST_F(WorldTest, BadSceneFilesNameTheFileAndThePlace) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"entities": [{"name": "a", "components": [{"type": "Nope"}]}]})", "S.json: entities[0].components[0]: unknown component type 'Nope'"},
+        {R"({"entities": [{"name": "a", "components": [{"type": "Recorder", "labl": "x"}]}]})", "Recorder has no field 'labl'"},
+        {R"({"entities": [{"name": "a", "components": [{"type": "Recorder", "label": 3}]}]})", "entities[0].components[0].label: expected a text"},
+        {R"({"entities": [{"name": "a", "components": [{"type": "Recorder", "other": "@zz"}]}]})", "nothing is called '@zz'"},
+        {R"({"entities": [{"name": "a", "components": [{"type": "Button", "onClick": [{"target": "@a", "type": "Recorder", "operation": "Pong"}]}, {"type": "Recorder"}]}]})", "Recorder has no operation 'Pong'"},
+        {"{\"entities\": [\n  {\"name\": }]}", "S.json:2:"},
+    };
+    for (const auto& c : cases) {
+        WriteFile("scenes/S.json", c.text);
+        try {
+            world->LoadSceneNow("S");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(world->FindByName("a"), nullptr);  // nothing half-built stays behind
+    }
+}
+
+TEST_F(WorldTest, RayCastsSeeOnlyLiveSimulatedColliders) {
+    auto box = [&](const char* name, Vec3 at) {
+        Entity* e = world->CreateEntity(name);
+        e->SetPosition(at);
+        world->AddComponent<Body>(*e);
+        return world->AddComponent<BoxCollider>(*e);
+    };
+    BoxCollider* a = box("a", {2, 0, 0});
+    BoxCollider* b = box("b", {0, 0, 0});
+    auto hit = [&](Vec2 o, Vec2 d, float len) {
+        BoxCollider* c = world->physics().RayCast(o, d, len);
+        return c ? c->entity().name() : std::string("none");
+    };
+    EXPECT_EQ(hit({0, 0}, {1, 0}, 1), "b");      // starts inside b
+    EXPECT_EQ(hit({1, 0}, {1, 0}, 1), "a");      // reaches a's edge at 1.5
+    EXPECT_EQ(hit({1, 0}, {1, 0}, 0.4f), "none"); // too short
+    b->entity().GetComponent<Body>()->simulated = false;
+    EXPECT_EQ(hit({0, 0}, {1, 0}, 1), "none");
+    EXPECT_EQ(hit({0, 0}, {1, 0}, 2), "a");
+    a->SetEnabled(false);
+    EXPECT_EQ(hit({0, 0}, {1, 0}, 2), "none");
+    EXPECT_EQ(hit({0, 1}, {0, -1}, 1), "none");
+}
+
+TEST_F(WorldTest, TriggerContactsBeginStayAndEndAfterFixedSteps) {
+    Entity* t = world->CreateEntity("trigger");
+    world->AddComponent<Recorder>(*t)->label = "t";
+    world->AddComponent<BoxCollider>(*t)->isTrigger = true;
+    Entity* o = world->CreateEntity("other");
+    o->SetPosition({5, 0, 0});
+    world->AddComponent<BoxCollider>(*o);
+    Frames(2);  // one fixed step, apart
+    EXPECT_TRUE(calls.empty() || calls.back().find("begin") == std::string::npos);
+    calls.clear();
+    o->SetPosition({0.5f, 0, 0});
+    Frames(3);  // fixed steps at 0.04 and 0.06
+    o->SetPosition({5, 0, 0});
+    Frames(2);
+    std::vector<std::string> contacts;
+    for (auto& c : calls)
+        if (c.rfind("t.", 0) == 0) contacts.push_back(c);
+    ASSERT_GE(contacts.size(), 3u);
+    EXPECT_EQ(contacts.front(), "t.begin:other");
+    EXPECT_EQ(contacts[1], "t.stay:other");
+    EXPECT_EQ(contacts.back(), "t.end:other");
+}
+
+TEST_F(WorldTest, APressInAFrameWithoutAFixedStepReachesTheNextFixedStep) {
+    InputMap map;
+    map.buttons["Go"] = {Key::G};
+    world->input().SetMap(map);
+    Entity* e = world->CreateEntity("w");
+    auto* watcher = world->AddComponent<FixedPressWatcher>(*e);
+    Frames(1);  // 1/60 s: no fixed step yet
+    // A short frame (no fixed step) in which the key goes down and up again.
+    world->input().BeginFrame();
+    world->input().SetKey(Key::G, true);
+    world->input().SetKey(Key::G, false);
+    world->RunFrame(0.001);
+    EXPECT_EQ(watcher->seen, 0);
+    Frames(2);
+    EXPECT_EQ(watcher->seen, 1);  // seen once, not once per later step
+    Frames(5);
+    EXPECT_EQ(watcher->seen, 1);
+}
+
+TEST_F(WorldTest, RepeatingCallsRunByNameOnGameTime) {
+    Entity* e = world->CreateEntity("r");
+    auto* r = world->AddComponent<Recorder>(*e);
+    calls.clear();
+    r->CallRepeating("Ping", 0.5f, 1.0f);
+    auto pings = [&] { return std::count(calls.begin(), calls.end(), "r.ping"); };
+    Frames(29);
+    EXPECT_EQ(pings(), 0);
+    Frames(1);
+    EXPECT_EQ(pings(), 1);
+    Frames(60);
+    EXPECT_EQ(pings(), 2);
+    world->SetTimeScale(0);
+    Frames(200);
+    EXPECT_EQ(pings(), 2);
+}
+
+}  // namespace
