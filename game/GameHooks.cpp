@@ -1,20 +1,273 @@
 #include "game/GameHooks.h"
 
 #include "engine/core/EngineTypes.h"
+#include "game/ads/AdsControl.h"
+#include "game/core/Board.h"
+#include "game/core/GameController.h"
+#include "game/core/Ghost.h"
+#include "game/core/Holder.h"
+#include "game/core/ParticlePlayer.h"
+#include "game/core/ScoreManager.h"
+#include "game/core/Shape.h"
+#include "game/core/Spawner.h"
+#include "game/core/Vectorf.h"
+#include "game/frontend/ApplicationManager.h"
+#include "game/frontend/FrontendTypes.h"
+#include "game/frontend/IconToggle.h"
+#include "game/frontend/SoundManager.h"
+#include "game/input/InputTypes.h"
+#include "game/input/JoyButton.h"
+#include "game/input/TouchController.h"
+#if __has_include("game/ads/AdsTypes.h")
+#include "game/ads/AdsTypes.h"
+#endif
+#include "game/rotation/Block.h"
 
 namespace game {
 
-void RegisterTypes(eng::TypeRegistry& registry) { eng::RegisterEngineTypes(registry); }
-void Prepare(eng::World&) {}
+void RegisterTypes(eng::TypeRegistry& r) {
+    eng::RegisterEngineTypes(r);
+    r.Register<ParticlePlayer>("ParticlePlayer").Operation("Play", &ParticlePlayer::Play);
+    r.Register<Shape>("Shape")
+        .Field("shapeobj", &Shape::shapeobj)
+        .Field("rtobj", &Shape::rtobj)
+        .Field("rt1obj", &Shape::rt1obj)
+        .Field("rt2obj", &Shape::rt2obj)
+        .Field("rt3obj", &Shape::rt3obj)
+        .Field("rt4obj", &Shape::rt4obj)
+        .Field("canRotate", &Shape::canRotate)
+        .Field("currentposition", &Shape::currentposition)
+        .Field("queueOffset", &Shape::queueOffset)
+        .Field("movementSpeed", &Shape::movementSpeed)
+        .Field("top", &Shape::top)
+        .Operation("MoveLeft", &Shape::MoveLeft)
+        .Operation("MoveRight", &Shape::MoveRight)
+        .Operation("RotateRight", &Shape::RotateRight)
+        .Operation("RotateLeft", &Shape::RotateLeft);
+    r.Register<Board>("Board")
+        .Field("rowGlowFx", &Board::rowGlowFx)
+        .Field("emptySprite", &Board::emptySprite)
+        .Field("height", &Board::height)
+        .Field("width", &Board::width)
+        .Field("header", &Board::header);
+    r.Register<Spawner>("Spawner")
+        .Field("allShapes", &Spawner::allShapes)
+        .Field("shapel", &Spawner::shapel)
+        .Field("queuedXforms", &Spawner::queuedXforms)
+        .Field("spawnFx", &Spawner::spawnFx);
+    r.Register<ScoreManager>("ScoreManager")
+        .Field("highscore", &ScoreManager::highscore)
+        .Field("linesPerLevel", &ScoreManager::linesPerLevel)
+        .Field("linesText", &ScoreManager::linesText)
+        .Field("levelText", &ScoreManager::levelText)
+        .Field("scoreText", &ScoreManager::scoreText)
+        .Field("hscoreText", &ScoreManager::hscoreText)
+        .Field("scoreText1", &ScoreManager::scoreText1)
+        .Field("hscoreText1", &ScoreManager::hscoreText1)
+        .Field("hslabel", &ScoreManager::hslabel)
+        .Field("hsborder", &ScoreManager::hsborder)
+        .Field("levelUpFx", &ScoreManager::levelUpFx)
+        .Operation("Reset", &ScoreManager::Reset)
+        .Operation("levelupmove", &ScoreManager::levelupmove);
+    r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
+    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Operation("Reset", &Ghost::Reset);
+    r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
+    RegisterFrontendTypes(r);
+    RegisterInputTypes(r);
+#if __has_include("game/ads/AdsTypes.h")
+    RegisterAdsTypes(r);
+#else
+    r.Register<AdsControl>("AdsControl")
+        .Operation("ShowBanner", &AdsControl::ShowBanner)
+        .Operation("RemoveBanner", &AdsControl::RemoveBanner)
+        .Operation("ShowInterstitial", &AdsControl::ShowInterstitial)
+        .Operation("ShowRewarded", &AdsControl::ShowRewarded)
+        .Operation("RewardFail", &AdsControl::RewardFail);
+    r.Register<Showbanner>("Showbanner");
+#endif
+    r.Register<GameController>("GameController")
+        .Field("dropInterval", &GameController::dropInterval)
+        .Field("keyRepeatRateLeftRight", &GameController::keyRepeatRateLeftRight)
+        .Field("keyRepeatRateDown", &GameController::keyRepeatRateDown)
+        .Field("keyRepeatRateRotate", &GameController::keyRepeatRateRotate)
+        .Field("swipeRepeatRateLeftRight", &GameController::swipeRepeatRateLeftRight)
+        .Field("swipeRepeatRateDown", &GameController::swipeRepeatRateDown)
+        .Field("pausePanel", &GameController::pausePanel)
+        .Field("gameOverPanel", &GameController::gameOverPanel)
+        .Field("rotateIconToggle", &GameController::rotateIconToggle)
+        .Field("gameOverFx", &GameController::gameOverFx)
+        .Field("downPanel", &GameController::downPanel)
+        .Field("rightPanel", &GameController::rightPanel)
+        .Field("leftPanel", &GameController::leftPanel)
+        .Field("rotatePanel", &GameController::rotatePanel)
+        .Field("cupbest", &GameController::cupbest)
+        .Operation("MoveLeft", &GameController::MoveLeft)
+        .Operation("MoveRight", &GameController::MoveRight)
+        .Operation("MoveDown", &GameController::MoveDown)
+        .Operation("TogglePause", &GameController::TogglePause)
+        .Operation("Hold", &GameController::Hold)
+        .Operation("Turn", &GameController::Turn)
+        .Operation("Rotate", &GameController::Rotate)
+        .Operation("ToggleRotationDirection", &GameController::ToggleRotationDirection)
+        .Operation("HomeButton", &GameController::HomeButton)
+        .Operation("HomeButtonReward", &GameController::HomeButtonReward)
+        .Operation("Restart", &GameController::Restart)
+        .Operation("RestartReward", &GameController::RestartReward)
+        .Operation("RateButton", &GameController::RateButton);
+    r.Register<Block>("Block")
+        .Field("parent", &Block::parent)
+        .Field("activeblock1", &Block::activeblock1)
+        .Field("activeblock", &Block::activeblock)
+        .Field("currentpositions", &Block::currentpositions)
+        .Field("instanceid", &Block::instanceid)
+        .Field("top", &Block::top)
+        .Field("selected", &Block::selected)
+        .Operation("shapemove", &Block::shapemoveOp)
+        .Operation("turnmove", &Block::turnmove);
+    r.Register<BlockControl>("BlockControl")
+        .Operation("sahamove1", &BlockControl::sahamove1)
+        .Operation("sahamove2", &BlockControl::sahamove2);
+}
+
+void Prepare(eng::World& world) {
+    Block::LoadTables(world.assets().root());
+}
+
 void Shutdown(eng::World&) {}
-nlohmann::json DumpGame(eng::World&) { return nullptr; }
-nlohmann::json DumpMusic(eng::World&) { return {{"playing", false}, {"clip", nullptr}, {"volume", nullptr}}; }
+
+namespace {
+
+GameController* Controller(eng::World& w) {
+    eng::Entity* e = w.FindByTag("GameController");
+    return e ? e->GetComponent<GameController>() : nullptr;
+}
+
+nlohmann::json CellList(const Shape& s) {
+    nlohmann::json cells = nlohmann::json::array();
+    for (const eng::Entity* c : s.Cells()) {
+        if (!c->alive()) continue;
+        const eng::Vec3 p = c->Position();
+        cells.push_back({Vectorf::Cell(p.x), Vectorf::Cell(p.y)});
+    }
+    return cells;
+}
+
+}  // namespace
+
+nlohmann::json DumpGame(eng::World& w) {
+    GameController* gc = Controller(w);
+    if (!gc || w.SceneName() != "Game") return nullptr;
+    nlohmann::json g;
+    ScoreManager* sm = gc->scoreManager();
+    g["score"] = sm ? nlohmann::json(sm->score()) : nlohmann::json();
+    g["level"] = sm ? nlohmann::json(sm->level) : nlohmann::json();
+    g["lines"] = sm ? nlohmann::json(sm->lines()) : nlohmann::json();
+    g["highscore"] = sm ? nlohmann::json(sm->highscore) : nlohmann::json();
+    g["lasthscore"] = sm ? nlohmann::json(sm->lasthscore) : nlohmann::json();
+    g["gameOver"] = gc->gameOver();
+    g["paused"] = gc->isPaused;
+    g["dropIntervalModded"] = gc->dropIntervalModded;
+    Board* b = gc->board();
+    g["completedRows"] = b ? nlohmann::json(b->completedRows) : nlohmann::json();
+    if (Shape* s = gc->activeShape.get()) {
+        const eng::Vec3 p = s->entity().Position();
+        nlohmann::json a;
+        a["name"] = s->entity().name();
+        a["position"] = {p.x, p.y};
+        a["scale"] = s->entity().LossyScale();
+        a["cells"] = CellList(*s);
+        if (eng::Entity* ref = s->rtobj.get()) {
+            const eng::Vec3 rp = ref->Position();
+            a["reference"] = {Vectorf::Cell(rp.x), Vectorf::Cell(rp.y)};
+            Block* blk = ref->GetComponent<Block>();
+            a["state"] = blk ? nlohmann::json(blk->activeblock) : nlohmann::json();
+        } else {
+            a["reference"] = nullptr;
+            a["state"] = nullptr;
+        }
+        a["canRotate"] = s->canRotate;
+        a["currentposition"] = s->currentposition;
+        g["active"] = a;
+    } else {
+        g["active"] = nullptr;
+    }
+    Ghost* gh = gc->ghost.get();
+    g["ghost"] = gh && gh->copy() ? nlohmann::json{{"cells", CellList(*gh->copy())}} : nlohmann::json();
+    Holder* h = gc->holder();
+    if (h && h->heldShape) g["hold"] = {{"name", h->heldShape->entity().name()}, {"canRelease", h->canRelease}};
+    else if (h) g["hold"] = {{"name", nullptr}, {"canRelease", h->canRelease}};
+    else g["hold"] = nullptr;
+    nlohmann::json queue = nlohmann::json::array();
+    if (Spawner* sp = gc->spawner())
+        for (const auto& q : sp->queue()) queue.push_back(q ? nlohmann::json(q->entity().name()) : nlohmann::json());
+    g["queue"] = queue;
+    nlohmann::json grid = nlohmann::json::array();
+    if (b)
+        for (int y = b->height - 1; y >= 0; --y) {
+            std::string row;
+            for (int x = 0; x < b->width; ++x) row += b->At(x, y) ? '#' : '.';
+            grid.push_back(row);
+        }
+    g["grid"] = grid;
+    return g;
+}
+
+nlohmann::json DumpMusic(eng::World& w) {
+    if (SoundManager* sm = w.FindComponent<SoundManager>()) return sm->DumpMusic();
+    return {{"playing", false}, {"clip", nullptr}, {"volume", nullptr}};
+}
+
 nlohmann::json DumpAds(eng::World&) { return nullptr; }
 nlohmann::json DumpAnalytics(eng::World&) { return nlohmann::json::array(); }
-std::string ScenarioSpawn(eng::World&, const std::string&) { return "there is no game scene"; }
-std::string ScenarioCell(eng::World&, int, int) { return "there is no game scene"; }
-std::string ScenarioMove(eng::World&, int, int) { return "there is no game scene"; }
-std::string ScenarioAd(eng::World&, const std::string&, const std::string&) { return "there are no ads yet"; }
+
+std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
+    GameController* gc = Controller(w);
+    if (!gc || !gc->spawner()) return "spawn needs the game scene";
+    Spawner* sp = gc->spawner();
+    Shape* templ = nullptr;
+    for (const auto& s : sp->allShapes)
+        if (s && s->entity().name() == kind) templ = s.get();
+    if (!templ)
+        for (eng::Entity* e : w.entities())
+            if (e->alive() && e->isTemplate() && !e->parent() && e->name() == kind) templ = e->GetComponent<Shape>();
+    if (!templ) return "unknown piece template '" + kind + "'";
+    if (Shape* old = gc->activeShape.get()) w.Destroy(&old->entity());
+    eng::Entity* copy = w.Instantiate(templ->entity(), sp->entity().Position(), 0);
+    gc->activeShape = copy->GetComponent<Shape>();
+    if (gc->ghost) gc->ghost->Reset();
+    return {};
+}
+
+std::string ScenarioCell(eng::World& w, int x, int y) {
+    GameController* gc = Controller(w);
+    Board* b = gc ? gc->board() : nullptr;
+    if (!b) return "cell needs the game scene";
+    if (!b->InGrid(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid";
+    if (b->At(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a cell";
+    eng::Entity* piece = w.CreateEntity("ScenarioCell");
+    piece->SetPosition({static_cast<float>(x), static_cast<float>(y), 0});
+    eng::Entity* cell = w.CreateEntity("Cell", piece);
+    auto* pic = w.AddComponent<eng::SpriteRenderer>(*cell);
+    pic->sprite = w.assets().Sprite("sprites/cell_white", w.log());
+    pic->color = {0.6f, 0.6f, 0.65f, 1};
+    pic->order = 10;
+    w.AddComponent<eng::Body>(*cell);
+    w.AddComponent<eng::BoxCollider>(*cell);
+    b->StoreCell(*cell);
+    return {};
+}
+
+std::string ScenarioMove(eng::World& w, int dx, int dy) {
+    GameController* gc = Controller(w);
+    if (!gc || !gc->activeShape) return "move needs an active piece";
+    gc->activeShape->entity().Translate({static_cast<float>(dx), static_cast<float>(dy), 0});
+    return {};
+}
+
+std::string ScenarioAd(eng::World&, const std::string&, const std::string&) { return {}; }
 void SetAdDelay(eng::World&, double) {}
+void OnFocusLost(eng::World& w) {
+    if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
+}
 
 }  // namespace game

@@ -33,4 +33,7 @@ std::string ScenarioMove(eng::World& world, int dx, int dy);
 std::string ScenarioAd(eng::World& world, const std::string& what, const std::string& word);
 void SetAdDelay(eng::World& world, double seconds);
 
+// The window lost focus (desktop): a game in play pauses.
+void OnFocusLost(eng::World& world);
+
 }  // namespace game

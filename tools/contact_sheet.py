@@ -12,6 +12,8 @@ import struct
 import sys
 import zlib
 
+# Importing the generator must not leave a __pycache__ in the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_sprites as ms  # noqa: E402
 

@@ -16,9 +16,9 @@ need() {
 }
 need sox sox
 need espeak-ng espeak-ng
-need awk gawk
+need awk mawk
 sox -h 2>/dev/null | grep -qw vorbis ||
-    die "this sox cannot write Ogg Vorbis; install the Debian package 'libsox-fmt-all'"
+    die "this sox cannot write Ogg Vorbis; install the Debian package 'libsox-fmt-base'"
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 OUT="$ROOT/assets/sounds"
@@ -296,7 +296,7 @@ render_track() {
 T0="$WORK/t0"
 ARP8="0 7 12 12+T 19 12+T 12 7"
 PROG0=(-9:4 -12:3 -16:4 -14:4)
-for pass in 1 2 3; do
+for _ in 1 2 3; do
     chord_layers "$T0" 0.4 "$ARP8" pluck "${PROG0[@]}"
 done
 melody_layer "$T0" 0.4 flute r:32
@@ -308,7 +308,7 @@ render_track music0.ogg "$T0"
 T1="$WORK/t1"
 ARP6="0 7 12 12+T 12 7"
 PROG1=(-12:3 -16:4 -9:4 -14:4 -12:3 -16:4 -19:3 -17:4)
-for pass in 1 2 3; do
+for _ in 1 2 3; do
     chord_layers "$T1" 0.3 "$ARP6" bell "${PROG1[@]}"
 done
 melody_layer "$T1" 0.3 flute r:48

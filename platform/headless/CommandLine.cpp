@@ -228,8 +228,8 @@ Options ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
         if (!StartsWithDashes(arg) || arg.size() == 2) {
-            if (!arg.empty() && arg[0] == '-') throw UsageError(Cat({"unknown option ", Quoted(arg), " (see --help)"}));
-            throw UsageError(Cat({"unexpected argument ", Quoted(arg), " (options start with --; see --help)"}));
+            if (!arg.empty() && arg[0] == '-') throw UsageError(Cat({"unknown option ", Quoted(arg)}));
+            throw UsageError(Cat({"unexpected argument ", Quoted(arg), " (options start with --)"}));
         }
         std::string_view name = arg;
         std::optional<std::string_view> value;
@@ -238,7 +238,7 @@ Options ParseCommandLine(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
         }
         const OptionInfo* info = Find(name);
-        if (info == nullptr) throw UsageError(Cat({"unknown option ", Quoted(name), " (see --help)"}));
+        if (info == nullptr) throw UsageError(Cat({"unknown option ", Quoted(name)}));
         if (info->metavar.empty()) {
             if (value) Fail(name, Cat({"takes no value, got ", Quoted(*value)}));
         } else if (!value) {

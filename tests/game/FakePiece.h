@@ -16,13 +16,13 @@
 #include "engine/core/Math.h"
 #include "game/rotation/RotationStep.h"
 
-namespace game::rotation::testing {
+namespace game::rotation::fake {
 
-// The shipped tables. The build may point CELLFALL_SOURCE_ASSETS at the assets folder; otherwise
+// The shipped tables. The test build points CELLFALL_ASSETS at the assets folder; otherwise
 // the folder is found from this header's place in the checkout.
 inline std::filesystem::path ShippedTablePath(std::string_view file) {
-#ifdef CELLFALL_SOURCE_ASSETS
-    const std::filesystem::path assets = CELLFALL_SOURCE_ASSETS;
+#ifdef CELLFALL_ASSETS
+    const std::filesystem::path assets = CELLFALL_ASSETS;
 #else
     const std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "assets";
 #endif
@@ -152,4 +152,4 @@ private:
     }
 };
 
-}  // namespace game::rotation::testing
+}  // namespace game::rotation::fake

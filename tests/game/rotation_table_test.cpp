@@ -16,7 +16,7 @@ namespace game::rotation {
 namespace {
 
 using nlohmann::json;
-using testing::ShippedTablePath;
+using fake::ShippedTablePath;
 using C = Cell;
 
 std::vector<std::string> Names(const RotationTable& t) {

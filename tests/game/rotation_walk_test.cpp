@@ -17,10 +17,10 @@
 namespace game::rotation {
 namespace {
 
-using testing::FakePiece;
-using testing::GridPos;
-using testing::ShippedTablePath;
-using testing::Template;
+using fake::FakePiece;
+using fake::GridPos;
+using fake::ShippedTablePath;
+using fake::Template;
 using C = Cell;
 
 const RotationTable& MainTable() {
@@ -58,9 +58,9 @@ const Template kReducedZ{"ShapeZ", {1, 0}, {{C::Rt1, {0, 0}}, {C::Rt2, {-1, 1}},
 struct KindCase {
     bool reduced;
     Template layout;
-    // The walk from the first letter, written out by hand from the design tables as a second
-    // transcription: each token is the state letter, the step number, and 'p' if the piece's
-    // step number is written too.
+    // The walk from the first letter, written out by hand apart from the data file so that the
+    // two can catch each other's slips: each token is the state letter, the step number, and 'p'
+    // if the piece's step number is written too.
     std::string walk;
     int minX, maxX;  // pivot x at which the whole walk stays on the board
     // Steps that leave the board although every guard holds: "x:state", the same at every y.

@@ -1,0 +1,48 @@
+#include "game/ads/AdsControl.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+
+namespace game {
+
+void AdsControl::Forward(const eng::Ref<eng::Component>& slot, const char* operation) {
+    eng::World& w = world();
+    // Read afresh every time: the network comes and goes during play.
+    if (w.device().Network() == eng::Reachability::NotReachable) return;
+    eng::Component* target = slot.get();
+    if (!target) return;
+    if (!w.CallOperation(*target, operation))
+        w.log().Write("[AdsControl] '" + target->type().name + "' has no operation '" + operation + "'");
+}
+
+void AdsControl::ShowBanner() { Forward(bannerInstance, "RequestBanner"); }
+void AdsControl::RemoveBanner() { Forward(bannerInstance, "RemoveBanner"); }
+void AdsControl::ShowInterstitial() { Forward(interstitialInstance, "ShowInterstitialVideo"); }
+void AdsControl::ShowRewarded() { Forward(rewardedInstance, "ShowRewardBasedAd"); }
+
+void AdsControl::RewardFail() {
+    IsRewardedVideoClosed = true;
+    IsRewarded = false;
+}
+
+void AdsControl::WatchRewardedResult() {
+    if (corRewardedControl) StopRoutine(corRewardedControl);
+    corRewardedControl = StartRoutine(RewardedControl());
+}
+
+eng::Routine AdsControl::RewardedControl() {
+    while (!IsRewardedVideoClosed) co_await eng::NextFrame{};
+    if (IsRewarded)
+        if (eng::Component* interstitial = interstitialInstance.get()) world().CallOperation(*interstitial, "Reset");
+    if (delegeteRewardedResult) delegeteRewardedResult(IsRewarded);
+}
+
+void AdsControl::ClearRegistrationsForTests() {
+    bannerInstance.reset();
+    interstitialInstance.reset();
+    rewardedInstance.reset();
+}
+
+}  // namespace game

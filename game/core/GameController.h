@@ -1,0 +1,117 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+struct AudioClip;
+}
+
+namespace game {
+
+class Board;
+class Spawner;
+class Shape;
+class Ghost;
+class Holder;
+class JoyButton;
+class SoundManager;
+class ScoreManager;
+class ParticlePlayer;
+class IconToggle;
+class Block;
+
+// The store-page address, shared by the rate buttons of the game and the menu.
+struct AppURL {
+    static const std::string& ANDROID();
+    // The package identifier is a setting; this is what the address is built from.
+    static void SetPackage(const std::string& packageId);
+};
+
+// The game scene's controller: input, gravity, landing, game over, pause, hold and rotation.
+class GameController : public eng::Component {
+public:
+    enum class Direction : int { none = 0, left = 1, right = 2, up = 3, down = 4 };
+
+    eng::Ref<Shape> activeShape;
+    eng::Ref<Ghost> ghost;
+    eng::Ref<JoyButton> joybutton;
+    float dropInterval = 0.6f;
+    float dropIntervalModded = 0.6f;
+    float keyRepeatRateLeftRight = 0.1f;
+    float keyRepeatRateDown = 0.05f;
+    float keyRepeatRateRotate = 0.05f;
+    float swipeRepeatRateLeftRight = 0.25f;
+    float swipeRepeatRateDown = 0.05f;
+    eng::Ref<eng::Entity> pausePanel;
+    eng::Ref<eng::Entity> gameOverPanel;
+    eng::Ref<IconToggle> rotateIconToggle;
+    eng::Ref<ParticlePlayer> gameOverFx;
+    bool isPaused = false;
+    eng::Ref<eng::Entity> downPanel, rightPanel, leftPanel, rotatePanel;
+    eng::Ref<eng::Entity> cupbest;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnAfterFrame() override;
+
+    void PlayerInput();
+    void MoveRight();
+    void MoveLeft();
+    void MoveDown();
+    void MoveDownSpeed();
+    void LandShape();
+    void GameOver();
+    eng::Routine GameOverRoutine();
+    void PlaySound(const eng::AudioClip* clip, float volumeMultiplier);
+    void SwipeHandler(eng::Vec2 swipeMovement);
+    void SwipeEndHandler(eng::Vec2 swipeMovement);
+    static Direction GetDirection(eng::Vec2 swipeMovement);
+    void TogglePause();
+    void Hold();
+    void Turn();
+    void Rotate() {}
+    void ToggleRotationDirection() {}
+    void HomeButton();
+    void HomeButtonReward();
+    void Restart();
+    void RestartReward();
+    void RateButton();
+
+    static float DropIntervalForLevel(int level);
+
+    bool gameOver() const { return gameOver_; }
+    Board* board() const;
+    Spawner* spawner() const;
+    Holder* holder() const;
+    ScoreManager* scoreManager() const;
+    SoundManager* soundManager() const;
+
+private:
+    eng::Ref<Board> gameBoard_;
+    eng::Ref<Spawner> spawner_;
+    eng::Ref<Holder> holder_;
+    eng::Ref<eng::Entity> BlockControl_;
+    eng::Ref<Block> bcontrol_;
+    std::string sceneName_;
+    eng::Ref<eng::Entity> spawner0_, spawner1_, spawner2_;
+    eng::Ref<SoundManager> soundManager_;
+    eng::Ref<ScoreManager> scoreManager_;
+    float timeToDrop_ = 0;
+    float timeToNextKeyLeftRight_ = 0;
+    float timeToNextKeyDown_ = 0;
+    float timeToNextKeyRotate_ = 0;
+    float timeToNextSwipeLeftRight_ = 0;
+    float timeToNextSwipeDown_ = 0;
+    bool gameOver_ = false;
+    bool rotateClockwise_ = true;
+    Direction swipeDirection_ = Direction::none;
+    Direction swipeEndDirection_ = Direction::none;
+};
+
+}  // namespace game

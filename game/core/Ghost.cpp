@@ -1,0 +1,68 @@
+#include "game/core/Ghost.h"
+
+#include "engine/core/World.h"
+#include "game/core/Board.h"
+#include "game/core/GameController.h"
+#include "game/core/Shape.h"
+
+namespace game {
+
+namespace {
+void SwitchOffColliders(eng::Entity& root) {
+    std::vector<eng::BoxCollider*> colliders;
+    root.GetComponentsInChildren(colliders);
+    for (auto* c : colliders) c->SetEnabled(false);
+}
+}  // namespace
+
+void Ghost::OnStart() {
+    GamerControl = world().FindByTag("GameController");
+    if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
+}
+
+void Ghost::OnFrame() {
+    if (world().input().KeyHeld(eng::Key::N) || world().input().ButtonPressed("Rotate")) {
+        if (gcontrol && gcontrol->ghost) gcontrol->ghost->Reset();
+    }
+}
+
+void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
+    if (!originalShape || !gameBoard) return;
+    eng::Entity& orig = originalShape->entity();
+    Shape* ghost = ghostShape_.get();
+    if (ghost) {
+        ghost->entity().SetPosition(orig.Position());
+        ghost->entity().SetRotation(orig.Rotation());
+        ghost->entity().SetLocalScale(1);
+        SwitchOffColliders(ghost->entity());
+    } else {
+        eng::Entity* copy = world().Instantiate(orig, orig.Position(), orig.Rotation(), false);
+        if (!copy) return;
+        copy->SetName("GhostShape");
+        copy->SetLocalScale(orig.localScale());
+        std::vector<eng::SpriteRenderer*> pictures;
+        copy->GetComponentsInChildren(pictures);
+        for (auto* p : pictures) p->color = color;
+        SwitchOffColliders(*copy);
+        ghost = copy->GetComponent<Shape>();
+        ghostShape_ = ghost;
+        if (!ghost) return;
+    }
+    hitBottom_ = false;
+    // Straight down from where the piece is, as far as the board allows.
+    for (int guard = 0; guard <= gameBoard->height + 64; ++guard) {
+        ghost->MoveDown();
+        if (!gameBoard->IsValidPosition(*ghost)) {
+            ghost->MoveUp();
+            hitBottom_ = true;
+            break;
+        }
+    }
+}
+
+void Ghost::Reset() {
+    if (Shape* g = ghostShape_.get()) world().Destroy(&g->entity());
+    ghostShape_.reset();
+}
+
+}  // namespace game

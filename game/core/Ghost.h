@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Math.h"
+
+namespace game {
+
+class Shape;
+class Board;
+class GameController;
+
+// A translucent copy of the active piece at the place where it would come to rest.
+class Ghost : public eng::Component {
+public:
+    eng::Color color{1, 1, 1, 0.2f};
+
+    void OnStart() override;
+    void OnFrame() override;
+    void DrawGhost(Shape* originalShape, Board* gameBoard);
+    void Reset();
+    Shape* copy() const { return ghostShape_.get(); }
+
+private:
+    eng::Ref<eng::Entity> GamerControl;
+    eng::Ref<GameController> gcontrol;
+    eng::Ref<Shape> ghostShape_;
+    bool hitBottom_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,101 @@
+#include "game/core/ScoreManager.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kHighscoreKey = "highscore";
+void SetText(eng::Ref<eng::Label>& label, const std::string& text) {
+    if (label && label->text != text) {
+        label->text = text;
+        label->world().RequestRedraw();
+    }
+}
+}  // namespace
+
+int ScoreManager::LinePoints(int rows) {
+    static constexpr int kPoints[] = {40, 100, 300, 1200};
+    return kPoints[std::clamp(rows, minLines, maxLines) - 1];
+}
+
+void ScoreManager::OnStart() {
+    lines_ = linesPerLevel + 1;
+    level = 1;
+    UpdateUIText();
+    highscore = world().store().Get(kHighscoreKey, highscore);
+    levelupobj = world().FindByName("levelup");
+    lasthscore = highscore;
+}
+
+void ScoreManager::OnFixedStep() {
+    if (score_ > highscore) highscore = score_;
+    // The store writes its file only when the value really changed.
+    world().store().Set(kHighscoreKey, highscore);
+    SetText(hscoreText, std::to_string(highscore));
+}
+
+void ScoreManager::ScoreLines(int n) {
+    didLevelUp = false;
+    n = std::clamp(n, minLines, maxLines);
+    score_ += LinePoints(n) * level;
+    lines_ -= n;
+    if (lines_ <= 0) LevelUp();
+    UpdateUIText();
+}
+
+void ScoreManager::LevelUp() {
+    didLevelUp = true;
+    ++level;
+    lines_ = linesPerLevel * level + 1;
+    if (levelUpFx) levelUpFx->Play();
+}
+
+void ScoreManager::UpdateUIText() {
+    SetText(linesText, std::to_string(lines_));
+    SetText(levelText, std::to_string(level));
+    SetText(scoreText, PadZero(score_, 5));
+}
+
+void ScoreManager::Reset() {
+    lines_ = linesPerLevel + 1;
+    level = 1;
+    UpdateUIText();
+}
+
+void ScoreManager::levelupmove() {
+    eng::Entity* obj = levelupobj.get();
+    if (!obj) return;
+    for (float step : {1.0f, 7.0f, 11.0f, 15.0f}) obj->Translate({-step, 0, 0});
+    world().Destroy(obj, 2.0f);
+}
+
+std::string ScoreManager::PadZero(int n, int padDigits) {
+    std::string s = std::to_string(n);
+    while (static_cast<int>(s.size()) < padDigits) s = "0" + s;
+    return s;
+}
+
+void LevelUp::OnCreate() {
+    std::vector<eng::Label*> found;
+    entity().GetComponentsInChildren(found, true);
+    if (!found.empty()) TMPLevelText = found.front();
+}
+
+void LevelUp::OnStart() { world().Destroy(&entity(), 3.0f); }
+
+std::string LevelUp::LevelUpText(int levelNumber) {
+    std::string first = "LEVEL " + std::to_string(levelNumber);
+    std::string second = "+" + std::to_string(levelNumber - 1);
+    if (first.size() % 2 == 1) first = " " + first;
+    if (second.size() % 2 == 1) second = " " + second;
+    return first + "\n<size=60>" + second + "<size=45>pts.";
+}
+
+void LevelUp::SetLevelUpText(int levelNumber) {
+    if (TMPLevelText) TMPLevelText->text = LevelUpText(levelNumber);
+}
+
+}  // namespace game

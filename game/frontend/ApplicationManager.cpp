@@ -1,0 +1,40 @@
+#include "game/frontend/ApplicationManager.h"
+
+namespace game {
+
+void ApplicationManager::Load(eng::World& world) {
+    if (loaded_) return;
+    loaded_ = true;
+    music = world.store().Get(kMusicKey, 0);
+    fx = world.store().Get(kFxKey, 0);
+}
+
+int ApplicationManager::Music(eng::World& world) {
+    Load(world);
+    return music;
+}
+
+int ApplicationManager::Fx(eng::World& world) {
+    Load(world);
+    return fx;
+}
+
+void ApplicationManager::SetMusic(eng::World& world, int value) {
+    Load(world);
+    music = value;
+    world.store().Set(kMusicKey, value);
+}
+
+void ApplicationManager::SetFx(eng::World& world, int value) {
+    Load(world);
+    fx = value;
+    world.store().Set(kFxKey, value);
+}
+
+void ApplicationManager::ResetForTests() {
+    loaded_ = false;
+    music = 0;
+    fx = 0;
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include "game/frontend/SoundManager.h"
+
+#include "engine/core/World.h"
+#include "game/frontend/ApplicationManager.h"
+#include "game/frontend/IconToggle.h"
+
+namespace game {
+
+void SoundManager::OnStart() {
+    eng::World& w = world();
+    randomMusicClip = GetRandomClip(musicClips);
+    PlayBackgroundMusic(randomMusicClip);
+
+    const int music = ApplicationManager::Music(w);
+    w.store().Set(ApplicationManager::kMusicKey, music);
+    // Any other stored value leaves the scene's own switch alone.
+    if (music == 0) {
+        musicEnabled = false;
+        if (eng::AudioSource* src = musicSource.get()) src->Stop();
+        ApplicationManager::SetMusic(w, 0);
+    } else if (music == 1) {
+        musicEnabled = true;
+        UpdateMusic();  // the scene may have had music off: then a track starts here
+        ApplicationManager::SetMusic(w, 1);
+    }
+
+    const int fx = ApplicationManager::Fx(w);
+    w.store().Set(ApplicationManager::kFxKey, fx);
+    // Going through ToggleFx puts the effects icon in line with the switch.
+    if (fx == 1) {
+        fxEnabled = false;
+        ToggleFx();
+    } else if (fx == 0) {
+        fxEnabled = true;
+        ToggleFx();
+    }
+}
+
+void SoundManager::PlayBackgroundMusic(const eng::AudioClip* musicClip) {
+    eng::AudioSource* src = musicSource.get();
+    if (!musicEnabled || !musicClip || !src) return;
+    src->Stop();
+    src->clip = musicClip;
+    // Always the full volume, also while the game is paused: the pause toggle lowers it itself.
+    src->volume = musicVolume;
+    src->loop = true;
+    src->Play();
+}
+
+void SoundManager::UpdateMusic() {
+    eng::AudioSource* src = musicSource.get();
+    const bool playing = src && src->IsPlaying();
+    if (musicEnabled == playing) return;
+    if (musicEnabled) {
+        randomMusicClip = GetRandomClip(musicClips);
+        PlayBackgroundMusic(randomMusicClip);
+        ApplicationManager::SetMusic(world(), 1);
+    } else {
+        src->Stop();
+        ApplicationManager::SetMusic(world(), 0);
+    }
+}
+
+const eng::AudioClip* SoundManager::GetRandomClip(const std::vector<const eng::AudioClip*>& clips) {
+    if (clips.empty()) return nullptr;
+    const int index = world().random().Range(0, static_cast<int>(clips.size()));
+    return clips[static_cast<std::size_t>(index)];
+}
+
+void SoundManager::ToggleMusic() {
+    musicEnabled = !musicEnabled;
+    UpdateMusic();
+    if (IconToggle* icon = musicIconToggle.get()) icon->ToggleIcon(musicEnabled);
+    world().RequestRedraw();
+}
+
+void SoundManager::ToggleFx() {
+    fxEnabled = !fxEnabled;
+    if (IconToggle* icon = fxIconToggle.get()) icon->ToggleIcon(fxEnabled);
+    ApplicationManager::SetFx(world(), fxEnabled ? 1 : 0);
+    world().RequestRedraw();
+}
+
+nlohmann::json SoundManager::DumpMusic() const {
+    const eng::AudioSource* src = musicSource.get();
+    if (!src) return {{"playing", false}, {"clip", nullptr}, {"volume", nullptr}};
+    return {{"playing", src->IsPlaying()},
+            {"clip", src->clip ? nlohmann::json(src->clip->name) : nlohmann::json()},
+            {"volume", src->volume}};
+}
+
+}  // namespace game

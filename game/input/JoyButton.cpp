@@ -1,0 +1,20 @@
+#include "game/input/JoyButton.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace game {
+
+void JoyButton::OnPointerDown() { Pressed = true; }
+
+// With two pointers on the button the first release already lets it go.
+void JoyButton::OnPointerUp() { Pressed = false; }
+
+void JoyButton::OnFrame() {
+    // The desktop has no finger on the button: the key stands in for it.
+    const eng::Input& input = world().input();
+    if (input.ButtonPressed(kFastDropButton)) Pressed = true;
+    if (input.ButtonReleased(kFastDropButton) && !input.ButtonHeld(kFastDropButton)) Pressed = false;
+}
+
+}  // namespace game

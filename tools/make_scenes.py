@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Writes the "Game" scene (assets/scenes/Game.json) and its small templates.
+
+The layout is a portrait phone screen of 1080 x 1920 canvas units. The field (10 x 22 cells of
+60 units) sits at the left above the on-screen controls; the preview queue, the hold slot and
+the labels stand in the column to its right; the spawn rows above the field show dimmed.
+Run from the repository root: python3 tools/make_scenes.py
+"""
+import json
+import os
+
+CELL = 60
+CAMERA = (7.5, 10.0)  # world point at the canvas centre
+
+
+def canvas_to_world(x, y):
+    return (CAMERA[0] + (x - 540) / CELL, CAMERA[1] + (y - 960) / CELL)
+
+
+def ui(name, x, y, w, h, *components, children=None, active=True, id=None):
+    e = {"name": name, "position": [x, y], "components": [{"type": "UiRect", "size": [w, h]}] + list(components)}
+    if children:
+        e["children"] = children
+    if not active:
+        e["active"] = False
+    if id:
+        e["id"] = id
+    return e
+
+
+def label(text, size, color="#ffffff", align="center", bold=False):
+    c = {"type": "Label", "text": text, "fontSize": size, "color": color, "align": align}
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def image(sprite, color="#ffffff"):
+    return {"type": "Image", "sprite": sprite, "color": color}
+
+
+def button(target, type_, op):
+    return {"type": "Button", "onClick": [{"target": target, "type": type_, "operation": op}]}
+
+
+def icon_button(name, x, y, size, icon, target, type_, op, id=None, face="#2d5aa0"):
+    return ui(name, x, y, size, size, image("sprites/button", face), button(target, type_, op),
+              children=[ui(name + " Icon", 0, 0, size * 0.6, size * 0.6, image("icons/" + icon))], id=id)
+
+
+def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
+    kids = [ui(name + " Text", 30 if icon else 0, 0, w - 40, h, label(text, 52, bold=True))]
+    if icon:
+        kids.append(ui(name + " Icon", -w / 2 + 60, 0, 70, 70, image("icons/" + icon)))
+    return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
+
+
+def effect(name, color, count=24, duration=0.6, spread=1.5, size=0.35, extent=(0, 0), at=(0, 0, -2)):
+    return {"name": name, "id": name, "position": list(at), "components": [{"type": "ParticlePlayer"}],
+            "children": [{"name": name + " Burst", "components": [
+                {"type": "ParticleEffect", "color": color, "count": count, "duration": duration,
+                 "spread": spread, "size": size, "extent": list(extent)}]}]}
+
+
+def game_scene():
+    gc = "@GameController"
+    sounds = {k: "sounds/" + k for k in ["clearRowSound", "moveSound", "rotateSound", "movedownSound", "dropSound",
+                                         "gameOverSound", "errorSound", "holdSound", "bestscoreSound",
+                                         "gameOverVocalClip", "levelUpVocalClip"]}
+    # Indices 0-4 serve level 1 (and 5), 0-10 level 2, 13-27 level 3, 13-19 level 4 (the
+    # five-cell pieces), 0-11 level 6, 0-8 level 7, 0-13 from level 8 on. ShapeA is left out:
+    # only the reduced rotation has rows for it, so in this scene it could never reshape.
+    all_shapes = ["ShapeI", "ShapeO", "ShapeT", "ShapeL", "ShapeJ",
+                  "ShapeS", "ShapeZ", "ShapeI", "ShapeT", "ShapeR", "ShapeH",
+                  "ShapeI1", "ShapeO", "ShapeL",
+                  "ShapeF", "ShapeU", "ShapeY", "ShapeW", "ShapeRRRR", "ShapeI9",
+                  "ShapeJ", "ShapeS", "ShapeZ", "ShapeI", "ShapeT", "ShapeO", "ShapeH", "ShapeR"]
+    kinds = sorted(set(all_shapes))
+    q = [canvas_to_world(870, y) for y in (1530, 1350, 1170)]
+    hold = canvas_to_world(870, 900)
+    side = 870
+    hud = [
+        ui("Next Caption", side, 1680, 380, 60, label("NEXT", 44, "#9fb4d8", bold=True)),
+        ui("Queue Box", side, 1350, 380, 540, image("sprites/panel")),
+        ui("Hold Caption", side, 1060, 380, 60, label("HOLD", 44, "#9fb4d8", bold=True)),
+        ui("Hold Box", side, 900, 380, 260, image("sprites/panel")),
+        ui("Score Caption", side, 720, 380, 50, label("SCORE", 38, "#9fb4d8")),
+        ui("Score Label", side, 665, 380, 70, label("00000", 60, bold=True), id="scoreText"),
+        ui("Best Caption", side, 595, 380, 50, label("BEST", 38, "#9fb4d8")),
+        ui("Best Label", side, 545, 380, 60, label("0", 52), id="hscoreText"),
+        ui("Level Caption", side - 95, 470, 190, 50, label("LEVEL", 34, "#9fb4d8")),
+        ui("Level Label", side - 95, 420, 190, 60, label("1", 56, bold=True), id="levelText"),
+        ui("Lines Caption", side + 95, 470, 190, 50, label("LINES", 34, "#9fb4d8")),
+        ui("Lines Label", side + 95, 420, 190, 60, label("3", 56, bold=True), id="linesText"),
+        ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
+        ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
+    ]
+    controls = [
+        icon_button("Left Button", 110, 165, 190, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
+        icon_button("Right Button", 320, 165, 190, "right", gc, "GameController", "MoveRight", id="rightPanel"),
+        ui("Drop Button", 560, 165, 250, 190, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
+           children=[ui("Drop Button Icon", 0, 0, 120, 120, image("icons/drop"))], id="downPanel"),
+        icon_button("Rotate Button", 850, 165, 220, "rotate", gc, "GameController", "Turn", id="rotatePanel",
+                    face="#2d8a5a"),
+        icon_button("Hold Button", side, 770 - 0, 100, "hold", gc, "GameController", "Hold"),
+        icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
+    ]
+    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
+        ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
+        text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+        text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
+        text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
+    ], id="pausePanel")
+    over_panel = ui("Game Over Panel", 540, 960, 820, 1180, image("sprites/panel"), children=[
+        ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
+        ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
+        ui("Final Score", 0, 290, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
+        ui("Final Best Caption", 0, 200, 760, 60, label("BEST", 44, "#9fb4d8")),
+        ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
+        ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
+        text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+        text_button("Again Video Button", 0, -130, 600, 130, "Again + video", gc, "GameController", "RestartReward", "video"),
+        text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
+    ], id="gameOverPanel")
+    canvas = {"name": "Canvas", "children": hud + controls + [pause_panel, over_panel]}
+
+    entities = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
+         "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},
+        {"name": "Spawn Area", "position": [4.5, 25.5, 1], "scale": 1,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "color": [0.3, 0.35, 0.5, 0.25], "order": -1}],
+         "about": "a dim backdrop behind the spawn rows"},
+        {"name": "Board", "id": "Board", "components": [{"type": "Board", "width": 10, "height": 30, "header": 8,
+                                                           "emptySprite": "@EmptyCell",
+                                                           "rowGlowFx": ["@Glow0", "@Glow1", "@Glow2", "@Glow3"]}]},
+        effect("Glow0", "#fff6a0", count=40, extent=(10, 0), spread=0.8),
+        effect("Glow1", "#a0f0ff", count=40, extent=(10, 0), spread=0.8),
+        effect("Glow2", "#ffb0f0", count=40, extent=(10, 0), spread=0.8),
+        effect("Glow3", "#b0ffb0", count=40, extent=(10, 0), spread=0.8),
+        effect("SpawnFx", "#ffffff", count=16, duration=0.4, spread=1.2, at=(4, 25, -2)),
+        effect("LevelUpFx", "#ffd040", count=60, duration=1.0, spread=4, at=(4.5, 11, -2), extent=(8, 4)),
+        effect("GameOverFx", "#ff5030", count=80, duration=1.2, spread=5, at=(4.5, 11, -2), extent=(10, 10)),
+        {"name": "Spawner", "tag": "Spawner", "position": [4, 25, 0],
+         "components": [{"type": "Spawner", "allShapes": ["@" + k for k in all_shapes],
+                         "queuedXforms": ["@Queue0", "@Queue1", "@Queue2"], "spawnFx": "@SpawnFx"}]},
+        {"name": "Queue0", "tag": "Spawner1", "position": [q[0][0], q[0][1], 0]},
+        {"name": "Queue1", "tag": "Spawner2", "position": [q[1][0], q[1][1], 0]},
+        {"name": "Queue2", "position": [q[2][0], q[2][1], 0]},
+        {"name": "HoldSlot", "position": [hold[0], hold[1], 0]},
+        {"name": "Holder", "components": [{"type": "Holder", "holderXform": "@HoldSlot"}]},
+        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.2]}]},
+        {"name": "ScoreManager", "components": [{"type": "ScoreManager", "linesText": "@linesText",
+                                                  "levelText": "@levelText", "scoreText": "@scoreText",
+                                                  "hscoreText": "@hscoreText", "scoreText1": "@scoreText1",
+                                                  "hscoreText1": "@hscoreText1", "levelUpFx": "@LevelUpFx"}]},
+        {"name": "Music", "id": "Music", "components": [{"type": "AudioSource", "loop": True, "volume": 0.7}]},
+        {"name": "SoundManager", "components": [dict({"type": "SoundManager", "musicSource": "@Music",
+                                                       "musicClips": ["sounds/music0", "sounds/music1"],
+                                                       "vocalClips": ["sounds/vocal0", "sounds/vocal1", "sounds/vocal2", "sounds/vocal3"]},
+                                                      **sounds)]},
+        {"name": "TouchController", "components": [{"type": "TouchController", "diagnosticText1": "@diag1",
+                                                     "diagnosticText2": "@diag2", "useDiagnostic": False}]},
+        {"name": "GameController", "id": "GameController", "tag": "GameController",
+         "components": [{"type": "GameController", "pausePanel": "@pausePanel", "gameOverPanel": "@gameOverPanel",
+                         "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
+                         "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest"}]},
+        {"name": "Ads", "components": [{"type": "AdsControl"}]},
+        {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
+        canvas,
+    ]
+    return {
+        "executionOrder": {"Spawner": -100, "GameController": 0},
+        "templates": ["pieces/EmptyCell.json"] + ["pieces/%s.json" % k for k in kinds],
+        "entities": entities,
+    }
+
+
+def main():
+    os.makedirs("assets/pieces", exist_ok=True)
+    with open("assets/pieces/EmptyCell.json", "w") as f:
+        json.dump({"id": "EmptyCell", "entity": {"name": "EmptyCell", "components": [
+            {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0}]}}, f, indent=1)
+        f.write("\n")
+    with open("assets/scenes/Game.json", "w") as f:
+        json.dump(game_scene(), f, indent=1)
+        f.write("\n")
+    print("wrote assets/scenes/Game.json and assets/pieces/EmptyCell.json")
+
+
+if __name__ == "__main__":
+    main()
