@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     try {
         options = headless::ParseCommandLine(argc, argv);
     } catch (const headless::UsageError& e) {
-        std::cerr << "cellfall: " << e.what() << "\n(try cellfall --help)\n";
+        std::cerr << "cellfall: " << e.what() << " (try --help)\n";
         return 2;
     }
     if (options.help) {

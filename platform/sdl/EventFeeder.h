@@ -1,0 +1,74 @@
+#pragma once
+// Turns the window's events into the engine's input: keys, the mouse and fingers as touches and
+// pointer presses on on-screen elements, gamepads as pad keys. Fed between the input's
+// BeginFrame and the world's frame; whatever it feeds, it also hands to the recorder, if any.
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <SDL.h>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "platform/sdl/PadState.h"
+#include "platform/sdl/PointerRouter.h"
+
+namespace eng {
+class World;
+}
+
+namespace sdl {
+
+class InputRecorder;
+
+class EventFeeder {
+public:
+    struct Hooks {
+        std::function<eng::Vec2(float x, float y)> windowToCanvas;  // window coordinates → canvas, y up
+        std::function<eng::Vec2(float x, float y)> fingerToCanvas;  // 0..1 across the window → canvas, y up
+        std::function<void()> toggleFullscreen;
+        std::function<void()> repaint;    // the picture on screen was lost or changed size
+        std::function<void()> focusLost;  // the game's own reaction, after the input is released
+    };
+
+    EventFeeder(eng::World& world, Hooks hooks, InputRecorder* recorder);
+    ~EventFeeder();
+    EventFeeder(const EventFeeder&) = delete;
+    EventFeeder& operator=(const EventFeeder&) = delete;
+
+    void Feed(const SDL_Event& event);
+    bool QuitRequested() const { return quit_; }
+    int OpenPads() const { return static_cast<int>(pads_.size()); }
+
+private:
+    void Keyboard(const SDL_KeyboardEvent& key, bool down);
+    void SetKey(eng::Key key, bool down);
+    void MouseButton(const SDL_MouseButtonEvent& button, bool down);
+    void MouseMotion(const SDL_MouseMotionEvent& motion);
+    void Finger(const SDL_TouchFingerEvent& finger, Uint32 type);
+    void TouchDown(int id, eng::Vec2 at);
+    void TouchMove(int id, eng::Vec2 at);
+    void TouchUp(int id, eng::Vec2 at);
+    void Touch(int id, eng::TouchPhase phase, eng::Vec2 at);
+    int FreeTouchId() const;
+    void Window(const SDL_WindowEvent& window);
+    void FocusLost();
+    void PadAdded(int deviceIndex);
+    void PadRemoved(SDL_JoystickID id);
+    void PadChanges(const std::vector<KeyChange>& changes);
+    void Repaint();
+
+    eng::World& world_;
+    Hooks hooks_;
+    InputRecorder* recorder_;
+    PointerRouter router_;
+    PadState padKeys_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::optional<int> mouseTouch_;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    std::map<int, eng::Vec2> touches_;  // live touches by id, at their latest position
+    bool quit_ = false;
+};
+
+}  // namespace sdl

@@ -1,0 +1,73 @@
+// The headless runner as a program: exit codes, one-line errors and repeatable dumps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Scenario.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result RunBinary(const std::string& args, const std::string& stdinText = "") {
+    const std::string base = ::testing::TempDir() + "/cf_run_" + std::to_string(::getpid());
+    std::ofstream(base + ".in") << stdinText;
+    const std::string cmd = std::string(CELLFALL_BINARY) + " " + args + " <" + base + ".in >" + base + ".out 2>" + base + ".err";
+    const int rc = std::system(cmd.c_str());
+    auto slurp = [](const std::string& f) {
+        std::ifstream in(f);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(base + ".out"), slurp(base + ".err")};
+}
+
+TEST(HeadlessRunner, DumpsOneObjectAfterTheFramesAsked) {
+    const Result r = RunBinary("--headless --frames 10 --dump -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto d = nlohmann::json::parse(r.out);
+    EXPECT_EQ(d["frame"], 10);
+    EXPECT_EQ(d["scene"], "Menu");
+}
+
+TEST(HeadlessRunner, BadOptionsAndScriptLinesExitTwoWithOneLine) {
+    const struct {
+        std::string args, script, message;
+    } cases[] = {
+        {"--headless --fps 0", "", "--fps"},
+        {"--headless --input - --dump -", "0 jump\n", "<stdin>:1: unknown verb 'jump'"},
+        {"--headless --input - --dump -", "0 press Fly\n", "<stdin>:1: unknown input button 'Fly'"},
+        {"--headless --input - --dump -", "0 call Board.Nope\n", "<stdin>:1: Board has no operation 'Nope'"},
+        {"--headless --scene Nowhere", "", "scene 'Nowhere' does not exist"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunBinary(c.args, c.script);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(HeadlessRunner, TheSameSeedAndScriptGiveTheSameTraceTwice) {
+    const std::string script =
+        "0 press MoveLeft\n20 release MoveLeft\n30 tap Hold\n45 touch began 500 500\n46 touch moved 560 505\n"
+        "50 touch ended 560 505\n60 key N down\n61 key N up\n70 press MoveDown\n400 release MoveDown\n";
+    auto run = [&] {
+        const Result r = RunBinary("--headless --scene Game --seed 5 --frames 600 --set-store kayit_fx=1 --input - --trace -", script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string a = run(), b = run();
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
