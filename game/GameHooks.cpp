@@ -22,6 +22,7 @@
 #include "game/ads/AdsTypes.h"
 #endif
 #include "game/rotation/Block.h"
+#include "game/rotation/Block1.h"
 
 namespace game {
 
@@ -124,6 +125,14 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("selected", &Block::selected)
         .Operation("shapemove", &Block::shapemoveOp)
         .Operation("turnmove", &Block::turnmove);
+    r.Register<Block1>("Block1")
+        .Field("parent", &Block1::parent)
+        .Field("activeblock1", &Block1::activeblock1)
+        .Field("activeblock", &Block1::activeblock)
+        .Field("currentpositions", &Block1::currentpositions)
+        .Field("top", &Block1::top)
+        .Operation("shapemove", &Block1::shapemoveOp)
+        .Operation("turnmove", &Block1::turnmove);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);
@@ -156,7 +165,7 @@ nlohmann::json CellList(const Shape& s) {
 
 nlohmann::json DumpGame(eng::World& w) {
     GameController* gc = Controller(w);
-    if (!gc || w.SceneName() != "Game") return nullptr;
+    if (!gc) return nullptr;
     nlohmann::json g;
     ScoreManager* sm = gc->scoreManager();
     g["score"] = sm ? nlohmann::json(sm->score()) : nlohmann::json();

@@ -31,6 +31,15 @@ LAYOUT = {
 }
 
 
+# The reduced rotation's tables need other places for two kinds: ShapeL's anchor column on the
+# pivot, and ShapeZ one row higher (its first row has no guard against row -1). ShapeU fits no
+# placement there; its off-board steps are refused by the validity check after a step.
+REDUCED = {
+    "ShapeL": ((0, -1), (0, 0), (0, 1), None, (1, -1), "g"),
+    "ShapeZ": ((0, 0), (-1, 1), (0, 1), None, (1, 0), "a"),
+}
+
+
 def cell(name, cid, offset, kind, extra=None):
     comps = [
         {"type": "SpriteRenderer", "sprite": "sprites/cell_" + kind, "order": 10},
@@ -42,8 +51,8 @@ def cell(name, cid, offset, kind, extra=None):
     return {"name": name, "id": cid, "tag": "block1", "position": list(offset), "components": comps}
 
 
-def template(kind):
-    rt1, rt2, rt3, rt4, ref, letter = LAYOUT[kind]
+def template(kind, layout=None, tid=None):
+    rt1, rt2, rt3, rt4, ref, letter = (layout or LAYOUT)[kind]
     anchors = [("rt1", rt1), ("rt2", rt2), ("rt3", rt3), ("rt4", rt4)]
     cells = [cell("Ref", "ref", ref, kind, {"type": "Block", "activeblock": letter, "activeblock1": letter})]
     shape = {"type": "Shape", "rtobj": "@ref"}
@@ -58,7 +67,7 @@ def template(kind):
     cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
     shape["queueOffset"] = [-0.5 * cx, -0.5 * cy, 0]
     shape["shapeobj"] = "@" + kind
-    return {"id": kind, "entity": {"name": kind, "id": kind, "components": [shape], "children": cells}}
+    return {"id": tid or kind, "entity": {"name": kind, "id": kind, "components": [shape], "children": cells}}
 
 
 def main():
@@ -68,6 +77,13 @@ def main():
         path = os.path.join(out, kind + ".json")
         with open(path, "w") as f:
             json.dump(template(kind), f, indent=1)
+            f.write("\n")
+        print("wrote", path)
+    os.makedirs(os.path.join(out, "reduced"), exist_ok=True)
+    for kind in REDUCED:
+        path = os.path.join(out, "reduced", kind + ".json")
+        with open(path, "w") as f:
+            json.dump(template(kind, REDUCED, "Reduced" + kind), f, indent=1)
             f.write("\n")
         print("wrote", path)
 

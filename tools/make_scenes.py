@@ -62,7 +62,7 @@ def effect(name, color, count=24, duration=0.6, spread=1.5, size=0.35, extent=(0
                  "spread": spread, "size": size, "extent": list(extent)}]}]}
 
 
-def game_scene():
+def game_scene(reduced=False):
     gc = "@GameController"
     sounds = {k: "sounds/" + k for k in ["clearRowSound", "moveSound", "rotateSound", "movedownSound", "dropSound",
                                          "gameOverSound", "errorSound", "holdSound", "bestscoreSound",
@@ -75,7 +75,12 @@ def game_scene():
                   "ShapeI1", "ShapeO", "ShapeL",
                   "ShapeF", "ShapeU", "ShapeY", "ShapeW", "ShapeRRRR", "ShapeI9",
                   "ShapeJ", "ShapeS", "ShapeZ", "ShapeI", "ShapeT", "ShapeO", "ShapeH", "ShapeR"]
+    if reduced:
+        # The reduced rotation's nine kinds, ShapeA among them.
+        nine = ["ShapeL", "ShapeI", "ShapeT", "ShapeZ", "ShapeS", "ShapeJ", "ShapeA", "ShapeF", "ShapeU"]
+        all_shapes = (nine * 4)[:28]
     kinds = sorted(set(all_shapes))
+    ids = {k: ("Reduced" + k if reduced and k in ("ShapeL", "ShapeZ") else k) for k in kinds}
     q = [canvas_to_world(870, y) for y in (1530, 1350, 1170)]
     hold = canvas_to_world(870, 900)
     side = 870
@@ -142,7 +147,7 @@ def game_scene():
         effect("LevelUpFx", "#ffd040", count=60, duration=1.0, spread=4, at=(4.5, 11, -2), extent=(8, 4)),
         effect("GameOverFx", "#ff5030", count=80, duration=1.2, spread=5, at=(4.5, 11, -2), extent=(10, 10)),
         {"name": "Spawner", "tag": "Spawner", "position": [4, 25, 0],
-         "components": [{"type": "Spawner", "allShapes": ["@" + k for k in all_shapes],
+         "components": [{"type": "Spawner", "allShapes": ["@" + ids[k] for k in all_shapes],
                          "queuedXforms": ["@Queue0", "@Queue1", "@Queue2"], "spawnFx": "@SpawnFx"}]},
         {"name": "Queue0", "tag": "Spawner1", "position": [q[0][0], q[0][1], 0]},
         {"name": "Queue1", "tag": "Spawner2", "position": [q[1][0], q[1][1], 0]},
@@ -169,9 +174,16 @@ def game_scene():
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         canvas,
     ]
+    order = {"Spawner": -100, "GameController": 0}
+    if reduced:
+        # The reduced twin serves every rotation request: it runs before the cells' own Blocks,
+        # which then find the step lock set.
+        entities.append({"name": "Reduced Rotation", "components": [{"type": "Block1"}]})
+        order["Block1"] = -50
+    files = ["pieces/reduced/%s.json" % k if ids[k] != k else "pieces/%s.json" % k for k in kinds]
     return {
-        "executionOrder": {"Spawner": -100, "GameController": 0},
-        "templates": ["pieces/EmptyCell.json"] + ["pieces/%s.json" % k for k in kinds],
+        "executionOrder": order,
+        "templates": ["pieces/EmptyCell.json"] + files,
         "entities": entities,
     }
 
@@ -185,7 +197,11 @@ def main():
     with open("assets/scenes/Game.json", "w") as f:
         json.dump(game_scene(), f, indent=1)
         f.write("\n")
-    print("wrote assets/scenes/Game.json and assets/pieces/EmptyCell.json")
+    # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
+    with open("assets/scenes/Reduced.json", "w") as f:
+        json.dump(game_scene(reduced=True), f, indent=1)
+        f.write("\n")
+    print("wrote assets/scenes/Game.json, assets/scenes/Reduced.json and assets/pieces/EmptyCell.json")
 
 
 if __name__ == "__main__":

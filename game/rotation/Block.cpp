@@ -8,7 +8,7 @@
 #include "game/core/Ghost.h"
 #include "game/core/Shape.h"
 #include "game/frontend/SoundManager.h"
-#include "game/rotation/RotationStep.h"
+#include "game/rotation/ActivePiece.h"
 
 namespace game {
 
@@ -108,67 +108,6 @@ void Block::OnFixedStep() {
     activeblock = activeblock1;
 }
 
-namespace {
-
-// The active piece as the step interpreter sees it.
-class ActivePiece : public rotation::StepTarget {
-public:
-    ActivePiece(eng::World& w, Shape& s, Board* b, Block& self)
-        : world_(w), shape_(s), board_(b), self_(self) {}
-
-    eng::Entity* CellOf(rotation::Cell c) const {
-        switch (c) {
-            case rotation::Cell::Ref: return shape_.rtobj.get();
-            case rotation::Cell::Rt1: return shape_.rt1obj.get();
-            case rotation::Cell::Rt2: return shape_.rt2obj.get();
-            case rotation::Cell::Rt3: return shape_.rt3obj.get();
-            case rotation::Cell::Rt4: return shape_.rt4obj.get();
-        }
-        return nullptr;
-    }
-    Block* RefBlock() const {
-        eng::Entity* r = shape_.rtobj.get();
-        return r ? r->GetComponent<Block>() : nullptr;
-    }
-    std::string_view PieceName() const override { return shape_.entity().name(); }
-    eng::Vec3 PiecePosition() const override { return shape_.entity().Position(); }
-    bool PieceIsValid() const override { return board_ && board_->IsValidPosition(shape_); }
-    bool HasCell(rotation::Cell c) const override { return CellOf(c) != nullptr; }
-    eng::Vec3 CellPosition(rotation::Cell c) const override { return CellOf(c)->Position(); }
-    float CellRotationZ(rotation::Cell c) const override { return CellOf(c)->Rotation(); }
-    std::optional<std::string> CastRay(eng::Vec2 from, eng::Vec2 dir, float length) const override {
-        eng::BoxCollider* hit = world_.physics().RayCast(from, dir, length);
-        if (!hit) return std::nullopt;
-        return hit->entity().name();
-    }
-    std::string_view Letter() const override {
-        Block* b = RefBlock();
-        return b ? std::string_view(b->activeblock) : std::string_view();
-    }
-    bool Top() const override { return shape_.top; }
-    void MoveReference(eng::Vec3 to) override {
-        if (eng::Entity* r = shape_.rtobj.get()) r->SetPosition(to);
-        world_.RequestRedraw();
-    }
-    void CommitStep(int step, bool pieceStep, std::string_view next) override {
-        if (pieceStep) shape_.currentposition = step;
-        self_.currentpositions = step;
-        if (Block* b = RefBlock()) {
-            b->activeblock = "aa";
-            b->activeblock1 = std::string(next);
-        }
-    }
-    void Log(std::string line) override { world_.log().Write(std::move(line)); }
-
-private:
-    eng::World& world_;
-    Shape& shape_;
-    Board* board_;
-    Block& self_;
-};
-
-}  // namespace
-
 bool Block::shapemove() {
     if (!gcontrol) {
         GamerControl = world().FindByTag("GameController");
@@ -180,31 +119,7 @@ bool Block::shapemove() {
     // Read the cells from the active piece now: after a hold swap the ones from the last fixed
     // step belong to the piece put aside.
     RefreshCells();
-    // A piece still growing in has the wrong scale for every destination.
-    if (s->entity().LossyScale() != 1.0f) return false;
-    eng::Entity* ref = s->rtobj.get();
-    Block* refBlock = ref ? ref->GetComponent<Block>() : nullptr;
-    if (!ref || !refBlock) return false;
-
-    const eng::Vec3 before = ref->Position();
-    const std::string letter = refBlock->activeblock, next = refBlock->activeblock1;
-    const int ownStep = currentpositions, pieceStep = s->currentposition;
-    ActivePiece piece(world(), *s, gameBoard.get(), *this);
-    const rotation::StepOutcome outcome = rotation::TryStep(MainTable(), piece);
-    if (outcome != rotation::StepOutcome::Stepped) return false;
-    if (gameBoard && !gameBoard->IsValidPosition(*s)) {
-        // A step may not leave the piece overlapping landed cells or outside the board: undo it
-        // as every refused move is undone.
-        ref->SetPosition(before);
-        refBlock->activeblock = letter;
-        refBlock->activeblock1 = next;
-        currentpositions = ownStep;
-        s->currentposition = pieceStep;
-        return false;
-    }
-    // Whatever started the step, the ghost shows the new outline.
-    if (ghost) ghost->Reset();
-    return true;
+    return StepActivePiece(world(), *s, gameBoard.get(), MainTable(), currentpositions, ghost.get());
 }
 
 void Block::turnmove() {

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/World.h"
+#include "game/rotation/RotationTable.h"
+
+namespace game {
+
+class Shape;
+class Board;
+class Ghost;
+
+// One rotation step of the active piece by `table`, shared by Block and its reduced twin.
+// `ownStep` is the step number of the component that makes the step. A step that would leave
+// the piece overlapping landed cells or outside the board is undone, as every refused move is.
+// A step is made only at full size: a piece still growing in has the wrong scale for every
+// destination. Whatever started it, a step resets the ghost so it shows the new outline.
+// Returns whether a step was made and kept.
+bool StepActivePiece(eng::World& world, Shape& piece, Board* board, const rotation::RotationTable& table, int& ownStep,
+                     Ghost* ghost);
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#include "platform/sdl/DesktopWindow.h"
+
+#include <cmath>
+#include <string>
+
+#include <SDL_image.h>
+
+#include "engine/ui/Ui.h"
+
+namespace sdl {
+
+DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight, flags);
+    if (!window_) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(icon, ec))
+        if (SDL_Surface* picture = IMG_Load(icon.string().c_str())) {
+            SDL_SetWindowIcon(window_, picture);
+            SDL_FreeSurface(picture);
+        }
+
+    // No vsync: the loop sleeps until its next frame, and draws only frames that changed.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        const std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        throw WindowError("the window has no renderer: " + why);
+    }
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(eng::kCanvasWidth), static_cast<int>(eng::kCanvasHeight));
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool DesktopWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void DesktopWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+eng::Vec2 DesktopWindow::WindowToCanvas(float x, float y) const {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), &lx, &ly);
+    return {lx, eng::kCanvasHeight - ly};
+}
+
+eng::Vec2 DesktopWindow::FingerToCanvas(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return WindowToCanvas(x * static_cast<float>(w), y * static_cast<float>(h));
+}
+
+}  // namespace sdl
