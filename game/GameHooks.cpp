@@ -231,8 +231,8 @@ nlohmann::json DumpAnalytics(eng::World&) { return nlohmann::json::array(); }
 
 std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
     GameController* gc = Controller(w);
-    if (!gc || !gc->spawner()) return "spawn needs the game scene";
-    Spawner* sp = gc->spawner();
+    Spawner* sp = w.FindComponent<Spawner>();
+    if (!gc || !sp) return "spawn needs the game scene";
     Shape* templ = nullptr;
     for (const auto& s : sp->allShapes)
         if (s && s->entity().name() == kind) templ = s.get();
@@ -248,8 +248,7 @@ std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
 }
 
 std::string ScenarioCell(eng::World& w, int x, int y) {
-    GameController* gc = Controller(w);
-    Board* b = gc ? gc->board() : nullptr;
+    Board* b = w.FindComponent<Board>();
     if (!b) return "cell needs the game scene";
     if (!b->InGrid(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid";
     if (b->At(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a cell";

@@ -26,6 +26,11 @@ std::unique_ptr<rotation::RotationTable>& ReducedSlot() {
 }  // namespace
 
 void Block::LoadTables(const std::filesystem::path& root) {
+    // Once per folder: the tables are the same for every world of the run, and references to
+    // their rows stay good.
+    static std::filesystem::path loadedFrom;
+    if (MainSlot() && loadedFrom == root) return;
+    loadedFrom = root;
     try {
         MainSlot() = std::make_unique<rotation::RotationTable>(rotation::LoadRotationTableFile(root / "rotation" / "block.json"));
         ReducedSlot() = std::make_unique<rotation::RotationTable>(rotation::LoadRotationTableFile(root / "rotation" / "block1.json"));

@@ -1,0 +1,206 @@
+#include "app/DesktopRun.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/GameHost.h"
+#include "app/StateDump.h"
+#include "game/GameHooks.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/EventFeeder.h"
+#include "platform/sdl/FontFinder.h"
+#include "platform/sdl/FrameClock.h"
+#include "platform/sdl/InputRecorder.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/SdlMixer.h"
+
+namespace app {
+namespace {
+
+struct StartFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The user's data folder for the store; SDL makes it if needed. Empty when there is none, and
+// the run then keeps its store in a temporary folder.
+std::filesystem::path PrefFolder() {
+    char* path = SDL_GetPrefPath("cellfall", "cellfall");
+    if (!path) return {};
+    std::filesystem::path folder = path;
+    SDL_free(path);
+    return folder;
+}
+
+void SleepUntilDue(const sdl::FrameClock& clock) {
+    for (;;) {
+        const auto ms = static_cast<Uint32>(clock.WaitTime(Now()) * 1000);
+        if (ms == 0) return;  // less than a millisecond early is on time
+        SDL_Delay(ms);
+    }
+}
+
+// Owns SDL's video and gamepad subsystems for the length of the window's life.
+struct VideoSession {
+    VideoSession() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+            throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
+    }
+    ~VideoSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+};
+
+// Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
+// (and shuts down, still hearing its mixer) before the mixer, the window and SDL itself.
+struct DesktopRun {
+    std::ofstream recordFile, dumpFile;
+    std::unique_ptr<sdl::SdlMixer> mixer;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<sdl::InputRecorder> recorder;
+
+    ~DesktopRun() {
+        host.reset();
+        mixer.reset();
+        SDL_Quit();
+    }
+
+    void OpenFiles(const headless::Options& options) {
+        if (!options.recordFile.empty()) {
+            recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
+            if (!recordFile) throw StartFailure(options.recordFile + ": cannot be written");
+            recorder = std::make_unique<sdl::InputRecorder>(recordFile);
+        }
+        if (!options.dumpFile.empty() && options.dumpFile != "-") {
+            dumpFile.open(options.dumpFile, std::ios::binary | std::ios::trunc);
+            if (!dumpFile) throw StartFailure(options.dumpFile + ": cannot be written");
+        }
+    }
+
+    void OpenSound() {
+        eng::World& world = *host->world;
+        std::string why;
+        mixer = sdl::SdlMixer::Open(world.log(), why);
+        if (mixer) {
+            world.SetMixer(mixer.get());
+            return;
+        }
+        const std::string line = "desktop: no sound device (" + why + "); the game runs silent";
+        world.log().Write(line);
+        std::cerr << "cellfall: " << line << '\n';
+    }
+
+    void StartRecording(const headless::Options& options) {
+        if (!recorder) return;
+        eng::World& world = *host->world;
+        sdl::RecordingStart start;
+        start.seed = options.seed;
+        start.scene = world.SceneName();
+        start.file = options.recordFile;
+        for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
+        start.offline = options.offline;
+        start.adDelay = options.adDelay;
+        recorder->Start(start);
+    }
+
+    void Play(const headless::Options& options) {
+        eng::World& world = *host->world;
+        VideoSession video;
+        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
+        sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
+        const eng::SpriteAsset* particle = world.assets().Sprite("sprites/particle", world.log());
+
+        bool mustPaint = true;
+        std::optional<std::uint64_t> shown;
+        sdl::EventFeeder::Hooks hooks;
+        hooks.windowToCanvas = [&window](float x, float y) { return window.WindowToCanvas(x, y); };
+        hooks.fingerToCanvas = [&window](float x, float y) { return window.FingerToCanvas(x, y); };
+        hooks.toggleFullscreen = [&window, &mustPaint] {
+            window.ToggleFullscreen();
+            mustPaint = true;
+        };
+        hooks.repaint = [&mustPaint] { mustPaint = true; };
+        hooks.focusLost = [&world] { game::OnFocusLost(world); };
+        sdl::EventFeeder feeder(world, hooks, recorder.get());
+
+        // Drawn only when the picture differs from the one on screen: an idle menu costs a hash.
+        const auto draw = [&] {
+            const sdl::DrawList list = sdl::BuildDrawList(world, particle);
+            const std::uint64_t hash = sdl::HashDrawList(list);
+            if (mustPaint || shown != hash) {
+                painter.Paint(list);
+                shown = hash;
+                mustPaint = false;
+            }
+            world.TakeRedraw();
+        };
+
+        sdl::FrameClock clock(1.0 / options.fps);
+        while (!options.frames || world.FramesRun() < *options.frames) {
+            SleepUntilDue(clock);
+            world.input().BeginFrame();
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) feeder.Feed(event);
+            if (feeder.QuitRequested()) break;
+            const double seconds = clock.Tick(Now());
+            if (recorder) recorder->FrameTime(world.FramesRun(), seconds);
+            world.RunFrame(seconds, draw);
+            if (world.QuitRequested()) break;
+        }
+    }
+
+    void Finish(const headless::Options& options) {
+        eng::World& world = *host->world;
+        world.Quit();
+        if (recorder) recorder->Finish(world.FramesRun());
+        if (!options.dumpFile.empty()) {
+            std::ostream& out = options.dumpFile == "-" ? std::cout : dumpFile;
+            out << StateDump(world).dump(2) << '\n';
+        }
+    }
+};
+
+}  // namespace
+
+int RunDesktop(const headless::Options& options, const char* argv0) {
+    if (!options.inputFile.empty() || !options.traceFile.empty()) {
+        std::cerr << "cellfall: " << (options.inputFile.empty() ? "--trace" : "--input")
+                  << " needs --headless: the window takes its input from the player\n";
+        return 2;
+    }
+    // A finger arrives once, as a finger: neither copy (finger as mouse, mouse as finger) is wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    DesktopRun run;
+    try {
+        // Data files are checked, and the first scene built, before any window opens.
+        run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
+        run.OpenFiles(options);
+        run.OpenSound();
+        LoadFirstScene(*run.host, options);
+        run.StartRecording(options);
+        run.Play(options);
+        run.Finish(options);
+        return 0;
+    } catch (const eng::DataError& e) {
+        std::cerr << e.what() << '\n';
+    } catch (const StartFailure& e) {
+        std::cerr << "cellfall: " << e.what() << '\n';
+    } catch (const sdl::WindowError& e) {
+        std::cerr << "cellfall: " << e.what() << '\n';
+    }
+    return 2;
+}
+
+}  // namespace app
