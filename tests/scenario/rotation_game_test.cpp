@@ -277,3 +277,62 @@ TEST(ReducedRotation, ABlockedRayWritesThreeLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RotationContacts, ContactsWithBlock2StepEvenWhileCanRotateIsTrue) {
+    auto session = scenario::Start("0 spawn ShapeT\n0 move 0 -15\n");
+    session->Run(3);
+    eng::World& w = session->world();
+    auto* gc = scenario::Controller(w);
+    ASSERT_TRUE(gc->activeShape->canRotate);
+    // A sensor carrying a Block and a BlockControl, and an obstacle whose parent is "block2".
+    eng::Entity* sensor = w.CreateEntity("Sensor");
+    sensor->SetPosition({20, 20, 0});
+    w.AddComponent<game::Block>(*sensor);
+    w.AddComponent<game::BlockControl>(*sensor);
+    w.AddComponent<eng::BoxCollider>(*sensor)->isTrigger = true;
+    eng::Entity* marker = w.CreateEntity("block2");
+    marker->SetTag("block2");
+    marker->SetPosition({30, 30, 0});
+    eng::Entity* obstacle = w.CreateEntity("Obstacle", marker);
+    w.AddComponent<eng::BoxCollider>(*obstacle);
+    session->Run(2);
+    const eng::Vec2 start = Offset(*gc->activeShape, gc->activeShape->rtobj.get());
+    obstacle->SetPosition({20, 20, 0});
+    session->Run(2);
+    EXPECT_NE(Offset(*gc->activeShape, gc->activeShape->rtobj.get()), start);
+    obstacle->SetPosition({30, 30, 0});
+    session->Run(3);
+    const auto& log = w.log().Lines();
+    std::vector<std::string> said;
+    for (const auto& l : log)
+        if (l == "degdi" || l == "degiyor" || l == "cikti") said.push_back(l);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.front(), "degdi");
+    EXPECT_EQ(said.back(), "cikti");
+}
+
+TEST(RotationContacts, TheEndTestReadsTheNameAndTheOthersTheTag) {
+    auto session = scenario::Start("0 spawn ShapeT\n0 move 0 -15\n");
+    session->Run(3);
+    eng::World& w = session->world();
+    eng::Entity* sensor = w.CreateEntity("Sensor");
+    sensor->SetPosition({20, 20, 0});
+    w.AddComponent<game::Block>(*sensor);
+    w.AddComponent<game::BlockControl>(*sensor);
+    w.AddComponent<eng::BoxCollider>(*sensor)->isTrigger = true;
+    eng::Entity* named = w.CreateEntity("block2");  // named, not tagged
+    eng::Entity* obstacle = w.CreateEntity("Obstacle", named);
+    obstacle->SetPosition({20, 20, 0});
+    w.AddComponent<eng::BoxCollider>(*obstacle);
+    session->Run(3);
+    obstacle->SetPosition({30, 30, 0});
+    session->Run(3);
+    std::vector<std::string> said;
+    for (const auto& l : w.log().Lines())
+        if (l == "degdi" || l == "degiyor" || l == "cikti") said.push_back(l);
+    EXPECT_EQ(said, std::vector<std::string>{"cikti"});
+}
+
+}  // namespace
