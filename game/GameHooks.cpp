@@ -12,7 +12,9 @@
 #include "game/core/Spawner.h"
 #include "game/core/Vectorf.h"
 #include "game/frontend/ApplicationManager.h"
+#include "game/frontend/ButtonController.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/frontend/ScreenFader.h"
 #include "game/frontend/IconToggle.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
@@ -86,6 +88,27 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("RewardFail", &AdsControl::RewardFail);
     r.Register<Showbanner>("Showbanner");
 #endif
+    r.Register<ButtonController>("ButtonController")
+        .Field("Loading", &ButtonController::Loading)
+        .Field("rturn", &ButtonController::rturn)
+        .Field("musiclabel", &ButtonController::musiclabel)
+        .Field("fxlabel", &ButtonController::fxlabel)
+        .Operation("PlayButton", &ButtonController::PlayButton)
+        .Operation("RateButton", &ButtonController::RateButton)
+        .Operation("rt100", &ButtonController::rt100)
+        .Operation("rt101", &ButtonController::rt101)
+        .Operation("rt102", &ButtonController::rt102)
+        .Operation("rt103", &ButtonController::rt103)
+        .Operation("rt104", &ButtonController::rt104)
+        .Operation("rt105", &ButtonController::rt105);
+    r.Register<PointerScript>("PointerScript").Field("rspeed", &PointerScript::rspeed).Field("rtobj", &PointerScript::rtobj);
+    r.Register<StarRotate>("StarRotate").Field("speed", &StarRotate::speed);
+    r.Register<ScreenFader>("ScreenFader")
+        .Field("startAlpha", &ScreenFader::startAlpha)
+        .Field("targetAlpha", &ScreenFader::targetAlpha)
+        .Field("delay", &ScreenFader::delay)
+        .Field("timeToFade", &ScreenFader::timeToFade);
+    r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
     r.Register<GameController>("GameController")
         .Field("dropInterval", &GameController::dropInterval)
         .Field("keyRepeatRateLeftRight", &GameController::keyRepeatRateLeftRight)

@@ -18,6 +18,8 @@ def canvas_to_world(x, y):
 
 
 def ui(name, x, y, w, h, *components, children=None, active=True, id=None):
+    # On-screen element names are one word, so input scripts can name them.
+    name = name.replace(" ", "")
     e = {"name": name, "position": [x, y], "components": [{"type": "UiRect", "size": [w, h]}] + list(components)}
     if children:
         e["children"] = children
@@ -53,6 +55,60 @@ def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
     if icon:
         kids.append(ui(name + " Icon", -w / 2 + 60, 0, 70, 70, image("icons/" + icon)))
     return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
+
+
+def fader(start, target, delay, seconds):
+    return {"type": "ScreenFader", "startAlpha": start, "targetAlpha": target, "delay": delay, "timeToFade": seconds}
+
+
+def cell_sprite(name, at, kind, id=None):
+    e = {"name": name, "position": list(at), "components": [
+        {"type": "SpriteRenderer", "sprite": "sprites/cell_" + kind, "order": 10}, {"type": "Body"},
+        {"type": "BoxCollider"}]}
+    if id:
+        e["id"] = id
+    return e
+
+
+def menu_scene():
+    bc = "@ButtonController"
+    sm = "@SoundManager"
+    canvas = {"name": "Canvas", "children": [
+        ui("Title", 540, 1560, 1000, 220, label("cellfall", 170, "#ffd34d", bold=True), fader(0, 1, 0.2, 1.0)),
+        ui("Subtitle", 540, 1420, 1000, 80, label("one cell walks, the rows fall", 46, "#9fb4d8"),
+           fader(0, 1, 0.8, 1.0)),
+        text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
+        text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
+        ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
+            ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
+               {"type": "IconToggle", "iconTrue": "icons/music_on", "iconFalse": "icons/music_off"}, id="musicIcon"),
+            ui("Music Label", 45, 0, 190, 80, label("MUSIC", 44, bold=True), id="musiclabel")]),
+        ui("Fx Button", 750, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleFx"), children=[
+            ui("Fx Icon", -80, 0, 100, 100, image("icons/fx_on"),
+               {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
+            ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
+        ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
+    ]}
+    entities = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
+         "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},
+        {"name": "Demo Piece", "position": [7.5, 14.5, 0], "children": [
+            cell_sprite("rt1", (0, 0), "ShapeL"), cell_sprite("rt2", (0, 1), "ShapeL"),
+            cell_sprite("rt3", (1, 1), "ShapeL"), cell_sprite("rt", (2, 1), "ShapeT")]},
+        {"name": "Star", "position": [2.0, 17.0, 0], "scale": 2.0,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/star", "order": 5},
+                        {"type": "StarRotate", "speed": 30}, {"type": "PointerScript", "rtobj": "@rt1"}]},
+        {"name": "ButtonController", "id": "ButtonController", "components": [
+            {"type": "AudioSource", "volume": 0.8},
+            {"type": "ButtonController", "Loading": "@Loading", "rturn": "sounds/rturn",
+             "musiclabel": "@musiclabel", "fxlabel": "@fxlabel"}]},
+        {"name": "Music", "id": "Music", "components": [{"type": "AudioSource", "loop": True, "volume": 0.7}]},
+        {"name": "SoundManager", "id": "SoundManager", "components": [{"type": "SoundManager", "musicSource": "@Music",
+            "musicClips": ["sounds/music0", "sounds/music1"], "musicIconToggle": "@musicIcon", "fxIconToggle": "@fxIcon"}]},
+        {"name": "Ads", "survivesLoads": True, "components": [{"type": "AdsControl"}, {"type": "Showbanner"}]},
+        canvas,
+    ]
+    return {"entities": entities}
 
 
 def effect(name, color, count=24, duration=0.6, spread=1.5, size=0.35, extent=(0, 0), at=(0, 0, -2)):
@@ -110,13 +166,13 @@ def game_scene(reduced=False):
         icon_button("Hold Button", side, 770 - 0, 100, "hold", gc, "GameController", "Hold"),
         icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
     ]
-    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
+    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), fader(0, 1, 0, 0.25), children=[
         ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
         text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
     ], id="pausePanel")
-    over_panel = ui("Game Over Panel", 540, 960, 820, 1180, image("sprites/panel"), children=[
+    over_panel = ui("Game Over Panel", 540, 960, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
         ui("Final Score", 0, 290, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
@@ -170,7 +226,6 @@ def game_scene(reduced=False):
          "components": [{"type": "GameController", "pausePanel": "@pausePanel", "gameOverPanel": "@gameOverPanel",
                          "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
                          "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest"}]},
-        {"name": "Ads", "components": [{"type": "AdsControl"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         canvas,
     ]
@@ -196,6 +251,9 @@ def main():
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
         json.dump(game_scene(), f, indent=1)
+        f.write("\n")
+    with open("assets/scenes/Menu.json", "w") as f:
+        json.dump(menu_scene(), f, indent=1)
         f.write("\n")
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
     with open("assets/scenes/Reduced.json", "w") as f:

@@ -1,0 +1,133 @@
+// Sound on SDL2_mixer, through SDL's dummy audio device, which plays in real time into nothing.
+#ifdef CELLFALL_HAVE_SDL_BACKEND
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <unistd.h>
+
+#include "engine/core/Assets.h"
+#include "engine/log/Log.h"
+#include "platform/sdl/SdlMixer.h"
+
+namespace {
+
+void WriteLe(std::ofstream& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A mono 16-bit tone of `seconds`.
+void WriteTone(const std::filesystem::path& file, double seconds) {
+    const std::uint32_t rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::ofstream out(file, std::ios::binary);
+    out << "RIFF";
+    WriteLe(out, 36 + samples * 2, 4);
+    out << "WAVEfmt ";
+    WriteLe(out, 16, 4);
+    WriteLe(out, 1, 2);
+    WriteLe(out, 1, 2);
+    WriteLe(out, rate, 4);
+    WriteLe(out, rate * 2, 4);
+    WriteLe(out, 2, 2);
+    WriteLe(out, 16, 2);
+    out << "data";
+    WriteLe(out, samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        WriteLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.1))), 2);
+}
+
+struct MixerTest : ::testing::Test {
+    std::filesystem::path dir;
+    eng::Log log;
+    std::unique_ptr<sdl::SdlMixer> mixer;
+    eng::AudioClip shortClip, longClip, missing;
+
+    void SetUp() override {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir = std::filesystem::temp_directory_path() / ("cellfall-mixer-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        WriteTone(dir / "blip.wav", 0.05);
+        WriteTone(dir / "music.wav", 3.0);
+        shortClip = {"blip", dir / "blip.wav", 0.05};
+        longClip = {"music", dir / "music.wav", 3.0};
+        missing = {"gone", {}, 0};
+        std::string why;
+        mixer = sdl::SdlMixer::Open(log, why);
+        if (!mixer) GTEST_SKIP() << "no dummy sound device here: " << why;
+    }
+    void TearDown() override {
+        mixer.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+TEST_F(MixerTest, LoopsPlayUntilStoppedAndOneShotsEnd) {
+    const int music = mixer->Play(longClip, 0.5f, true);
+    const int blip = mixer->Play(shortClip, 1, false);
+    EXPECT_NE(music, 0);
+    EXPECT_NE(blip, music);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    EXPECT_TRUE(Eventually([&] { return !mixer->IsPlaying(blip); })) << "a 50 ms clip ends";
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    mixer->SetVolume(music, 0.1f);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    mixer->Stop(music);
+    EXPECT_FALSE(mixer->IsPlaying(music));
+    mixer->Stop(music);  // twice is harmless
+    EXPECT_FALSE(mixer->IsPlaying(12345)) << "a voice never handed out";
+}
+
+TEST_F(MixerTest, ClipsWithoutAFileAreSilentButAnswerAsPlayed) {
+    const int loop = mixer->Play(missing, 1, true);
+    const int once = mixer->Play(missing, 1, false);
+    EXPECT_NE(loop, 0);
+    EXPECT_NE(once, 0);
+    EXPECT_TRUE(mixer->IsPlaying(loop));
+    EXPECT_FALSE(mixer->IsPlaying(once));
+    mixer->Stop(loop);
+    EXPECT_FALSE(mixer->IsPlaying(loop));
+
+    eng::AudioClip broken{"broken", dir / "broken.wav", 0};
+    std::ofstream(dir / "broken.wav") << "not a sound";
+    const int bad = mixer->Play(broken, 1, false);
+    EXPECT_FALSE(mixer->IsPlaying(bad));
+    mixer->Play(broken, 1, false);
+    int complaints = 0;
+    for (const auto& line : log.Lines()) complaints += line.find("broken.wav") != std::string::npos;
+    EXPECT_EQ(complaints, 1) << "a file that will not load is tried, and reported, once";
+}
+
+TEST_F(MixerTest, AVoiceWhoseChannelWasTakenIsOver) {
+    // More loops than channels: the first ones keep theirs, the rest are not heard at all.
+    std::vector<int> voices;
+    for (int i = 0; i < sdl::SdlMixer::kChannels + 3; ++i) voices.push_back(mixer->Play(longClip, 1, true));
+    EXPECT_TRUE(mixer->IsPlaying(voices.front()));
+    EXPECT_FALSE(mixer->IsPlaying(voices.back()));
+    // A stopped voice frees its channel, and the next voice there is a new one.
+    mixer->Stop(voices.front());
+    const int next = mixer->Play(longClip, 1, false);
+    EXPECT_TRUE(mixer->IsPlaying(next));
+    EXPECT_FALSE(mixer->IsPlaying(voices.front()));
+    mixer->SetVolume(voices.front(), 1);  // must not touch the new voice's channel
+    EXPECT_TRUE(mixer->IsPlaying(next));
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,161 @@
+// The painter on SDL's dummy video device and its software renderer: the pixels a frame leaves.
+#ifdef CELLFALL_HAVE_SDL_BACKEND
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/log/Log.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/Painter.h"
+
+namespace {
+
+using sdl::DrawItem;
+using sdl::DrawKind;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct PainterTest : ::testing::Test {
+    eng::Log log;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        window = std::make_unique<sdl::DesktopWindow>("", false);
+        dir = std::filesystem::temp_directory_path() / ("cellfall-painter-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::filesystem::remove_all(dir);
+    }
+
+    // The window is 540×960: half a canvas unit per pixel.
+    Rgb At(int canvasX, int canvasY) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window->renderer(), &w, &h);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(w * h));
+        SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        const Uint32 p = pixels[static_cast<std::size_t>((canvasY / 2) * w + canvasX / 2)];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+
+    static DrawItem Box(float x, float y, float w, float h, eng::Color c) {
+        DrawItem item;
+        item.x = x;
+        item.y = y;
+        item.w = w;
+        item.h = h;
+        item.color = c;
+        return item;
+    }
+};
+
+#define EXPECT_RGB(actual, R, G, B)            \
+    do {                                       \
+        const Rgb got = (actual);              \
+        EXPECT_NEAR(got.r, R, 3) << "red";     \
+        EXPECT_NEAR(got.g, G, 3) << "green";   \
+        EXPECT_NEAR(got.b, B, 3) << "blue";    \
+    } while (0)
+
+TEST_F(PainterTest, BackgroundBoxesAndTint) {
+    sdl::Painter painter(window->renderer(), log, {});
+    sdl::DrawList list;
+    list.background = {0.2f, 0.4f, 0.6f, 1};
+    list.items.push_back(Box(100, 100, 200, 200, {1, 0, 0, 1}));
+    list.items.push_back(Box(200, 200, 200, 200, {0, 1, 0, 0.5f}));  // over the red's corner, half see-through
+    DrawItem turned = Box(600, 600, 400, 40, {1, 1, 1, 1});
+    turned.angle = 90;  // stands upright about its centre (800, 620)
+    list.items.push_back(turned);
+    painter.Paint(list);
+    EXPECT_RGB(At(150, 150), 255, 0, 0);
+    EXPECT_RGB(At(250, 250), 128, 128, 0);
+    EXPECT_RGB(At(350, 350), 51, 230, 153);
+    EXPECT_RGB(At(1000, 1800), 51, 102, 153);
+    EXPECT_RGB(At(800, 450), 255, 255, 255);
+    EXPECT_RGB(At(650, 620), 51, 102, 153) << "the turned bar no longer lies across";
+}
+
+TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    const auto file = dir / "blue.bmp";
+    SDL_SaveBMP(blue, file.string().c_str());
+    SDL_FreeSurface(blue);
+    std::ofstream(dir / "broken.png") << "not a picture";
+    const eng::SpriteAsset picture{"blue", file, 4, 4};
+    const eng::SpriteAsset broken{"broken", dir / "broken.png", 4, 4};
+
+    sdl::Painter painter(window->renderer(), log, {});
+    sdl::DrawList list;
+    DrawItem a = Box(100, 100, 200, 200, {1, 1, 1, 1});
+    a.sprite = &picture;
+    DrawItem tinted = Box(400, 100, 200, 200, {1, 0, 0, 1});
+    tinted.sprite = &picture;  // red tint on pure blue leaves black
+    DrawItem b = Box(700, 100, 200, 200, {1, 1, 0, 1});
+    b.sprite = &broken;
+    list.items = {a, tinted, b};
+    painter.Paint(list);
+    painter.Paint(list);
+    EXPECT_RGB(At(200, 200), 0, 0, 255);
+    EXPECT_RGB(At(500, 200), 0, 0, 0);
+    EXPECT_RGB(At(800, 200), 255, 255, 0);
+    int complaints = 0;
+    for (const auto& line : log.Lines()) complaints += line.find("broken.png") != std::string::npos;
+    EXPECT_EQ(complaints, 1);
+}
+
+TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
+    const sdl::FontFiles fonts = sdl::FindFonts();
+    if (fonts.regular.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    sdl::Painter painter(window->renderer(), log, fonts);
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int ink = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) ink += At(x, y).r > 128;
+        return ink;
+    };
+    sdl::DrawList list;
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.x = 0;
+    label.y = 100;
+    label.w = 1080;
+    label.h = 200;
+    label.text = "left";
+    label.fontSize = 80;
+    label.align = sdl::TextAlign::Left;
+    list.items.push_back(label);
+    label.y = 400;
+    label.text = "right\n<size=40>two";
+    label.align = sdl::TextAlign::Right;
+    list.items.push_back(label);
+    painter.Paint(list);
+    EXPECT_GT(inkIn(0, 300, 100, 300), 20) << "left text at the left";
+    EXPECT_EQ(inkIn(700, 1080, 100, 300), 0);
+    EXPECT_GT(inkIn(800, 1080, 400, 600), 20) << "right text at the right";
+    EXPECT_EQ(inkIn(0, 500, 400, 600), 0);
+    EXPECT_EQ(painter.text().CachedTextures(), 3u) << "one per run";
+
+    list.items.pop_back();
+    painter.Paint(list);
+    EXPECT_EQ(painter.text().CachedTextures(), 1u);
+    list.items[0].color = {1, 0, 0, 0.5f};
+    painter.Paint(list);
+    EXPECT_EQ(painter.text().CachedTextures(), 1u) << "a change of colour reuses the text";
+}
+
+}  // namespace
+#endif
