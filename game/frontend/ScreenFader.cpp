@@ -30,12 +30,12 @@ eng::Routine ScreenFader::FadeRoutine() {
     co_await eng::WaitSeconds{delay};
     while (std::fabs(targetAlpha - currrentAlpha_) > 0.01f) {
         co_await eng::EndOfFrame{};
+        // A step of zero (the fader started while the clock stood still) never gets anywhere.
+        if (increment_ == 0) co_return;
         currrentAlpha_ += increment_;
         if ((increment_ >= 0 && currrentAlpha_ > targetAlpha) || (increment_ < 0 && currrentAlpha_ < targetAlpha))
             currrentAlpha_ = targetAlpha;
         Apply();
-        // A step of zero (the fader started while the clock stood still) never gets anywhere.
-        if (increment_ == 0) co_return;
     }
 }
 

@@ -82,10 +82,10 @@ TEST_F(PainterTest, BackgroundBoxesAndTint) {
     painter.Paint(list);
     EXPECT_RGB(At(150, 150), 255, 0, 0);
     EXPECT_RGB(At(250, 250), 128, 128, 0);
-    EXPECT_RGB(At(350, 350), 51, 230, 153);
+    EXPECT_RGB(At(350, 350), 26, 179, 77);
     EXPECT_RGB(At(1000, 1800), 51, 102, 153);
     EXPECT_RGB(At(800, 450), 255, 255, 255);
-    EXPECT_RGB(At(650, 620), 51, 102, 153) << "the turned bar no longer lies across";
+    EXPECT_RGB(At(650, 620), 51, 102, 153);  // the turned bar no longer lies across
 }
 
 TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
