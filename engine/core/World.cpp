@@ -230,6 +230,7 @@ void World::DestroyTree(Entity& e) {
     ObjectTable::Instance().Remove(e.slot_);
     e.alive_ = false;
     e.children_.clear();
+    reclaim_ = true;
 }
 
 void World::Destroy(Entity* e, float delay) {
@@ -439,6 +440,9 @@ void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
 }
 
 void World::Reclaim() {
+    // Only frames in which something was destroyed pay for the sweep.
+    if (!reclaim_) return;
+    reclaim_ = false;
     auto dead = [](const Component* c) { return !c->alive(); };
     std::erase_if(fixedList_, dead);
     std::erase_if(frameList_, dead);

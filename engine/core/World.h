@@ -219,6 +219,7 @@ private:
     bool quit_ = false;
     bool redraw_ = true;
     int loading_ = 0;
+    bool reclaim_ = false;
     Entity* CreateEntityRaw(std::string name, Entity* parent, bool asTemplate);
 };
 

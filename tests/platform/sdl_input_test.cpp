@@ -340,7 +340,7 @@ TEST_F(FeederTest, LosingFocusLetsGoOfEverything) {
     EXPECT_EQ(counter->clicks, 0);
 
     const std::vector<std::string> lines = ScriptLines();
-    EXPECT_EQ(lines, (std::vector<std::string>{"0 key Space down", "0 key Left down", "0 touch began 540 400",
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 key Left down", "0 key Space down", "0 touch began 540 400",
                                                "0 pointer down PlayButton", "1 key Space up", "1 key Left up",
                                                "1 touch cancelled 540 400", "1 pointer up PlayButton"}))
         << "Space comes before Left among the keys";

@@ -41,13 +41,20 @@ struct PainterTest : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
 
+    std::vector<Uint32> pixels;
+    int width = 0;
+
+    void Paint(sdl::Painter& painter, const sdl::DrawList& list) {
+        Paint(painter, list);
+        int h = 0;
+        SDL_GetRendererOutputSize(window->renderer(), &width, &h);
+        pixels.assign(static_cast<std::size_t>(width * h), 0);
+        SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    }
+
     // The window is 540×960: half a canvas unit per pixel.
-    Rgb At(int canvasX, int canvasY) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(window->renderer(), &w, &h);
-        std::vector<Uint32> pixels(static_cast<std::size_t>(w * h));
-        SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-        const Uint32 p = pixels[static_cast<std::size_t>((canvasY / 2) * w + canvasX / 2)];
+    Rgb At(int canvasX, int canvasY) const {
+        const Uint32 p = pixels[static_cast<std::size_t>((canvasY / 2) * width + canvasX / 2)];
         return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
     }
 
@@ -79,7 +86,7 @@ TEST_F(PainterTest, BackgroundBoxesAndTint) {
     DrawItem turned = Box(600, 600, 400, 40, {1, 1, 1, 1});
     turned.angle = 90;  // stands upright about its centre (800, 620)
     list.items.push_back(turned);
-    painter.Paint(list);
+    Paint(painter, list);
     EXPECT_RGB(At(150, 150), 255, 0, 0);
     EXPECT_RGB(At(250, 250), 128, 128, 0);
     EXPECT_RGB(At(350, 350), 26, 179, 77);
@@ -107,8 +114,8 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
     DrawItem b = Box(700, 100, 200, 200, {1, 1, 0, 1});
     b.sprite = &broken;
     list.items = {a, tinted, b};
-    painter.Paint(list);
-    painter.Paint(list);
+    Paint(painter, list);
+    Paint(painter, list);
     EXPECT_RGB(At(200, 200), 0, 0, 255);
     EXPECT_RGB(At(500, 200), 0, 0, 0);
     EXPECT_RGB(At(800, 200), 255, 255, 0);
@@ -142,7 +149,7 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     label.text = "right\n<size=40>two";
     label.align = sdl::TextAlign::Right;
     list.items.push_back(label);
-    painter.Paint(list);
+    Paint(painter, list);
     EXPECT_GT(inkIn(0, 300, 100, 300), 20) << "left text at the left";
     EXPECT_EQ(inkIn(700, 1080, 100, 300), 0);
     EXPECT_GT(inkIn(800, 1080, 400, 600), 20) << "right text at the right";
@@ -150,10 +157,10 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     EXPECT_EQ(painter.text().CachedTextures(), 3u) << "one per run";
 
     list.items.pop_back();
-    painter.Paint(list);
+    Paint(painter, list);
     EXPECT_EQ(painter.text().CachedTextures(), 1u);
     list.items[0].color = {1, 0, 0, 0.5f};
-    painter.Paint(list);
+    Paint(painter, list);
     EXPECT_EQ(painter.text().CachedTextures(), 1u) << "a change of colour reuses the text";
 }
 
