@@ -8,6 +8,7 @@
 // failing both a new one on a new object named "<Type> (Singleton)" that survives scene loads.
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -27,7 +28,7 @@ public:
     // Main thread only: the engine's search and creation are. Null while the game quits, or when
     // T is not a registered component type (both logged).
     static T* Instance(eng::World& world) {
-        if (m_ShuttingDown.load()) {
+        if (m_ShuttingDown.load() && !ClearShutdownOfAGoneWorld()) {
             world.log().Write("[Singleton] Instance '" + TypeName(world) + "' already destroyed. Returning null.");
             return nullptr;
         }
@@ -36,10 +37,10 @@ public:
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         Watch(world);
         if (T* cached = m_Instance.get(); cached && &cached->world() == &world) return cached;
-        m_Instance = world.template FindComponent<T>();
+        m_Instance = world.FindComponent<T>();
         if (T* found = m_Instance.get()) return found;
 
-        const eng::TypeInfo* info = world.types().template Find<T>();
+        const eng::TypeInfo* info = world.types().Find<T>();
         if (!info) {
             world.log().Write("[Singleton] '" + TypeName(world) + "' is not a registered component type. Returning null.");
             return nullptr;
@@ -56,16 +57,25 @@ public:
     // Sets the shutting-down flag when `world` quits; once per world.
     static void Watch(eng::World& world) {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        if (std::find(m_Watched.begin(), m_Watched.end(), &world) != m_Watched.end()) return;
-        m_Watched.push_back(&world);
-        world.OnQuit([] { m_ShuttingDown.store(true); });
+        // A gone world's address may come back with a new world, which needs its own hook.
+        std::erase_if(m_Watched, [](const Watched& w) { return w.alive.expired(); });
+        for (const Watched& w : m_Watched)
+            if (w.world == &world) return;
+        // The world keeps the hook, and so the token, until it is destroyed.
+        auto token = std::make_shared<int>(0);
+        m_Watched.push_back({&world, token});
+        world.OnQuit([token] {
+            std::lock_guard<std::recursive_mutex> inner(m_Lock);
+            m_QuitWorld = token;
+            m_ShuttingDown.store(true);
+        });
     }
 
-    // Back to the state at program start: no cache, not shutting down, no world watched (a new
-    // world may reuse the address of a gone one).
+    // Back to the state at program start: no cache, not shutting down, no world watched.
     static void ResetForTests() {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_ShuttingDown.store(false);
+        m_QuitWorld.reset();
         m_Instance.reset();
         m_Watched.clear();
     }
@@ -73,15 +83,29 @@ public:
     static bool ShuttingDown() { return m_ShuttingDown.load(); }
 
 private:
+    struct Watched {
+        const eng::World* world;
+        std::weak_ptr<void> alive;
+    };
+
+    // The game that quit is over once its world is destroyed; a later world is a new game.
+    static bool ClearShutdownOfAGoneWorld() {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (!m_QuitWorld.expired()) return false;
+        m_ShuttingDown.store(false);
+        return true;
+    }
+
     static std::string TypeName(const eng::World& world) {
-        const eng::TypeInfo* info = world.types().template Find<T>();
+        const eng::TypeInfo* info = world.types().Find<T>();
         return info ? info->name : std::string(typeid(T).name());
     }
 
     static inline std::atomic<bool> m_ShuttingDown{false};
     static inline std::recursive_mutex m_Lock;
     static inline eng::Ref<T> m_Instance;
-    static inline std::vector<const eng::World*> m_Watched;
+    static inline std::vector<Watched> m_Watched;
+    static inline std::weak_ptr<void> m_QuitWorld;
 };
 
 }  // namespace game

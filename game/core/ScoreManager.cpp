@@ -88,7 +88,9 @@ void LevelUp::OnStart() { world().Destroy(&entity(), 3.0f); }
 
 std::string LevelUp::LevelUpText(int levelNumber) {
     std::string first = "LEVEL " + std::to_string(levelNumber);
-    std::string second = "+" + std::to_string(levelNumber - 1);
+    // Appended rather than "+" + ...: g++ 12 at -O3 warns falsely (-Wrestrict) on that form.
+    std::string second = "+";
+    second += std::to_string(levelNumber - 1);
     if (first.size() % 2 == 1) first = " " + first;
     if (second.size() % 2 == 1) second = " " + second;
     return first + "\n<size=60>" + second + "<size=45>pts.";

@@ -3,8 +3,12 @@
 namespace game {
 
 void ApplicationManager::Load(eng::World& world) {
-    if (loaded_) return;
+    if (loaded_ && !loadedFrom_.expired()) return;
     loaded_ = true;
+    // The world keeps this hook, and so the token, until it is destroyed.
+    auto token = std::make_shared<int>(0);
+    loadedFrom_ = token;
+    world.OnQuit([token] {});
     music = world.store().Get(kMusicKey, 0);
     fx = world.store().Get(kFxKey, 0);
 }
@@ -33,6 +37,7 @@ void ApplicationManager::SetFx(eng::World& world, int value) {
 
 void ApplicationManager::ResetForTests() {
     loaded_ = false;
+    loadedFrom_.reset();
     music = 0;
     fx = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The two sound switches as they stand for the whole run of the program.
+#include <memory>
+
 #include "engine/core/World.h"
 
 namespace game {
@@ -7,7 +9,9 @@ namespace game {
 // Holds the music and effects switches (1 on, 0 off) across scene loads. Both are read from the
 // world's store the first time either is asked for; a key never stored reads as 0, so a first run
 // starts with both switches off. Every change is written to the store at once: waiting for the
-// next scene start would lose a switch flipped just before the program closes.
+// next scene start would lose a switch flipped just before the program closes. Once the world they
+// were read from is gone, the next access reads the store of the world asking: a program (or test)
+// that runs several games one after the other starts each with its own stored switches.
 class ApplicationManager {
 public:
     static constexpr const char* kMusicKey = "kayit_music";
@@ -25,6 +29,7 @@ private:
     static void Load(eng::World& world);
 
     static inline bool loaded_ = false;
+    static inline std::weak_ptr<void> loadedFrom_;  // expires with the world the values came from
     static inline int music = 0;
     static inline int fx = 0;
 };

@@ -1,6 +1,6 @@
 #include "game/input/TouchController.h"
 
-#include <cstdio>
+#include <iterator>
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -8,30 +8,35 @@
 
 namespace game {
 
-void TouchController::Subscribe(SubscriberList& list, const void* receiver, TouchEventHandler handler,
-                                std::string_view method) {
+void TouchController::Subscribe(SubscriberList& list, const void* receiver, eng::Component* component,
+                                TouchEventHandler handler, std::string_view method) {
     if (!handler) return;
     // The list is replaced as a whole, so a notification under way keeps the list it started with.
-    SubscriberList next = list;
-    next.push_back({receiver, std::string(method), std::move(handler)});
+    SubscriberList next;
+    for (const Subscription& s : list)
+        if (!s.Gone()) next.push_back(s);
+    Subscription added{receiver, std::string(method), std::move(handler), component != nullptr, component};
+    next.push_back(std::move(added));
     list = std::move(next);
 }
 
 void TouchController::Unsubscribe(SubscriberList& list, const void* receiver, std::string_view method) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
+    SubscriberList next;
+    for (const Subscription& s : list)
+        if (!s.Gone()) next.push_back(s);
+    for (auto it = next.rbegin(); it != next.rend(); ++it)
         if (it->receiver == receiver && it->method == method) {
-            SubscriberList next = list;
-            next.erase(next.begin() + (list.rend() - it - 1));
-            list = std::move(next);
-            return;
+            next.erase(std::next(it).base());
+            break;
         }
+    list = std::move(next);
 }
 
 void TouchController::SubscribeSwipe(const void* receiver, TouchEventHandler handler, std::string_view method) {
-    Subscribe(SwipeEvent, receiver, std::move(handler), method);
+    Subscribe(SwipeEvent, receiver, nullptr, std::move(handler), method);
 }
 void TouchController::SubscribeSwipeEnd(const void* receiver, TouchEventHandler handler, std::string_view method) {
-    Subscribe(SwipeEndEvent, receiver, std::move(handler), method);
+    Subscribe(SwipeEndEvent, receiver, nullptr, std::move(handler), method);
 }
 void TouchController::UnsubscribeSwipe(const void* receiver, std::string_view method) {
     Unsubscribe(SwipeEvent, receiver, method);
@@ -49,7 +54,8 @@ void TouchController::Raise(const SubscriberList& list) const {
     if (list.empty()) return;
     // A copy: callbacks that (un)subscribe take effect from the next notification on.
     const SubscriberList snapshot = list;
-    for (const Subscription& s : snapshot) s.handler(touchMovement);
+    for (const Subscription& s : snapshot)
+        if (!s.Gone()) s.handler(touchMovement);
 }
 
 void TouchController::OnSwipe() { Raise(SwipeEvent); }

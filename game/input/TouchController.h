@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,11 +26,17 @@ public:
         const void* receiver = nullptr;
         std::string method;
         TouchEventHandler handler;
+        // A component receiver is followed: a world torn down calls no OnDisable that could have
+        // unsubscribed it, so once it is gone its callback is skipped and dropped.
+        bool followsComponent = false;
+        eng::Ref<eng::Component> component;
+
+        bool Gone() const { return followsComponent && !component; }
     };
     using SubscriberList = std::vector<Subscription>;
 
     // Class-wide: shared by every TouchController and kept across scene loads, so a subscriber
-    // must unsubscribe itself.
+    // must unsubscribe itself (a component that is destroyed first is dropped by itself).
     static inline SubscriberList SwipeEvent;
     static inline SubscriberList SwipeEndEvent;
 
@@ -37,21 +44,34 @@ public:
     eng::Ref<eng::Label> diagnosticText2;
     bool useDiagnostic = false;
 
-    // Subscribing the same receiver method twice makes it called twice per notification.
+    // Callbacks run in the order of subscription; subscribing the same receiver method twice makes
+    // it called twice per notification.
     static void SubscribeSwipe(const void* receiver, TouchEventHandler handler, std::string_view method = {});
     static void SubscribeSwipeEnd(const void* receiver, TouchEventHandler handler, std::string_view method = {});
     // Removes the most recent subscription with this receiver and method id; none: no change.
     static void UnsubscribeSwipe(const void* receiver, std::string_view method = {});
     static void UnsubscribeSwipeEnd(const void* receiver, std::string_view method = {});
 
-    // The same for a member function, whose pointer is its method id.
+    // A component receiver: its subscriptions end with it.
+    template <class R>
+        requires std::is_base_of_v<eng::Component, R>
+    static void SubscribeSwipe(R* receiver, TouchEventHandler handler, std::string_view method = {}) {
+        Subscribe(SwipeEvent, receiver, receiver, std::move(handler), method);
+    }
+    template <class R>
+        requires std::is_base_of_v<eng::Component, R>
+    static void SubscribeSwipeEnd(R* receiver, TouchEventHandler handler, std::string_view method = {}) {
+        Subscribe(SwipeEndEvent, receiver, receiver, std::move(handler), method);
+    }
+
+    // A member function, whose pointer is its method id.
     template <class R>
     static void SubscribeSwipe(R* receiver, void (R::*fn)(eng::Vec2)) {
-        SubscribeSwipe(receiver, Bind(receiver, fn), MethodId(fn));
+        Subscribe(SwipeEvent, receiver, ComponentOf(receiver), Bind(receiver, fn), MethodId(fn));
     }
     template <class R>
     static void SubscribeSwipeEnd(R* receiver, void (R::*fn)(eng::Vec2)) {
-        SubscribeSwipeEnd(receiver, Bind(receiver, fn), MethodId(fn));
+        Subscribe(SwipeEndEvent, receiver, ComponentOf(receiver), Bind(receiver, fn), MethodId(fn));
     }
     template <class R>
     static void UnsubscribeSwipe(R* receiver, void (R::*fn)(eng::Vec2)) {
@@ -81,13 +101,19 @@ private:
     static TouchEventHandler Bind(R* receiver, void (R::*fn)(eng::Vec2)) {
         return [receiver, fn](eng::Vec2 v) { (receiver->*fn)(v); };
     }
+    template <class R>
+    static eng::Component* ComponentOf(R* receiver) {
+        if constexpr (std::is_base_of_v<eng::Component, R>) return receiver;
+        else return nullptr;
+    }
     template <class F>
     static std::string MethodId(F fn) {
         std::string id(sizeof fn, '\0');
         std::memcpy(id.data(), &fn, sizeof fn);
         return id;
     }
-    static void Subscribe(SubscriberList& list, const void* receiver, TouchEventHandler handler, std::string_view method);
+    static void Subscribe(SubscriberList& list, const void* receiver, eng::Component* component, TouchEventHandler handler,
+                          std::string_view method);
     static void Unsubscribe(SubscriberList& list, const void* receiver, std::string_view method);
     void Raise(const SubscriberList& list) const;
 

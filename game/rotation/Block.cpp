@@ -1,5 +1,6 @@
 #include "game/rotation/Block.h"
 
+#include <array>
 #include <memory>
 
 #include "engine/core/World.h"
@@ -22,6 +23,107 @@ std::unique_ptr<rotation::RotationTable>& ReducedSlot() {
     static std::unique_ptr<rotation::RotationTable> t;
     return t;
 }
+
+// Where a piece's cells are: its root's world transform and each cell's place under it. Equal
+// prints mean the board sees the same cells.
+struct PiecePrint {
+    static constexpr std::size_t kMostCells = 8;
+    eng::Vec3 at;
+    float rotation = 0, scale = 0;
+    std::size_t count = 0;
+    std::array<const eng::Entity*, kMostCells> cells{};
+    std::array<eng::Vec3, kMostCells> places{};
+    std::array<bool, kMostCells> alive{};
+
+    // False for a piece with more cells than a print holds: it is then never reused.
+    bool Take(const Shape& s) {
+        const eng::Entity& root = s.entity();
+        const auto& kids = s.Cells();
+        if (kids.size() > kMostCells) return false;
+        at = root.Position();
+        rotation = root.Rotation();
+        scale = root.LossyScale();
+        count = kids.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            cells[i] = kids[i];
+            alive[i] = kids[i]->alive();
+            places[i] = kids[i]->localPosition();
+        }
+        return true;
+    }
+    bool operator==(const PiecePrint& o) const {
+        if (count != o.count || rotation != o.rotation || scale != o.scale || !Same(at, o.at)) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (cells[i] != o.cells[i] || alive[i] != o.alive[i] || !Same(places[i], o.places[i])) return false;
+        return true;
+    }
+    static bool Same(eng::Vec3 a, eng::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+
+// Every Block's fixed step asks the same questions about the active piece: whether the board
+// takes it where it is, which Block its reference cell carries, which body a cell has. On a board
+// of fifty landed pieces that is fifty-odd identical answers per step, so the first Block of a
+// step works them out and the others reuse them. Answers belong to one fixed step of one board and
+// piece: the grid changes only in landings and row clears, which run in frame callbacks and
+// routines, never inside a fixed step. The validity is reused only while the piece's print is
+// unchanged, and components are kept by handle, so one destroyed meanwhile is looked up again.
+class StepAnswers {
+public:
+    // The answers for this fixed step; outside one, a fresh set that keeps nothing.
+    static StepAnswers& For(eng::World& w, Board* b, Shape& s) {
+        static StepAnswers kept;
+        static StepAnswers scratch;
+        if (!w.InFixedStep()) {
+            scratch = StepAnswers{};
+            return scratch;
+        }
+        const double step = w.TimeExact();
+        if (kept.step_ != step || kept.board_.get() != b || kept.shape_.get() != &s) {
+            kept = StepAnswers{};
+            kept.step_ = step;
+            kept.board_ = b;
+            kept.shape_ = &s;
+        }
+        return kept;
+    }
+
+    bool Valid(const Board& b, const Shape& s) {
+        PiecePrint now;
+        const bool printable = now.Take(s);
+        if (printable && printed_ && now == print_) return valid_;
+        valid_ = b.IsValidPosition(s);
+        print_ = now;
+        printed_ = printable;
+        return valid_;
+    }
+
+    Block* BlockOf(eng::Entity& cell) { return Kept(cell, refCell_, refBlock_); }
+    eng::Body* BodyOf(eng::Entity& e) { return Kept(e, bodyOwner_, body_); }
+
+private:
+    // The first component of type T on `e`, as GetComponent finds it: components are only ever
+    // appended, so the one found stays the first while it lives.
+    template <class T>
+    static T* Kept(eng::Entity& e, eng::Ref<eng::Entity>& owner, eng::Ref<T>& found) {
+        if (owner.get() == &e)
+            if (T* c = found.get()) return c;
+        T* c = e.GetComponent<T>();
+        owner = &e;
+        found = c;
+        return c;
+    }
+
+    double step_ = -1;  // the fixed step's game time
+    eng::Ref<Board> board_;
+    eng::Ref<Shape> shape_;
+    PiecePrint print_;
+    bool printed_ = false;
+    bool valid_ = false;
+    eng::Ref<eng::Entity> refCell_;
+    eng::Ref<Block> refBlock_;
+    eng::Ref<eng::Entity> bodyOwner_;
+    eng::Ref<eng::Body> body_;
+};
 
 }  // namespace
 
@@ -78,8 +180,9 @@ void Block::OnFixedStep() {
     Shape* s = Active();
     if (!s) return;
     RefreshCells();
+    StepAnswers& answers = StepAnswers::For(world(), gameBoard.get(), *s);
     eng::Entity* ref = rtobj.get();
-    Block* refBlock = ref ? ref->GetComponent<Block>() : nullptr;
+    Block* refBlock = ref ? answers.BlockOf(*ref) : nullptr;
     if (refBlock) currentpositions = refBlock->currentpositions;
 
     // Net effect of naming and tagging: the reference cell is "rt" (tagged "rt" by its own
@@ -96,12 +199,12 @@ void Block::OnFixedStep() {
     if (self.tag() == "block1") {
         rtobjrb = world().FindByTag("block1");
         if (eng::Entity* e = rtobjrb.get())
-            if (auto* body = e->GetComponent<eng::Body>()) body->simulated = true;
+            if (auto* body = answers.BodyOf(*e)) body->simulated = true;
     }
     if (self.tag() == "rt" && ref)
-        if (auto* body = ref->GetComponent<eng::Body>()) body->simulated = false;
+        if (auto* body = answers.BodyOf(*ref)) body->simulated = false;
 
-    if (gameBoard && !gameBoard->IsValidPosition(*s)) s->canRotate = false;
+    if (Board* b = gameBoard.get(); b && !answers.Valid(*b, *s)) s->canRotate = false;
     const eng::Vec3 p = s->entity().Position();
     if (p.y >= 19 || p.x < 0) s->canRotate = false;
 

@@ -129,6 +129,21 @@ TEST_F(AdsTest, AccessWhileQuittingIsRefusedWithAWarning) {
     EXPECT_FALSE(game::Singleton<SelfAsking>::ShuttingDown());
 }
 
+TEST_F(AdsTest, AGameAfterAQuitOneGetsItsFacadeAgain) {
+    ASSERT_NE(AdsControl::Instance(*world), nullptr);
+    world->Quit();
+    ASSERT_EQ(AdsControl::Instance(*world), nullptr);
+    // The quit game's world is gone; the next one (often at the same address) is a new game.
+    world.reset();
+    world = std::make_unique<eng::World>(types);
+    AdsControl* again = AdsControl::Instance(*world);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->entity().name(), "AdsControl (Singleton)");
+    EXPECT_TRUE(world->log().Lines().empty());
+    world->Quit();  // watched anew
+    EXPECT_EQ(AdsControl::Instance(*world), nullptr);
+}
+
 TEST_F(AdsTest, ACreationThatAsksForTheInstanceGetsTheOneBeingCreated) {
     SelfAsking* made = SelfAsking::Instance(*world);
     ASSERT_NE(made, nullptr);

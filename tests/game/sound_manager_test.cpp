@@ -207,6 +207,22 @@ TEST_F(SoundManagerTest, SwitchesFlippedJustBeforeQuittingAreOnDisk) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(SoundManagerTest, AGameAfterAnEndedOneReadsItsOwnStoredSwitches) {
+    EXPECT_EQ(ApplicationManager::Music(*world), 0);
+    world->store().Set("kayit_music", 1);  // written behind its back: the loaded value stands
+    EXPECT_EQ(ApplicationManager::Music(*world), 0);
+
+    world.reset();  // that game is over; the next one keeps its own store
+    world = std::make_unique<eng::World>(types);
+    world->store().OpenInMemory();
+    world->SetMixer(&mixer);
+    Stored(1, 1);
+    SoundManager* sm = MakeManager();
+    EXPECT_TRUE(sm->musicEnabled);
+    EXPECT_TRUE(sm->fxEnabled);
+    EXPECT_EQ(ApplicationManager::Fx(*world), 1);
+}
+
 TEST_F(SoundManagerTest, MusicSwitchedOnAgainRestartsAtTheFullVolume) {
     Stored(1, 1);
     SoundManager* sm = MakeManager();

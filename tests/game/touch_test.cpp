@@ -28,6 +28,13 @@ struct Receiver {
     void End(Vec2 v) { ends.push_back(v); }
 };
 
+// A component subscriber that never unsubscribes (its world may go without disabling it).
+class Listener : public eng::Component {
+public:
+    int* heard = nullptr;
+    void Hear(Vec2) { ++*heard; }
+};
+
 struct TouchTest : ::testing::Test {
     eng::TypeRegistry types;
     std::unique_ptr<eng::World> world;
@@ -39,6 +46,7 @@ struct TouchTest : ::testing::Test {
     void SetUp() override {
         eng::RegisterEngineTypes(types);
         game::RegisterInputTypes(types);
+        types.Register<Listener>("Listener");
         TouchController::ClearForTests();
         world = std::make_unique<eng::World>(types);
         label1 = world->AddComponent<eng::Label>(*world->CreateEntity("diag1"));
@@ -232,6 +240,32 @@ TEST_F(TouchTest, ChangesMadeDuringANotificationCountFromTheNextOne) {
     tc->OnSwipeEnd();
     EXPECT_EQ(selfRemoving, 1);
     EXPECT_EQ(late, 1);
+}
+
+TEST_F(TouchTest, SubscriptionsOfAGoneComponentAreSkippedAndDropped) {
+    TouchController::ClearForTests();
+    int heardA = 0, heardB = 0;
+    auto* a = world->AddComponent<Listener>(*world->CreateEntity("a"));
+    a->heard = &heardA;
+    TouchController::SubscribeSwipe(a, &Listener::Hear);
+    auto* b = world->AddComponent<Listener>(*world->CreateEntity("b"));
+    TouchController::SubscribeSwipe(b, [&heardB](Vec2) { ++heardB; });
+    world->Destroy(&a->entity());
+    tc->OnSwipe();
+    EXPECT_EQ(heardA, 0);
+    EXPECT_EQ(heardB, 1);
+
+    // A world torn down disables nothing: its components' subscriptions end all the same.
+    world.reset();
+    world = std::make_unique<eng::World>(types);
+    tc = world->AddComponent<TouchController>(*world->CreateEntity("Touch"));
+    tc->OnSwipe();
+    EXPECT_EQ(heardB, 1);
+    int plain = 0;
+    TouchController::SubscribeSwipe(&plain, [&plain](Vec2) { ++plain; });
+    EXPECT_EQ(TouchController::SwipeEvent.size(), 1u);  // the gone ones were dropped
+    tc->OnSwipe();
+    EXPECT_EQ(plain, 1);
 }
 
 TEST_F(TouchTest, SceneDataSetsTheLabelsAndTheFlag) {
