@@ -17,10 +17,14 @@ def canvas_to_world(x, y):
     return (CAMERA[0] + (x - 540) / CELL, CAMERA[1] + (y - 960) / CELL)
 
 
-def ui(name, x, y, w, h, *components, children=None, active=True, id=None):
-    # On-screen element names are one word, so input scripts can name them.
+def ui(name, x, y, w, h, *components, children=None, active=True, id=None, order=0):
+    # On-screen element names are one word, so input scripts can name them. A negative order
+    # draws the element under the world's pictures (a background box).
     name = name.replace(" ", "")
-    e = {"name": name, "position": [x, y], "components": [{"type": "UiRect", "size": [w, h]}] + list(components)}
+    rect = {"type": "UiRect", "size": [w, h]}
+    if order:
+        rect["order"] = order
+    e = {"name": name, "position": [x, y], "components": [rect] + list(components)}
     if children:
         e["children"] = children
     if not active:
@@ -142,9 +146,9 @@ def game_scene(reduced=False):
     side = 870
     hud = [
         ui("Next Caption", side, 1680, 380, 60, label("NEXT", 44, "#9fb4d8", bold=True)),
-        ui("Queue Box", side, 1350, 380, 540, image("sprites/panel")),
+        ui("Queue Box", side, 1350, 380, 540, image("sprites/panel"), order=-1),
         ui("Hold Caption", side, 1060, 380, 60, label("HOLD", 44, "#9fb4d8", bold=True)),
-        ui("Hold Box", side, 900, 380, 260, image("sprites/panel")),
+        ui("Hold Box", side, 900, 380, 260, image("sprites/panel"), order=-1),
         ui("Score Caption", side, 720, 380, 50, label("SCORE", 38, "#9fb4d8")),
         ui("Score Label", side, 665, 380, 70, label("00000", 60, bold=True), id="scoreText"),
         ui("Best Caption", side, 595, 380, 50, label("BEST", 38, "#9fb4d8")),
@@ -157,13 +161,13 @@ def game_scene(reduced=False):
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
     controls = [
-        icon_button("Left Button", 110, 165, 190, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
-        icon_button("Right Button", 320, 165, 190, "right", gc, "GameController", "MoveRight", id="rightPanel"),
-        ui("Drop Button", 560, 165, 250, 190, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
-           children=[ui("Drop Button Icon", 0, 0, 120, 120, image("icons/drop"))], id="downPanel"),
-        icon_button("Rotate Button", 850, 165, 220, "rotate", gc, "GameController", "Turn", id="rotatePanel",
+        icon_button("Left Button", 100, 165, 180, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
+        icon_button("Right Button", 295, 165, 180, "right", gc, "GameController", "MoveRight", id="rightPanel"),
+        ui("Drop Button", 510, 165, 220, 180, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
+           children=[ui("Drop Button Icon", 0, 0, 110, 110, image("icons/drop"))], id="downPanel"),
+        icon_button("Rotate Button", 740, 165, 200, "rotate", gc, "GameController", "Turn", id="rotatePanel",
                     face="#2d8a5a"),
-        icon_button("Hold Button", side, 770 - 0, 100, "hold", gc, "GameController", "Hold"),
+        icon_button("Hold Button", 960, 165, 160, "hold", gc, "GameController", "Hold", face="#6a3da0"),
         icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
     ]
     pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), fader(0, 1, 0, 0.25), children=[
