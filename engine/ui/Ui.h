@@ -33,6 +33,8 @@ public:
 class UiRect : public Component {
 public:
     Vec2 size{100, 100};
+    // Drawn in tree order, then by this; below 0 the element is a background drawn under the
+    // world's pictures (the boxes behind the preview queue, say).
     int order = 0;
     bool Contains(Vec2 canvasPoint) const;
 };
