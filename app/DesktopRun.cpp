@@ -54,6 +54,14 @@ struct VideoSession {
     VideoSession() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
             throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
+        // With no display SDL falls back to drawing into memory, and the game would run where no
+        // one can see it; that is only wanted when asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+            throw StartFailure("there is no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); --headless runs without one");
+        }
     }
     ~VideoSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
     VideoSession(const VideoSession&) = delete;
@@ -120,10 +128,11 @@ struct DesktopRun {
         const eng::SpriteAsset* particle = world.assets().Sprite("sprites/particle", world.log());
 
         bool mustPaint = true;
+        long painted = 0;
         std::optional<std::uint64_t> shown;
         sdl::EventFeeder::Hooks hooks;
-        hooks.windowToCanvas = [&window](float x, float y) { return window.WindowToCanvas(x, y); };
-        hooks.fingerToCanvas = [&window](float x, float y) { return window.FingerToCanvas(x, y); };
+        hooks.mouseToCanvas = sdl::DesktopWindow::MouseToCanvas;
+        hooks.fingerToCanvas = sdl::DesktopWindow::FingerToCanvas;
         hooks.toggleFullscreen = [&window, &mustPaint] {
             window.ToggleFullscreen();
             mustPaint = true;
@@ -140,6 +149,7 @@ struct DesktopRun {
                 painter.Paint(list);
                 shown = hash;
                 mustPaint = false;
+                ++painted;
             }
             world.TakeRedraw();
         };
@@ -156,6 +166,8 @@ struct DesktopRun {
             world.RunFrame(seconds, draw);
             if (world.QuitRequested()) break;
         }
+        // How much drawing the run cost, for anyone checking that an idle screen stays idle.
+        world.log().Write("desktop: " + std::to_string(painted) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
 
     void Finish(const headless::Options& options) {

@@ -17,6 +17,8 @@ ButtonBinding Codec<ButtonBinding>::Load(const nlohmann::json& j, LoadContext& c
         if (k != "target" && k != "type" && k != "operation") ctx.Fail(w, "unknown key '" + k + "'");
     // Bindings are checked when the scene loads, never when the player presses the button.
     Entity* target = b.target.get();
+    // Other reference fields may be null; a binding without a target could never run.
+    if (!target) ctx.Fail(w + ".target", "a button binding needs a target such as \"@name\", got null");
     Component* found = nullptr;
     for (Component* c : target->components())
         if (c->type().name == b.type) found = c;

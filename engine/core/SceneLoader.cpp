@@ -10,6 +10,9 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 16u << 20;
+// Entities are built recursively; a deeper tree would run the stack out long before the 16 MiB
+// file limit is reached. Real scenes nest a handful of levels.
+constexpr int kMaxNesting = 64;
 
 std::string Describe(const nlohmann::json& j) { return j.type_name(); }
 
@@ -52,6 +55,11 @@ nlohmann::json SceneLoader::ReadJson(const std::filesystem::path& file) {
         std::string what = e.what();
         if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
         throw DataError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + what);
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond a double's range ("1e999") is refused as out_of_range, without a position.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw DataError(file.string() + ": not valid JSON: " + what);
     }
 }
 
@@ -85,6 +93,10 @@ Entity* SceneLoader::BuildEntity(const nlohmann::json& j, Entity* parent, bool a
     if (!j.is_object()) throw DataError(where + ": expected an entity object, got " + Describe(j));
     OnlyKeys(j, {"name", "id", "tag", "active", "position", "rotation", "scale", "survivesLoads", "components", "children", "about"}, where);
     if (!j.contains("name") || !j["name"].is_string()) throw DataError(where + ": needs a \"name\" text");
+    int depth = 0;
+    for (const Entity* p = parent; p; p = p->parent()) ++depth;
+    if (depth >= kMaxNesting)
+        throw DataError(where + ": children nested more than " + std::to_string(kMaxNesting) + " levels deep");
     const std::string name = j["name"].get<std::string>();
     Entity* e = world_.CreateEntityRaw(name, parent, asTemplate);
     built_.push_back(e);

@@ -2,6 +2,7 @@
 // The per-type field registry: one description per component type of its settable fields and its
 // button-bound operations. It serves loading scenes from data, copying templates (references
 // inside the copied tree point into the copy), binding on-screen buttons and state dumps.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -95,6 +96,8 @@ template <>
 struct Codec<int> {
     static int Load(const nlohmann::json& j, LoadContext& ctx, const std::string& w) {
         if (!j.is_number_integer()) ctx.Fail(w, "expected a whole number, got " + TypeName(j));
+        // Read as signed, 18446744073709551615 would wrap round to -1.
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > INT32_MAX) ctx.Fail(w, "number out of range");
         const auto v = j.get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) ctx.Fail(w, "number out of range");
         return static_cast<int>(v);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "game/core/Board.h"
@@ -24,40 +25,51 @@ std::unique_ptr<rotation::RotationTable>& ReducedSlot() {
     return t;
 }
 
-// Where a piece's cells are: its root's world transform and each cell's place under it. Equal
-// prints mean the board sees the same cells.
-struct PiecePrint {
+// Where a piece's cells are: its root's transform and each cell's place under it. A piece that
+// still matches its print puts the same cells on the same board squares. Only a root piece is
+// printed: under a parent it would also move with the parent.
+class PiecePrint {
+public:
     static constexpr std::size_t kMostCells = 8;
-    eng::Vec3 at;
-    float rotation = 0, scale = 0;
-    std::size_t count = 0;
-    std::array<const eng::Entity*, kMostCells> cells{};
-    std::array<eng::Vec3, kMostCells> places{};
-    std::array<bool, kMostCells> alive{};
 
-    // False for a piece with more cells than a print holds: it is then never reused.
-    bool Take(const Shape& s) {
+    void Take(const Shape& s) {
         const eng::Entity& root = s.entity();
         const auto& kids = s.Cells();
-        if (kids.size() > kMostCells) return false;
-        at = root.Position();
-        rotation = root.Rotation();
-        scale = root.LossyScale();
-        count = kids.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            cells[i] = kids[i];
-            alive[i] = kids[i]->alive();
-            places[i] = kids[i]->localPosition();
+        taken_ = !root.parent() && kids.size() <= kMostCells;
+        if (!taken_) return;
+        at_ = root.localPosition();
+        rotation_ = root.localRotation();
+        scale_ = root.localScale();
+        count_ = kids.size();
+        for (std::size_t i = 0; i < count_; ++i) cells_[i] = {kids[i], kids[i]->alive(), kids[i]->localPosition()};
+    }
+
+    bool Matches(const Shape& s) const {
+        const eng::Entity& root = s.entity();
+        const auto& kids = s.Cells();
+        if (!taken_ || root.parent() || kids.size() != count_ || !Same(root.localPosition(), at_) ||
+            root.localRotation() != rotation_ || root.localScale() != scale_)
+            return false;
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Cell& c = cells_[i];
+            if (kids[i] != c.entity || kids[i]->alive() != c.alive || !Same(kids[i]->localPosition(), c.place)) return false;
         }
         return true;
     }
-    bool operator==(const PiecePrint& o) const {
-        if (count != o.count || rotation != o.rotation || scale != o.scale || !Same(at, o.at)) return false;
-        for (std::size_t i = 0; i < count; ++i)
-            if (cells[i] != o.cells[i] || alive[i] != o.alive[i] || !Same(places[i], o.places[i])) return false;
-        return true;
-    }
+
+private:
+    struct Cell {
+        const eng::Entity* entity;
+        bool alive;
+        eng::Vec3 place;
+    };
     static bool Same(eng::Vec3 a, eng::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+    bool taken_ = false;
+    eng::Vec3 at_;
+    float rotation_ = 0, scale_ = 0;
+    std::size_t count_ = 0;
+    std::array<Cell, kMostCells> cells_;
 };
 
 // Every Block's fixed step asks the same questions about the active piece: whether the board
@@ -88,17 +100,25 @@ public:
     }
 
     bool Valid(const Board& b, const Shape& s) {
-        PiecePrint now;
-        const bool printable = now.Take(s);
-        if (printable && printed_ && now == print_) return valid_;
+        if (print_.Matches(s)) return valid_;
         valid_ = b.IsValidPosition(s);
-        print_ = now;
-        printed_ = printable;
+        print_.Take(s);
         return valid_;
     }
 
     Block* BlockOf(eng::Entity& cell) { return Kept(cell, refCell_, refBlock_); }
     eng::Body* BodyOf(eng::Entity& e) { return Kept(e, bodyOwner_, body_); }
+
+    // World::FindByTag("block1"). Inside a fixed step only Block steps retag cells (and they call
+    // TagsChanged), and nothing is created or switched on; a cell destroyed meanwhile empties the
+    // handle. So the first one found stays the first while it lives with that tag.
+    eng::Entity* FirstBlock1(eng::World& w) {
+        if (eng::Entity* e = firstBlock1_.get(); e && e->tag() == "block1" && e->ActiveInHierarchy()) return e;
+        eng::Entity* e = w.FindByTag("block1");
+        firstBlock1_ = e;
+        return e;
+    }
+    void TagsChanged() { firstBlock1_.reset(); }
 
 private:
     // The first component of type T on `e`, as GetComponent finds it: components are only ever
@@ -117,12 +137,12 @@ private:
     eng::Ref<Board> board_;
     eng::Ref<Shape> shape_;
     PiecePrint print_;
-    bool printed_ = false;
     bool valid_ = false;
     eng::Ref<eng::Entity> refCell_;
     eng::Ref<Block> refBlock_;
     eng::Ref<eng::Entity> bodyOwner_;
     eng::Ref<eng::Body> body_;
+    eng::Ref<eng::Entity> firstBlock1_;
 };
 
 }  // namespace
@@ -179,29 +199,42 @@ void Block::OnStart() {
 void Block::OnFixedStep() {
     Shape* s = Active();
     if (!s) return;
-    RefreshCells();
+    // RefreshCells, without asking for the active piece twice.
+    rtobj = s->rtobj;
+    rt1obj = s->rt1obj;
+    rt2obj = s->rt2obj;
+    rt3obj = s->rt3obj;
+    rt4obj = s->rt4obj;
     StepAnswers& answers = StepAnswers::For(world(), gameBoard.get(), *s);
     eng::Entity* ref = rtobj.get();
     Block* refBlock = ref ? answers.BlockOf(*ref) : nullptr;
     if (refBlock) currentpositions = refBlock->currentpositions;
 
     // Net effect of naming and tagging: the reference cell is "rt" (tagged "rt" by its own
-    // Block), every other cell with a Block is "blocks", tagged "block1".
+    // Block), every other cell with a Block is "blocks", tagged "block1". After a piece's first
+    // step they all hold already, and the comparisons cost less than the renames.
+    using namespace std::string_view_literals;
     eng::Entity& self = entity();
     if (&self == ref) {
-        self.SetName("rt");
-        self.SetTag("rt");
+        if (self.name() != "rt"sv) self.SetName("rt");
+        if (self.tag() != "rt"sv) {
+            self.SetTag("rt");
+            answers.TagsChanged();
+        }
     } else {
-        self.SetName("blocks");
-        self.SetTag("block1");
-        if (ref) ref->SetName("rt");
+        if (self.name() != "blocks"sv) self.SetName("blocks");
+        if (self.tag() != "block1"sv) {
+            self.SetTag("block1");
+            answers.TagsChanged();
+        }
+        if (ref && ref->name() != "rt"sv) ref->SetName("rt");
     }
-    if (self.tag() == "block1") {
-        rtobjrb = world().FindByTag("block1");
+    if (self.tag() == "block1"sv) {
+        rtobjrb = answers.FirstBlock1(world());
         if (eng::Entity* e = rtobjrb.get())
             if (auto* body = answers.BodyOf(*e)) body->simulated = true;
     }
-    if (self.tag() == "rt" && ref)
+    if (self.tag() == "rt"sv && ref)
         if (auto* body = answers.BodyOf(*ref)) body->simulated = false;
 
     if (Board* b = gameBoard.get(); b && !answers.Valid(*b, *s)) s->canRotate = false;
@@ -210,6 +243,7 @@ void Block::OnFixedStep() {
 
     const eng::Input& in = world().input();
     if (!s->canRotate && (in.KeyHeld(eng::Key::N) || in.ButtonPressed("ToggleRotation"))) {
+        answers.TagsChanged();  // a step may remove the ghost piece, whose cells carry the tag
         shapemove();
         return;
     }

@@ -443,6 +443,11 @@ RotationTable LoadRotationTableFile(const std::filesystem::path& file) {
         if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
             what = what.substr(close + 2);
         throw TableError(name + ": " + what);
+    } catch (const json::exception& e) {
+        // A number beyond a double's range ("1e999") is refused as out_of_range, not parse_error.
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        throw TableError(name + ": " + what);
     }
     return ParseRotationTable(doc, name);
 }

@@ -1,6 +1,5 @@
 #include "platform/sdl/DesktopWindow.h"
 
-#include <cmath>
 #include <string>
 
 #include <SDL_image.h>
@@ -42,16 +41,10 @@ bool DesktopWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & S
 
 void DesktopWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
-eng::Vec2 DesktopWindow::WindowToCanvas(float x, float y) const {
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer_, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), &lx, &ly);
-    return {lx, eng::kCanvasHeight - ly};
-}
+eng::Vec2 DesktopWindow::MouseToCanvas(float x, float y) { return {x, eng::kCanvasHeight - y}; }
 
-eng::Vec2 DesktopWindow::FingerToCanvas(float x, float y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return WindowToCanvas(x * static_cast<float>(w), y * static_cast<float>(h));
+eng::Vec2 DesktopWindow::FingerToCanvas(float x, float y) {
+    return {x * eng::kCanvasWidth, (1 - y) * eng::kCanvasHeight};
 }
 
 }  // namespace sdl

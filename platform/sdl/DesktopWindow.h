@@ -29,10 +29,12 @@ public:
     void ToggleFullscreen();
     bool fullscreen() const;
 
-    // Window coordinates → canvas units, origin bottom-left, y up.
-    eng::Vec2 WindowToCanvas(float x, float y) const;
-    // A finger's place, 0..1 across the window → canvas units, y up.
-    eng::Vec2 FingerToCanvas(float x, float y) const;
+    // Where the mouse and fingers are, in canvas units with y up. SDL's renderer has already
+    // moved the events' coordinates onto its logical size (the mouse in canvas units with y
+    // down, fingers as 0..1 across the canvas), so a second window-to-logical conversion would
+    // scale them twice; only the y axis is left to turn.
+    static eng::Vec2 MouseToCanvas(float x, float y);
+    static eng::Vec2 FingerToCanvas(float x, float y);
 
 private:
     SDL_Window* window_ = nullptr;

@@ -11,9 +11,9 @@ namespace {
 
 using eng::kCanvasHeight;
 
-void CollectElements(eng::Entity& e, std::vector<eng::Entity*>& out) {
+void CollectElements(eng::Entity& e, std::vector<ScreenElement>& out) {
     if (!e.alive() || !e.activeSelf()) return;
-    if (auto* rect = e.GetComponent<eng::UiRect>(); rect && rect->enabled()) out.push_back(&e);
+    if (auto* rect = e.GetComponent<eng::UiRect>(); rect && rect->enabled()) out.push_back({&e, rect});
     for (eng::Entity* child : e.children()) CollectElements(*child, out);
 }
 
@@ -32,16 +32,24 @@ TextAlign AlignOf(const std::string& word) {
 }
 
 void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawList& list) {
-    std::vector<eng::SpriteRenderer*> sprites = world.FindComponents<eng::SpriteRenderer>();
-    std::erase_if(sprites, [](const eng::SpriteRenderer* s) { return !s->enabled(); });
-    // FindComponents lists in creation order; a stable sort keeps it as the last tie-breaker.
+    // Each place is worked out once: an entity's world position walks its parents.
+    struct Placed {
+        const eng::SpriteRenderer* sprite;
+        eng::Vec3 position;
+        std::size_t created;  // FindComponents lists in creation order
+    };
+    std::vector<Placed> placed;
+    for (const eng::SpriteRenderer* s : world.FindComponents<eng::SpriteRenderer>())
+        if (s->enabled()) placed.push_back({s, s->entity().Position(), placed.size()});
     // The camera looks from negative z, so the far (larger z) pictures go first.
-    std::stable_sort(sprites.begin(), sprites.end(), [](const eng::SpriteRenderer* a, const eng::SpriteRenderer* b) {
-        const float za = a->entity().Position().z, zb = b->entity().Position().z;
-        if (za != zb) return za > zb;
-        return a->order < b->order;
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.position.z != b.position.z) return a.position.z > b.position.z;
+        if (a.sprite->order != b.sprite->order) return a.sprite->order < b.sprite->order;
+        return a.created < b.created;
     });
-    for (const eng::SpriteRenderer* s : sprites) {
+    list.items.reserve(list.items.size() + placed.size());
+    for (const Placed& p : placed) {
+        const eng::SpriteRenderer* s = p.sprite;
         const eng::Entity& e = s->entity();
         const float w = camera.pixelsPerUnit * e.LossyScale();
         const float aspect = s->sprite && s->sprite->width > 0 ? static_cast<float>(s->sprite->height) / static_cast<float>(s->sprite->width) : 1.0f;
@@ -49,8 +57,8 @@ void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawLi
         item.sprite = s->sprite;
         item.color = s->color;
         item.angle = -e.Rotation();  // counter-clockwise with y up is clockwise-negative on screen
-        PlaceCentred(item, camera.WorldToCanvas(e.Position()), w, w * aspect);
-        list.items.push_back(item);
+        PlaceCentred(item, camera.WorldToCanvas(p.position), w, w * aspect);
+        list.items.push_back(std::move(item));
     }
 }
 
@@ -73,8 +81,7 @@ void AddParticles(const eng::World& world, const eng::Camera& camera, const eng:
 }
 
 void AddScreenElements(const eng::World& world, DrawList& list) {
-    for (eng::Entity* e : ScreenElements(world)) {
-        const auto* rect = e->GetComponent<eng::UiRect>();
+    for (const auto& [e, rect] : ScreenElements(world)) {
         const float scale = e->LossyScale();
         const eng::Vec2 centre = e->Position().xy();
         if (auto* image = e->GetComponent<eng::Image>(); image && image->enabled()) {
@@ -83,7 +90,7 @@ void AddScreenElements(const eng::World& world, DrawList& list) {
             item.color = image->color;
             item.angle = -e->Rotation();
             PlaceCentred(item, centre, rect->size.x * scale, rect->size.y * scale);
-            list.items.push_back(item);
+            list.items.push_back(std::move(item));
         }
         if (auto* label = e->GetComponent<eng::Label>(); label && label->enabled() && !label->text.empty()) {
             DrawItem item;
@@ -124,13 +131,11 @@ struct Hasher {
 
 }  // namespace
 
-std::vector<eng::Entity*> ScreenElements(const eng::World& world) {
-    std::vector<eng::Entity*> out;
+std::vector<ScreenElement> ScreenElements(const eng::World& world) {
+    std::vector<ScreenElement> out;
     for (eng::Entity* e : world.entities())
         if (e->alive() && !e->isTemplate() && !e->parent()) CollectElements(*e, out);
-    std::stable_sort(out.begin(), out.end(), [](const eng::Entity* a, const eng::Entity* b) {
-        return a->GetComponent<eng::UiRect>()->order < b->GetComponent<eng::UiRect>()->order;
-    });
+    std::stable_sort(out.begin(), out.end(), [](const ScreenElement& a, const ScreenElement& b) { return a.rect->order < b.rect->order; });
     return out;
 }
 

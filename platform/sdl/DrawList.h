@@ -11,6 +11,7 @@
 
 namespace eng {
 class Entity;
+class UiRect;
 class World;
 }  // namespace eng
 
@@ -36,9 +37,14 @@ struct DrawList {
     std::vector<DrawItem> items;        // back to front
 };
 
+struct ScreenElement {
+    eng::Entity* entity;
+    const eng::UiRect* rect;
+};
+
 // Active on-screen elements (entities with an enabled UiRect) in drawing order: tree order,
 // parents before children, then stably by UiRect.order. Hit tests walk it backwards.
-std::vector<eng::Entity*> ScreenElements(const eng::World& world);
+std::vector<ScreenElement> ScreenElements(const eng::World& world);
 
 // `particle` is the dot picture for particle effects (null: filled squares).
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle);

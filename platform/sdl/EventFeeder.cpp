@@ -78,7 +78,7 @@ void EventFeeder::SetKey(eng::Key key, bool down) {
 void EventFeeder::MouseButton(const SDL_MouseButtonEvent& button, bool down) {
     // A finger already arrived as a finger; its copy as a mouse would count it twice.
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
-    const eng::Vec2 at = hooks_.windowToCanvas(static_cast<float>(button.x), static_cast<float>(button.y));
+    const eng::Vec2 at = hooks_.mouseToCanvas(static_cast<float>(button.x), static_cast<float>(button.y));
     if (down) {
         if (mouseTouch_) return;
         mouseTouch_ = FreeTouchId();
@@ -92,7 +92,7 @@ void EventFeeder::MouseButton(const SDL_MouseButtonEvent& button, bool down) {
 
 void EventFeeder::MouseMotion(const SDL_MouseMotionEvent& motion) {
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseTouch_) return;
-    TouchMove(*mouseTouch_, hooks_.windowToCanvas(static_cast<float>(motion.x), static_cast<float>(motion.y)));
+    TouchMove(*mouseTouch_, hooks_.mouseToCanvas(static_cast<float>(motion.x), static_cast<float>(motion.y)));
 }
 
 void EventFeeder::Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {

@@ -25,8 +25,8 @@ class InputRecorder;
 class EventFeeder {
 public:
     struct Hooks {
-        std::function<eng::Vec2(float x, float y)> windowToCanvas;  // window coordinates → canvas, y up
-        std::function<eng::Vec2(float x, float y)> fingerToCanvas;  // 0..1 across the window → canvas, y up
+        std::function<eng::Vec2(float x, float y)> mouseToCanvas;   // a mouse event's place → canvas, y up
+        std::function<eng::Vec2(float x, float y)> fingerToCanvas;  // a finger event's place → canvas, y up
         std::function<void()> toggleFullscreen;
         std::function<void()> repaint;    // the picture on screen was lost or changed size
         std::function<void()> focusLost;  // the game's own reaction, after the input is released

@@ -20,9 +20,9 @@ bool TakesPresses(const eng::Entity& e) {
 }  // namespace
 
 eng::Entity* PointerRouter::TopmostAt(const eng::World& world, eng::Vec2 at) {
-    const std::vector<eng::Entity*> elements = ScreenElements(world);
+    const std::vector<ScreenElement> elements = ScreenElements(world);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if ((*it)->GetComponent<eng::UiRect>()->Contains(at) && TakesPresses(**it)) return *it;
+        if (it->rect->Contains(at) && TakesPresses(*it->entity)) return it->entity;
     return nullptr;
 }
 

@@ -48,7 +48,12 @@ Mix_Chunk* SdlMixer::Chunk(const eng::AudioClip& clip) {
     const std::string file = clip.path.string();
     auto [it, fresh] = chunks_.try_emplace(file, nullptr);
     if (fresh) {
-        it->second = Mix_LoadWAV(file.c_str());
+        // The file is closed here rather than by the mixer: SDL_mixer 2.6 leaves it open when
+        // it does not recognise the format.
+        if (SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb")) {
+            it->second = Mix_LoadWAV_RW(source, 0);
+            SDL_RWclose(source);
+        }
         if (!it->second) log_.Write("desktop: " + file + ": cannot be played (" + Mix_GetError() + "); it stays silent");
     }
     return it->second;

@@ -133,9 +133,9 @@ TEST_F(DrawListTest, ScreenElementsAfterTheWorldInTreeOrderThenByTheirOrder) {
     // Order 0 in tree order, then order 5 in tree order.
     EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "10", "30", "play", "20", "paused"}));
 
-    const std::vector<Entity*> elements = sdl::ScreenElements(*world);
+    const std::vector<sdl::ScreenElement> elements = sdl::ScreenElements(*world);
     ASSERT_EQ(elements.size(), 5u);
-    EXPECT_EQ(elements.back(), &popupText);
+    EXPECT_EQ(elements.back().entity, &popupText);
 }
 
 TEST_F(DrawListTest, ImageFillsItsRectAndLabelCarriesItsText) {

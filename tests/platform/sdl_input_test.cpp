@@ -143,8 +143,8 @@ struct FeederTest : ::testing::Test {
         padCounter = world->AddComponent<PressCounter>(*pad);
 
         sdl::EventFeeder::Hooks hooks;
-        // The tests speak in canvas units already.
-        hooks.windowToCanvas = [](float x, float y) { return Vec2{x, y}; };
+        // The tests speak in canvas units already, y up.
+        hooks.mouseToCanvas = [](float x, float y) { return Vec2{x, y}; };
         hooks.fingerToCanvas = [](float x, float y) { return Vec2{x * 1080, y * 1920}; };
         hooks.toggleFullscreen = [this] { ++fullscreenToggles; };
         hooks.focusLost = [this] { ++focusLosses; };

@@ -45,7 +45,7 @@ struct PainterTest : ::testing::Test {
     int width = 0;
 
     void Paint(sdl::Painter& painter, const sdl::DrawList& list) {
-        Paint(painter, list);
+        painter.Paint(list);
         int h = 0;
         SDL_GetRendererOutputSize(window->renderer(), &width, &h);
         pixels.assign(static_cast<std::size_t>(width * h), 0);
@@ -162,6 +162,54 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     list.items[0].color = {1, 0, 0, 0.5f};
     Paint(painter, list);
     EXPECT_EQ(painter.text().CachedTextures(), 1u) << "a change of colour reuses the text";
+}
+
+TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
+    // 1080×960: the canvas is drawn 540 pixels wide in the middle, black bars either side.
+    SDL_SetWindowSize(window->window(), 1080, 960);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    sdl::Painter painter(window->renderer(), log, {});
+    sdl::DrawList list;
+    list.background = {0.2f, 0.4f, 0.6f, 1};
+    painter.Paint(list);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(window->renderer(), &w, &h);
+    ASSERT_EQ(w, 1080);
+    // Reading covers the logical viewport only; without it, the whole window.
+    SDL_RenderSetLogicalSize(window->renderer(), 0, 0);
+    SDL_RenderSetViewport(window->renderer(), nullptr);
+    std::vector<Uint32> shot(static_cast<std::size_t>(w * h));
+    SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), w * 4);
+    SDL_RenderSetLogicalSize(window->renderer(), 1080, 1920);
+    EXPECT_EQ(shot[480 * 1080 + 100] & 0xFFFFFF, 0u) << "left bar";
+    EXPECT_EQ(shot[480 * 1080 + 1000] & 0xFFFFFF, 0u) << "right bar";
+    EXPECT_EQ(shot[480 * 1080 + 540] & 0xFFFFFF, 0x336699u) << "canvas";
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = SDL_GetWindowID(window->window());
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 270 + 135;  // a quarter across the canvas, a quarter down
+    press.button.y = 240;
+    SDL_PushEvent(&press);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.windowID = SDL_GetWindowID(window->window());
+    finger.tfinger.x = 0.75f;  // the right edge of the canvas
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    SDL_Event got{};
+    ASSERT_EQ(SDL_PollEvent(&got), 1);
+    ASSERT_EQ(got.type, SDL_MOUSEBUTTONDOWN);
+    const eng::Vec2 mouse = sdl::DesktopWindow::MouseToCanvas(static_cast<float>(got.button.x), static_cast<float>(got.button.y));
+    EXPECT_NEAR(mouse.x, 270, 2);
+    EXPECT_NEAR(mouse.y, 1920 - 480, 2);
+    ASSERT_EQ(SDL_PollEvent(&got), 1);
+    ASSERT_EQ(got.type, SDL_FINGERDOWN);
+    const eng::Vec2 touch = sdl::DesktopWindow::FingerToCanvas(got.tfinger.x, got.tfinger.y);
+    EXPECT_NEAR(touch.x, 1080, 2);
+    EXPECT_NEAR(touch.y, 1920 * 0.75f, 2);
 }
 
 }  // namespace
