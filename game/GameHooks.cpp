@@ -20,9 +20,7 @@
 #include "game/input/InputTypes.h"
 #include "game/input/JoyButton.h"
 #include "game/input/TouchController.h"
-#if __has_include("game/ads/AdsTypes.h")
 #include "game/ads/AdsTypes.h"
-#endif
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
 
@@ -77,17 +75,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
     r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
     RegisterFrontendTypes(r);
     RegisterInputTypes(r);
-#if __has_include("game/ads/AdsTypes.h")
     RegisterAdsTypes(r);
-#else
-    r.Register<AdsControl>("AdsControl")
-        .Operation("ShowBanner", &AdsControl::ShowBanner)
-        .Operation("RemoveBanner", &AdsControl::RemoveBanner)
-        .Operation("ShowInterstitial", &AdsControl::ShowInterstitial)
-        .Operation("ShowRewarded", &AdsControl::ShowRewarded)
-        .Operation("RewardFail", &AdsControl::RewardFail);
-    r.Register<Showbanner>("Showbanner");
-#endif
     r.Register<ButtonController>("ButtonController")
         .Field("Loading", &ButtonController::Loading)
         .Field("rturn", &ButtonController::rturn)

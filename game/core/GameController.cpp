@@ -128,34 +128,24 @@ void GameController::PlayerInput() {
     }
 }
 
-void GameController::MoveRight() {
-    Shape* s = activeShape.get();
-    if (!s) return;
-    s->MoveRight();
-    const float now = world().Time();
-    timeToNextKeyLeftRight_ = now + keyRepeatRateLeftRight;
-    timeToNextSwipeLeftRight_ = now + swipeRepeatRateLeftRight;
-    if (gameBoard_->IsValidPosition(*s)) {
-        PlaySound(soundManager_ ? soundManager_->moveSound : nullptr, 1);
-    } else {
-        s->MoveLeft();
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 0.5f);
-    }
-}
+void GameController::MoveRight() { MoveSideways(1); }
+void GameController::MoveLeft() { MoveSideways(-1); }
 
-void GameController::MoveLeft() {
+void GameController::MoveSideways(int dx) {
     Shape* s = activeShape.get();
     if (!s) return;
-    s->MoveLeft();
+    if (dx > 0) s->MoveRight();
+    else s->MoveLeft();
     const float now = world().Time();
     timeToNextKeyLeftRight_ = now + keyRepeatRateLeftRight;
     timeToNextSwipeLeftRight_ = now + swipeRepeatRateLeftRight;
     if (gameBoard_->IsValidPosition(*s)) {
         PlaySound(soundManager_ ? soundManager_->moveSound : nullptr, 1);
-    } else {
-        s->MoveRight();
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 0.5f);
+        return;
     }
+    if (dx > 0) s->MoveLeft();
+    else s->MoveRight();
+    PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 0.5f);
 }
 
 void GameController::MoveDown() {

@@ -93,6 +93,7 @@ public:
     SoundManager* soundManager() const;
 
 private:
+    void MoveSideways(int dx);
     eng::Ref<Board> gameBoard_;
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;
