@@ -129,6 +129,10 @@ void HeadlessSession::Apply(const headless::ScriptEvent& e) {
         case V::Network:
             w.device().SetNetworkOverride(e.word == "on" ? eng::Reachability::ViaLocalNetwork : eng::Reachability::NotReachable);
             break;
+        case V::Focus:
+            w.input().ReleaseAll();
+            game::OnFocusLost(w);
+            break;
         case V::Fps: dt_ = 1.0 / e.a; break;
         case V::Dt: dt_ = e.a; break;
         case V::Ad: result(game::ScenarioAd(w, e.name, e.word)); break;

@@ -92,6 +92,7 @@ def menu_scene():
                {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
             ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
+        icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
     ]}
     entities = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
@@ -109,7 +110,13 @@ def menu_scene():
         {"name": "Music", "id": "Music", "components": [{"type": "AudioSource", "loop": True, "volume": 0.7}]},
         {"name": "SoundManager", "id": "SoundManager", "components": [{"type": "SoundManager", "musicSource": "@Music",
             "musicClips": ["sounds/music0", "sounds/music1"], "musicIconToggle": "@musicIcon", "fxIconToggle": "@fxIcon"}]},
-        {"name": "Ads", "survivesLoads": True, "components": [{"type": "AdsControl"}, {"type": "Showbanner"}]},
+        # The ad object: the banner and rewarded components mark it to survive scene loads, and
+        # the copy made when the menu loads again destroys itself.
+        {"name": "Ads", "components": [{"type": "AdsControl"}, {"type": "BannerControl"},
+                                       {"type": "InterstitialVideoControl"}, {"type": "RewardedVideoControl"}]},
+        # Apart from the ad object, so that every start of the menu asks for a banner.
+        {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
+        {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         canvas,
     ]
     return {"entities": entities}
@@ -170,7 +177,8 @@ def game_scene(reduced=False):
         icon_button("Hold Button", 960, 165, 160, "hold", gc, "GameController", "Hold", face="#6a3da0"),
         icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
     ]
-    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), fader(0, 1, 0, 0.25), children=[
+    # No fader on the pause panel: faders run on game time, which stands still while paused.
+    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
         ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
         text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
@@ -231,6 +239,7 @@ def game_scene(reduced=False):
                          "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
                          "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
+        {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}

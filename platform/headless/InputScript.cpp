@@ -35,6 +35,7 @@ constexpr VerbInfo kVerbs[] = {
     {"click", Verb::Click, 1, "OBJECT"},
     {"call", Verb::Call, 1, "TYPE.OPERATION"},
     {"network", Verb::Network, 1, "on/off"},
+    {"focus", Verb::Focus, 1, "lost"},
     {"fps", Verb::Fps, 1, "N"},
     {"dt", Verb::Dt, 1, "SECONDS"},
     {"ad", Verb::Ad, 0, "close | fail on/off"},
@@ -238,6 +239,9 @@ private:
         case Verb::Network:
             e.word = OneOf(0, {"on", "off"}, "network state");
             break;
+        case Verb::Focus:
+            e.word = OneOf(0, {"lost"}, "focus state");
+            break;
         case Verb::Fps: {
             const auto fps = ParseWhole<int>(Arg(0));
             if (!fps || *fps < 1 || *fps > kMaxFps)
@@ -368,6 +372,7 @@ std::string FormatEvent(const ScriptEvent& e) {
         add(e.name);
         break;
     case Verb::Network:
+    case Verb::Focus:
         add(e.word);
         break;
     case Verb::Fps:

@@ -8,7 +8,7 @@
 
 namespace headless {
 
-enum class Verb { Press, Release, Tap, Key, Axis, Touch, Pointer, Click, Call, Network, Fps, Dt,
+enum class Verb { Press, Release, Tap, Key, Axis, Touch, Pointer, Click, Call, Network, Focus, Fps, Dt,
                   Ad, Spawn, Cell, Move };
 
 struct ScriptEvent {
@@ -19,7 +19,7 @@ struct ScriptEvent {
                         // axis: NAME; pointer/click: OBJECT; call: "TYPE.OPERATION"; spawn: KIND;
                         // ad: "close" or "fail"
     std::string word;   // key: "down"/"up"; touch: phase; pointer: "down"/"up";
-                        // network: "on"/"off"; ad fail: "on"/"off"
+                        // network: "on"/"off"; focus: "lost"; ad fail: "on"/"off"
     double a = 0, b = 0;  // axis VALUE (a, -1..1); touch X Y; fps N (a, 1..1000); dt SECONDS (a, >0, <= 1);
                           // cell X Y (whole numbers); move DX DY (whole numbers)
 };

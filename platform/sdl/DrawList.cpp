@@ -80,8 +80,10 @@ void AddParticles(const eng::World& world, const eng::Camera& camera, const eng:
     }
 }
 
-void AddScreenElements(const eng::World& world, DrawList& list) {
+// Elements with a negative order are backgrounds, drawn under the world's pictures.
+void AddScreenElements(const eng::World& world, DrawList& list, bool backgrounds) {
     for (const auto& [e, rect] : ScreenElements(world)) {
+        if ((rect->order < 0) != backgrounds) continue;
         const float scale = e->LossyScale();
         const eng::Vec2 centre = e->Position().xy();
         if (auto* image = e->GetComponent<eng::Image>(); image && image->enabled()) {
@@ -141,12 +143,14 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world) {
 
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {
     DrawList list;
-    if (const auto* camera = world.FindComponent<eng::Camera>()) {
-        list.background = camera->background;
+    const auto* camera = world.FindComponent<eng::Camera>();
+    if (camera) list.background = camera->background;
+    AddScreenElements(world, list, true);
+    if (camera) {
         AddWorldPictures(world, *camera, list);
         AddParticles(world, *camera, particle, list);
     }
-    AddScreenElements(world, list);
+    AddScreenElements(world, list, false);
     return list;
 }
 

@@ -175,7 +175,7 @@ void EventFeeder::FocusLost() {
     mouseTouch_.reset();
     padKeys_.Clear();
     router_.CancelAll();
-    if (recorder_) recorder_->Note(frame, "the window lost focus; the game's own reaction to that is not replayed");
+    if (recorder_) recorder_->Focus(frame);
     if (hooks_.focusLost) hooks_.focusLost();
 }
 

@@ -26,4 +26,10 @@ double FrameClock::Tick(double now) {
     return period_;
 }
 
+void FrameClock::Restart(double now) {
+    started_ = true;
+    last_ = now;
+    next_ = now + period_;
+}
+
 }  // namespace sdl

@@ -14,6 +14,9 @@ public:
     double WaitTime(double now) const;
     // A frame starts at `now`: the time it lasts.
     double Tick(double now);
+    // Counts from `now` as if a frame had just started, so a slow start-up (the first frame loads
+    // every picture) is not taken for the machine falling behind.
+    void Restart(double now);
 
     double period() const { return period_; }
 

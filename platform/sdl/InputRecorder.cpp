@@ -91,6 +91,14 @@ void InputRecorder::Pointer(long frame, PointerAction action, const eng::World& 
     Write(e);
 }
 
+void InputRecorder::Focus(long frame) {
+    headless::ScriptEvent e;
+    e.frame = frame;
+    e.verb = headless::Verb::Focus;
+    e.word = "lost";
+    Write(e);
+}
+
 void InputRecorder::Note(long frame, const std::string& what) {
     std::string line;
     for (const char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;

@@ -47,6 +47,7 @@ public:
     void Pointer(long frame, PointerAction action, const eng::World& world, const eng::Entity& element);
     // Something the script cannot replay, written down as a comment so a reader knows.
     void Note(long frame, const std::string& what);
+    void Focus(long frame);
     void Finish(long framesRun);
 
     bool Failed() const { return !out_; }

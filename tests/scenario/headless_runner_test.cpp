@@ -71,3 +71,17 @@ TEST(HeadlessRunner, TheSameSeedAndScriptGiveTheSameTraceTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRunner, LosingFocusReleasesEverythingAndPausesAGameInPlay) {
+    auto s = scenario::Start("0 press MoveLeft\n10 focus lost\n");
+    s->Run(12);
+    auto* gc = scenario::Controller(s->world());
+    EXPECT_TRUE(gc->isPaused);
+    EXPECT_FALSE(s->world().input().ButtonHeld("MoveLeft"));
+    EXPECT_EQ(s->world().TimeScale(), 0.0f);
+    EXPECT_THROW(scenario::Start("0 focus found\n"), headless::ScriptError);
+}
+
+}  // namespace
