@@ -342,9 +342,8 @@ TEST_F(FeederTest, LosingFocusLetsGoOfEverything) {
     const std::vector<std::string> lines = ScriptLines();
     EXPECT_EQ(lines, (std::vector<std::string>{"0 key Left down", "0 key Space down", "0 touch began 540 400",
                                                "0 pointer down PlayButton", "1 key Space up", "1 key Left up",
-                                               "1 touch cancelled 540 400", "1 pointer up PlayButton"}))
+                                               "1 touch cancelled 540 400", "1 pointer up PlayButton", "1 focus lost"}))
         << "Space comes before Left among the keys";
-    EXPECT_NE(script.str().find("# frame 1: the window lost focus"), std::string::npos);
 }
 
 TEST_F(FeederTest, PadsFeedPadKeys) {
