@@ -164,6 +164,7 @@ struct DesktopRun {
             const double seconds = clock.Tick(Now());
             if (recorder) recorder->FrameTime(world.FramesRun(), seconds);
             world.RunFrame(seconds, draw);
+            if (world.FramesRun() == 1) clock.Restart(Now());
             if (world.QuitRequested()) break;
         }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
@@ -211,6 +212,10 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         std::cerr << "cellfall: " << e.what() << '\n';
     } catch (const sdl::WindowError& e) {
         std::cerr << "cellfall: " << e.what() << '\n';
+    } catch (const std::exception& e) {
+        // A fault of the game itself: one line rather than an abort, and the store is kept.
+        if (run.host && run.host->world) run.host->world->Quit();
+        std::cerr << "cellfall: stopped: " << e.what() << '\n';
     }
     return 2;
 }

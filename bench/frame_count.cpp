@@ -4,7 +4,7 @@
 #include <valgrind/callgrind.h>
 
 #include <charconv>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>

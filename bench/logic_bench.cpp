@@ -1,7 +1,9 @@
 // Wall time of one frame of the "Game" scene's logic on the empty and the nearly full board, and
 // the ratio of the two. Google Benchmark's own flags apply (--benchmark_repetitions=5, ...); the
-// last line sums up the fastest run of each board for scripts.
+// last line sums up the fastest run of each board for scripts:
+//   logic: empty 3392.5 ns/frame, full 4245.5 ns/frame, full/empty 1.251
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <iomanip>
 #include <iostream>
@@ -28,6 +30,9 @@ BENCHMARK_CAPTURE(GameFrame, full, bench::BoardKind::Full)->Unit(benchmark::kNan
 // Keeps the fastest time per frame of each benchmark while the console shows them as usual.
 class FastestKept : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a log or a script reading the last line gets plain text.
+    FastestKept() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     std::map<std::string, double> fastest;  // nanoseconds per frame, by benchmark name
 
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -1,6 +1,5 @@
-// Rotation tables: any bytes, read as a table file, either load or end in one TableError naming the
-// file; no other exception may escape to the game's start-up. The parsed document also goes to
-// ParseRotationTable directly, which must hold to the same rule.
+// Rotation tables: any bytes either load as a table or end in one TableError naming the file; no
+// other exception may escape to the game's start-up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +25,16 @@ void CheckTable(const game::rotation::RotationTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzz::ScratchAssets assets;
-    try {
-        CheckTable(game::rotation::LoadRotationTableFile(assets.Write("fuzz/table.json", data, size)));
-    } catch (const game::rotation::TableError&) {
-    }
     const nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return 0;
+    if (doc.is_discarded()) {
+        // Not a JSON document: only the file loader's own error handling is left to test, and it
+        // is slow (a file per run), so valid documents skip it.
+        try {
+            CheckTable(game::rotation::LoadRotationTableFile(assets.Write("fuzz/table.json", data, size)));
+        } catch (const game::rotation::TableError&) {
+        }
+        return 0;
+    }
     try {
         CheckTable(game::rotation::ParseRotationTable(doc, "fuzz.json"));
     } catch (const game::rotation::TableError&) {

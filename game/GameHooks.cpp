@@ -1,7 +1,12 @@
 #include "game/GameHooks.h"
 
+#include "engine/ads/LocalAdNetwork.h"
+#include "engine/analytics/Analytics.h"
 #include "engine/core/EngineTypes.h"
+#include "game/ads/AdSettings.h"
 #include "game/ads/AdsControl.h"
+#include "game/ads/InterstitialVideoControl.h"
+#include "game/ads/RewardedVideoControl.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Ghost.h"
@@ -149,8 +154,28 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("sahamove2", &BlockControl::sahamove2);
 }
 
+namespace {
+
+// The desktop's own ad network, made on first need: --ad-delay is set before start-up.
+eng::LocalAdNetwork& LocalNetwork(eng::World& w) {
+    if (auto* n = w.Service<eng::LocalAdNetwork>()) return *n;
+    auto made = std::make_unique<eng::LocalAdNetwork>(w.device());
+    eng::LocalAdNetwork& n = *made;
+    w.AddService(std::move(made));
+    return n;
+}
+
+}  // namespace
+
 void Prepare(eng::World& world) {
     Block::LoadTables(world.assets().root());
+    AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
+    AppURL::SetPackage(settings.packageId);
+    AdSettings::SetCurrent(std::move(settings));
+    if (!world.Service<eng::AdNetwork>()) LocalNetwork(world);
+    // Analytics writes beside the store, in the user's data folder (none for a store in memory).
+    if (!world.Service<eng::Analytics>())
+        world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
 }
 
 void Shutdown(eng::World&) {}
@@ -237,8 +262,55 @@ nlohmann::json DumpMusic(eng::World& w) {
     return {{"playing", false}, {"clip", nullptr}, {"volume", nullptr}};
 }
 
-nlohmann::json DumpAds(eng::World&) { return nullptr; }
-nlohmann::json DumpAnalytics(eng::World&) { return nlohmann::json::array(); }
+namespace {
+
+// The registered component of a format, if it belongs to this world.
+template <class C>
+C* Registered(const eng::Ref<C>& instance, const eng::World& w) {
+    C* c = instance.get();
+    return c && &c->world() == &w ? c : nullptr;
+}
+
+nlohmann::json Flag(const void* component, bool value) { return component ? nlohmann::json(value) : nlohmann::json(); }
+
+}  // namespace
+
+nlohmann::json DumpAds(eng::World& w) {
+    const auto* net = w.Service<eng::LocalAdNetwork>();
+    if (!net) return nullptr;
+    const eng::AdScreen screen = net->Screen();
+    const auto banner = net->CountsOf(eng::AdFormat::Banner);
+    const auto inter = net->CountsOf(eng::AdFormat::Interstitial);
+    const auto reward = net->CountsOf(eng::AdFormat::Rewarded);
+    const InterstitialVideoControl* ic = Registered(InterstitialVideoControl::instance, w);
+    const RewardedVideoControl* rc = Registered(RewardedVideoControl::instance, w);
+    const AdsControl* ads = w.FindComponent<AdsControl>();
+    nlohmann::json d;
+    d["banner"] = {{"live", net->LiveBanners()}, {"requests", banner.requests}, {"shown", screen.banner}};
+    d["interstitial"] = {{"isAdLoaded", Flag(ic, ic && ic->IsAdLoaded())},
+                         {"isReadyToShow", Flag(ic, ic && ic->IsReadyToShow())},
+                         {"requests", inter.requests},
+                         {"shows", inter.shows}};
+    d["rewarded"] = {{"isAdLoaded", Flag(rc, rc && rc->IsAdLoaded())},
+                     {"isShowVideoWhenLoad", Flag(rc, rc && rc->IsShowVideoWhenLoad())},
+                     {"requests", reward.requests},
+                     {"shows", reward.shows}};
+    d["facade"] = {{"IsRewarded", Flag(ads, ads && ads->IsRewarded)},
+                   {"IsRewardedVideoClosed", Flag(ads, ads && ads->IsRewardedVideoClosed)}};
+    switch (screen.fullScreen) {
+        case eng::FullScreenAd::Interstitial: d["onScreen"] = "interstitial"; break;
+        case eng::FullScreenAd::Rewarded: d["onScreen"] = "rewarded"; break;
+        case eng::FullScreenAd::None: d["onScreen"] = nullptr; break;
+    }
+    return d;
+}
+
+nlohmann::json DumpAnalytics(eng::World& w) {
+    nlohmann::json list = nlohmann::json::array();
+    if (const auto* analytics = w.Service<eng::Analytics>())
+        for (const auto& e : analytics->Sent()) list.push_back(nlohmann::json::parse(eng::Analytics::Line(e)));
+    return list;
+}
 
 std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
     GameController* gc = Controller(w);
@@ -283,8 +355,22 @@ std::string ScenarioMove(eng::World& w, int dx, int dy) {
     return {};
 }
 
-std::string ScenarioAd(eng::World&, const std::string&, const std::string&) { return {}; }
-void SetAdDelay(eng::World&, double) {}
+std::string ScenarioAd(eng::World& w, const std::string& what, const std::string& word) {
+    eng::LocalAdNetwork* net = w.Service<eng::LocalAdNetwork>();
+    if (!net) return "'ad " + what + "' needs the local ad network";
+    if (what == "close") {
+        if (net->Screen().fullScreen == eng::FullScreenAd::None) w.log().Write("ad close: no full-screen ad on screen");
+        net->Close();
+        return {};
+    }
+    if (what == "fail") {
+        net->SetFailLoads(word == "on");
+        return {};
+    }
+    return "unknown ad action '" + what + "'";
+}
+
+void SetAdDelay(eng::World& w, double seconds) { LocalNetwork(w).SetLoadDelay(seconds); }
 void OnFocusLost(eng::World& w) {
     if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
 }

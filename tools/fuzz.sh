@@ -3,18 +3,28 @@
 # SECONDS (default 60), several at a time. Exits 1 when any target finds a crash, a leak, a hang,
 # undefined behaviour or a broken round trip; the input that did it is kept under
 # build/fuzz/findings/<target>/. Set CELLFALL_FUZZ_BUILD to build somewhere else.
+#
+#   tools/fuzz.sh [SECONDS [TARGET...]]     TARGET: scene template script command_line store
+#                                           rotation input_map (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-seconds=${1:-60}
-if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: tools/fuzz.sh [SECONDS]   (SECONDS: a whole number of 1 or more, default 60)" >&2
+usage() {
+  echo "usage: tools/fuzz.sh [SECONDS [TARGET...]]   (SECONDS: a whole number of 1 or more, default 60;" >&2
+  echo "       TARGET: scene, template, script, command_line, store, rotation or input_map)" >&2
   exit 2
-fi
+}
+seconds=${1:-60}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
+shift $(( $# > 0 ? 1 : 0 ))
+targets=(scene template script command_line store rotation input_map)
+(( $# > 0 )) && targets=("$@")
+for name in "${targets[@]}"; do
+  [[ $name =~ ^(scene|template|script|command_line|store|rotation|input_map)$ ]] || usage
+done
 
 build=${CELLFALL_FUZZ_BUILD:-$root/build/fuzz}
-targets=(scene template script command_line store rotation)
 
 bash tools/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCELLFALL_BUILD_FUZZ=ON \
@@ -44,7 +54,7 @@ mkdir -p "$build/logs" "$build/dict"
 dictionary() {
   case $1 in
     scene | template) echo "-dict=$build/dict/scene.dict" ;;
-    rotation) echo "-dict=$root/fuzz/json.dict" ;;
+    rotation | input_map) echo "-dict=$root/fuzz/json.dict" ;;
   esac
 }
 

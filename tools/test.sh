@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian 12, as root or with sudo), builds the debug
-# and the ASan+UBSan presets and runs every test in both.
+# and the ASan+UBSan presets and runs every test in both (the window test under Xvfb in the debug
+# build), then fuzzes each loader and parser briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -9,3 +10,4 @@ for preset in debug asan; do
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset"
 done
+bash tools/fuzz.sh 10

@@ -30,6 +30,9 @@ void BeginWait(Routine::promise_type& p, WaitKind kind, double seconds) {
 World::World(const TypeRegistry& types) : types_(types) {}
 
 World::~World() {
+    // Services first: their workers may still post to this world, and nothing may call into them
+    // once objects start to go.
+    services_.clear();
     // Tear down without callbacks into a half-destroyed world: routines first, then objects.
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
@@ -393,9 +396,34 @@ void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
     }
 }
 
+void World::Post(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(task));
+}
+
+bool World::BeginServices(double frameSeconds) {
+    bool hold = false;
+    for (std::size_t i = 0; i < services_.size(); ++i) hold = services_[i]->BeginFrame(frameSeconds) || hold;
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& task : tasks) task();
+    return hold;
+}
+
 void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
     frame_ = framesRun_;
     unscaledDelta_ = frameSeconds;
+    if (BeginServices(frameSeconds)) {
+        deltaTime_ = 0;
+        if (draw) draw();
+        Reclaim();
+        if (store_.Dirty()) store_.Flush();
+        ++framesRun_;
+        return;
+    }
     deltaTime_ = frameSeconds * timeScale_;
     time_ += deltaTime_;
 

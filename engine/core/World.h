@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,16 @@
 #include "engine/ui/Ui.h"
 
 namespace eng {
+
+// Something the program plugs into the world that must run at the start of every frame, before
+// anything of the game: an ad network delivering its events, a service settling its workers.
+class FrameService {
+public:
+    virtual ~FrameService() = default;
+    // Returns true to hold the world still for this frame, as when a full-screen ad covers the
+    // app: no game time passes, no fixed steps, no component or routine runs; drawing still does.
+    virtual bool BeginFrame(double unscaledSeconds) = 0;
+};
 
 struct SoundRecord {
     long frame = 0;
@@ -112,8 +123,21 @@ public:
     int ExecutionOrder(const TypeInfo& t) const;
     void SetExecutionOrder(const TypeInfo& t, int order) { orderOverride_[&t] = order; }
 
-    // ---- the frame: fixed steps, frame, routines, after-frame, draw, end-of-frame, loads
+    // ---- the frame: services, fixed steps, frame, routines, after-frame, draw, end-of-frame, loads
     void RunFrame(double frameSeconds, const std::function<void()>& draw = {});
+
+    // ---- services plugged in by the program; the world owns them and starts every frame with
+    // them, in the order added
+    void AddService(std::unique_ptr<FrameService> service) { services_.push_back(std::move(service)); }
+    template <class T>
+    T* Service() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // Any thread: `task` runs on the world's thread at the start of the next frame, after the
+    // services. Tasks still queued when the world goes are dropped.
+    void Post(std::function<void()> task);
 
     // ---- routines and timed calls
     RoutineId StartRoutine(Component& owner, Routine routine);
@@ -184,6 +208,11 @@ private:
     long frame_ = 0, framesRun_ = 0;
     bool inFixed_ = false;
     std::uint64_t sequence_ = 0;
+
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::unique_ptr<FrameService>> services_;
+    bool BeginServices(double frameSeconds);
 
     std::vector<Entity*> entities_;  // live, creation order
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;

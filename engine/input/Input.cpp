@@ -24,6 +24,9 @@ InputMap InputMap::Parse(const std::string& text, const std::string& fileName) {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw DataError(fileName + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for any type, say.
+        throw DataError(fileName + ": not valid JSON: " + e.what());
     }
     auto keyList = [&](const nlohmann::json& j, const std::string& where) {
         if (!j.is_array()) throw DataError(fileName + ": " + where + ": expected a list of key names");

@@ -20,7 +20,15 @@ void AdsControl::Forward(const eng::Ref<eng::Component>& slot, const char* opera
 void AdsControl::ShowBanner() { Forward(bannerInstance, "RequestBanner"); }
 void AdsControl::RemoveBanner() { Forward(bannerInstance, "RemoveBanner"); }
 void AdsControl::ShowInterstitial() { Forward(interstitialInstance, "ShowInterstitialVideo"); }
-void AdsControl::ShowRewarded() { Forward(rewardedInstance, "ShowRewardBasedAd"); }
+void AdsControl::ShowRewarded() {
+    if (world().device().Network() == eng::Reachability::NotReachable || !rewardedInstance) return;
+    // The flags tell this video's outcome, not an earlier one's: a stale "closed" would end the
+    // watch at once.
+    IsRewardedVideoClosed = false;
+    IsRewarded = false;
+    Forward(rewardedInstance, "ShowRewardBasedAd");
+    WatchRewardedResult();
+}
 
 void AdsControl::RewardFail() {
     IsRewardedVideoClosed = true;

@@ -29,13 +29,15 @@ public:
     void ShowBanner();
     void RemoveBanner();  // offline this does nothing either: the banner stays
     void ShowInterstitial();
+    // A new video's outcome: clears both reward flags, asks for the video and watches for its
+    // close (see WatchRewardedResult).
     void ShowRewarded();
     // No network test: a failed video counts as closed without reward.
     void RewardFail();
 
     // Waits for the current rewarded video to close, then restarts the interstitial interval if
     // it earned its reward and hands the outcome to delegeteRewardedResult. Replaces an earlier
-    // watch.
+    // watch. ShowRewarded starts it for every video it asks for.
     void WatchRewardedResult();
 
     static void ClearRegistrationsForTests();

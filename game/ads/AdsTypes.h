@@ -3,7 +3,8 @@
 
 namespace game {
 
-// Registers the ad facade AdsControl and Showbanner with their fields and button operations.
+// Registers the ad facade, Showbanner, the three ad formats and the analytics component with
+// their fields and the operations the facade and the buttons call by name.
 void RegisterAdsTypes(eng::TypeRegistry& registry);
 
 }  // namespace game

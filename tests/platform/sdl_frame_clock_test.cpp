@@ -35,6 +35,14 @@ TEST(FrameClock, FallingBehindPassesTheRealTimeCappedAndStartsAgain) {
     EXPECT_EQ(clock.Tick(10 + kPeriod), kPeriod);
 }
 
+TEST(FrameClock, ARestartForgivesASlowStart) {
+    sdl::FrameClock clock;
+    clock.Tick(0);
+    clock.Restart(0.3);  // the first frame took 0.3 s
+    EXPECT_NEAR(clock.WaitTime(0.3), kPeriod, 1e-12);
+    EXPECT_EQ(clock.Tick(0.3 + kPeriod), kPeriod);
+}
+
 TEST(FrameClock, OtherRates) {
     sdl::FrameClock clock(1.0 / 30);
     clock.Tick(0);

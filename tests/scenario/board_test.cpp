@@ -96,6 +96,11 @@ TEST(Board, FullRowsGlowAtTheLandingThenGoLowestFirstAQuarterSecondLaterAndTwoTe
     EXPECT_EQ(clips[0], "dropSound");
     EXPECT_EQ(clips[1].rfind("vocal", 0), 0u) << clips[1];
     EXPECT_EQ(clips[2], "clearRowSound");
+    const auto& sounds = p.world().Sounds();
+    ASSERT_GE(sounds.size(), 3u);
+    EXPECT_FLOAT_EQ(sounds[sounds.size() - 3].volume, 0.75f);
+    EXPECT_FLOAT_EQ(sounds[sounds.size() - 2].volume, 1.0f);
+    EXPECT_FLOAT_EQ(sounds[sounds.size() - 1].volume, 1.0f);
     EXPECT_EQ(p.gc->scoreManager()->score(), 100);
     EXPECT_EQ(p.gc->scoreManager()->lines(), 1);
 
@@ -132,6 +137,7 @@ TEST(Board, AFifthFullRowHasNoGlowButIsCountedAsFourAndRemoved) {
     EXPECT_EQ(sm->level, 2);
     EXPECT_EQ(sm->lines(), 5);
     EXPECT_FLOAT_EQ(p.gc->dropIntervalModded, 0.275f);
+    EXPECT_EQ(sm->levelUpFx->allParticles.front()->plays(), 1);
     EXPECT_EQ(p.ClipsIn(5), (std::vector<std::string>{"dropSound", "levelUpVocalClip", "clearRowSound"}));
     p.To(5 + 70);
     EXPECT_EQ(p.Stored(), 0);

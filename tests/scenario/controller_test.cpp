@@ -11,6 +11,7 @@
 #include "game/ads/AdsControl.h"
 #include "game/ads/Singleton.h"
 #include "game/core/Holder.h"
+#include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Spawner.h"
 #include "game/frontend/SoundManager.h"
@@ -95,6 +96,7 @@ TEST(ControllerLoop, GrowthUndoesTheFirstGravityStepAndEarlyMovesTheFirstLasting
     }
     ASSERT_GT(firstFall, 0);
     EXPECT_EQ(p.at().y, spawnY - 1);
+    EXPECT_EQ(p.world().Sounds().size(), 2u);  // the two moves; gravity steps are silent
     EXPECT_GT(Gap(0, firstFall), 0.6 - 1e-6);
     EXPECT_LE(Gap(0, firstFall), 0.6 + 2 * kFrame);
 }
@@ -169,6 +171,11 @@ TEST(ControllerLoop, ARightSwipeRepeatsEveryQuarterSecondAndOnceMoreOnRelease) {
     EXPECT_LE(moves.back(), 61);
     EXPECT_LT(Gap(moves[moves.size() - 2], moves.back()), 0.25);
     EXPECT_EQ(p.at().x, 5);
+    // The dominant axis decides; equal sizes count as vertical, (0, 0) as up.
+    using D = game::GameController::Direction;
+    const std::pair<eng::Vec2, D> directions[] = {{{30, 2}, D::right}, {{-30, 29}, D::left}, {{10, -10}, D::down},
+                                                   {{10, 10}, D::up},   {{0, 0}, D::up},      {{0, -3}, D::down}};
+    for (const auto& [v, d] : directions) EXPECT_EQ(game::GameController::GetDirection(v), d) << v.x << ", " << v.y;
 }
 
 TEST(ControllerLoop, ShortDragsTapsAndDownSwipes) {
@@ -183,7 +190,8 @@ TEST(ControllerLoop, ShortDragsTapsAndDownSwipes) {
     {
         // A tap ends with (0, 0), which reads as up: nothing moves, nothing sounds.
         Play p(setUp + "10 touch began 500 500\n14 touch ended 500 500\n", false);
-        const eng::Vec3 before = (p.To(10), p.at());
+        p.To(10);
+        const eng::Vec3 before = p.at();
         p.To(40);
         EXPECT_EQ(p.at(), before);
         EXPECT_TRUE(p.world().Sounds().empty());
@@ -234,7 +242,7 @@ TEST(ControllerLoop, TheHeldDropButtonAlternatesWithGravityAndIsLetGoAtTheLandin
 
 TEST(ControllerLoop, PauseStopsTheClockWhilePressesStillAct) {
     Play p("0 spawn ShapeO\n0 move -4 -14\n5 tap Pause\n10 press MoveRight\n70 release MoveRight\n75 tap MoveLeft\n"
-           "80 tap Hold\n100 tap Pause\n");
+           "80 tap Hold\n100 tap Pause\n130 tap Pause\n140 call GameController.Restart\n");
     p.To(6);
     ASSERT_TRUE(p.gc->isPaused);
     EXPECT_EQ(p.world().TimeScale(), 0.0f);
@@ -265,18 +273,28 @@ TEST(ControllerLoop, PauseStopsTheClockWhilePressesStillAct) {
     p.To(120);
     EXPECT_EQ(p.piece().entity().localScale(), 1.0f);
     EXPECT_GT(p.world().TimeExact(), frozen);
+    // A scene button pressed during pause sets the clock going before the new scene starts.
+    p.To(131);
+    ASSERT_EQ(p.world().TimeScale(), 0.0f);
+    const eng::Ref<game::GameController> old = p.gc;
+    p.To(142);
+    EXPECT_EQ(p.world().TimeScale(), 1.0f);
+    EXPECT_EQ(old.get(), nullptr);
+    game::GameController* fresh = scenario::Controller(p.world());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isPaused);
 }
 
-// Column 4 and 5 hold cells up to `top`; an O falls onto them.
+// Columns 4 and 5 hold cells up to `top`; an O falls onto them.
 std::string Stack(int top) {
-    std::string s = "0 spawn ShapeO\n";
+    std::string s;
     for (int y = 0; y <= top; ++y) s += "0 cell 4 " + std::to_string(y) + "\n0 cell 5 " + std::to_string(y) + "\n";
-    return s + "1 press MoveDown\n";
+    return s + "0 spawn ShapeO\n";
 }
 
 TEST(ControllerLoop, APieceRestingWithACellInRow23EndsTheGameOneInRow22Lands) {
     {
-        Play p(Stack(20));
+        Play p(Stack(20) + "1 press MoveDown\n");
         p.To(1);
         game::Shape* o = &p.piece();
         p.To(30);
@@ -285,35 +303,50 @@ TEST(ControllerLoop, APieceRestingWithACellInRow23EndsTheGameOneInRow22Lands) {
         ASSERT_NE(p.gc->board()->At(4, 22), nullptr);
         EXPECT_EQ(p.gc->board()->At(4, 22)->parent(), &o->entity());
     }
-    Play p(Stack(21) + "40 tap MoveLeft\n45 call GameController.TogglePause\n");
+    // Fast-dropped from pivot 25: the third step, a fast-drop one, is refused over the limit.
+    Play p(Stack(21) + "0 move 0 1\n2 pointer down DropButton\n40 tap MoveLeft\n45 call GameController.TogglePause\n" +
+           "100 call GameController.Restart\n");
     p.To(1);
     game::Shape* o = &p.piece();
-    p.To(30);
+    p.To(5);
     ASSERT_TRUE(p.gc->gameOver());
+    EXPECT_EQ(p.FramesOf("gameOverSound"), std::vector<long>{4});
+    EXPECT_EQ(p.FramesOf("errorSound"), std::vector<long>{4});
+    EXPECT_TRUE(p.gc->joybutton->Pressed);  // a game over keeps the button as it is
     // The last piece stays where it came to rest, outside the grid.
     EXPECT_EQ(p.gc->activeShape.get(), o);
     EXPECT_EQ(p.at().y, 23);
     EXPECT_EQ(p.gc->board()->At(4, 22), nullptr);
-    EXPECT_EQ(p.FramesOf("gameOverSound").size(), 1u);
     EXPECT_TRUE(p.FramesOf("bestscoreSound").empty());
     EXPECT_EQ(p.VolumesOf("gameOverSound"), std::vector<float>{1.0f});  // 5 x 1.0, clamped
+    EXPECT_EQ(p.gc->gameOverFx->allParticles.front()->plays(), 1);
     for (auto* panel : {p.gc->rightPanel.get(), p.gc->downPanel.get(), p.gc->rotatePanel.get(), p.gc->leftPanel.get()})
         EXPECT_FALSE(panel->activeSelf()) << panel->name();
     EXPECT_FALSE(p.gc->cupbest->activeSelf());
     auto* sm = p.gc->scoreManager();
     EXPECT_FALSE(sm->scoreText->enabled());
+    EXPECT_FALSE(sm->hscoreText->enabled());
     EXPECT_EQ(sm->scoreText1->text, sm->scoreText->text);
+    EXPECT_EQ(sm->hscoreText1->text, sm->hscoreText->text);
     EXPECT_FALSE(p.gc->gameOverPanel->activeSelf());
-    const auto over = p.FramesOf("gameOverSound").front();
-    p.To(over + 88);
+    p.To(4 + 88);
     EXPECT_FALSE(p.gc->gameOverPanel->activeSelf());
-    p.To(over + 92);
+    p.To(4 + 92);
     EXPECT_TRUE(p.gc->gameOverPanel->activeSelf());
     // Input and pause are refused; the ghost is still drawn.
     EXPECT_EQ(p.at().x, 4);
     EXPECT_FALSE(p.gc->isPaused);
     EXPECT_EQ(p.world().TimeScale(), 1.0f);
     EXPECT_FALSE(p.session->Dump()["game"]["ghost"].is_null());
+    // Only a scene load leaves it: a fresh game.
+    const eng::Ref<game::GameController> old = p.gc;
+    p.To(102);
+    EXPECT_EQ(old.get(), nullptr);
+    game::GameController* fresh = scenario::Controller(p.world());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->gameOver());
+    EXPECT_NE(fresh->activeShape.get(), nullptr);
+    EXPECT_EQ(p.session->Dump()["game"]["grid"].back(), "..........");
 }
 
 TEST(ControllerLoop, EffectVolumesFollowFxVolumeClampedAndNothingPlaysWithEffectsOff) {

@@ -16,6 +16,7 @@
 #include "game/GameHooks.h"
 #include "game/core/Ghost.h"
 #include "game/core/Holder.h"
+#include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Spawner.h"
 
@@ -90,7 +91,9 @@ TEST(Spawner, TheQueueMovesUpAtASpawnAndWaitingPiecesKeepTheLevelTheyWereDrawnAt
     p.To(1);
     game::Spawner& sp = p.spawner();
     const std::vector<eng::Ref<game::Shape>> before = sp.queue();
+    const int effects = sp.spawnFx->allParticles.front()->plays();
     game::Shape* spawned = sp.SpawnShape();
+    EXPECT_EQ(sp.spawnFx->allParticles.front()->plays(), effects + 1);
     EXPECT_EQ(spawned, before[0].get());
     EXPECT_EQ(spawned->entity().Position(), sp.entity().Position());
     EXPECT_EQ(spawned->entity().localScale(), 0.0f);  // growing from nothing
@@ -177,6 +180,11 @@ TEST(Hold, EmptySlotThenRefusedUntilALandingThenASwap) {
     EXPECT_EQ(p.holder().heldShape.get(), third);
     // The released piece is not grown in again.
     EXPECT_EQ(first->entity().localScale(), 1.0f);
+    for (const auto& s : p.world().Sounds()) {
+        if (s.clip == "holdSound" || s.clip == "errorSound") {
+            EXPECT_FLOAT_EQ(s.volume, 1.0f) << s.clip << " at " << s.frame;
+        }
+    }
     p.holder().Catch(first);  // a full slot takes nothing
     EXPECT_EQ(p.holder().heldShape.get(), third);
     EXPECT_EQ(first->entity().localScale(), 1.0f);
@@ -193,9 +201,9 @@ TEST(Ghost, RestsWhereThePieceWouldLandStartingFromThePiece) {
     p.To(2);
     g = p.game();
     EXPECT_EQ(g["ghost"]["cells"], g["active"]["cells"]);
-    // Below a landed cell, in another column: it falls from the piece, not from the top.
-    p.session->Add("2 cell 7 20\n");
-    p.piece().entity().SetPosition({7, 12, 0});
+    // Under an overhang: it falls from the piece, not from the top of the field.
+    p.session->Add("2 cell 7 10\n");
+    p.piece().entity().SetPosition({7, 5, 0});
     p.To(3);
     EXPECT_EQ(p.game()["ghost"]["cells"], (nlohmann::json{{8, 0}, {7, 0}, {7, 1}, {8, 1}}));
     // The copy blocks nothing: the piece still falls through it.
@@ -266,12 +274,16 @@ TEST(Ghost, AGameWithoutAnActivePieceRunsOnAndTurnDoesNothing) {
         EXPECT_TRUE(p.game()["ghost"].is_null());
         EXPECT_FALSE(p.gc->gameOver());
     }
-    // The active piece gone in the middle of a game, its ghost still there.
-    Play p("30 tap Rotate\n31 call GameController.Turn\n32 key N down\n33 key N up\n");
-    p.To(20);
+    // The active piece gone in the middle of a game. Its ghost, rebuilt in frame 17 from the piece
+    // as the rotation had named its cells, still holds a cell named "rt" for Turn to find until
+    // the next fixed step (frame 18 runs none).
+    Play p("17 tap Rotate\n30 tap Rotate\n31 call GameController.Turn\n32 key N down\n33 key N up\n");
+    p.To(18);
     ASSERT_NE(p.gc->ghost->copy(), nullptr);
     p.world().Destroy(&p.piece().entity());
+    ASSERT_NE(p.world().FindByName("rt"), nullptr);
     const std::size_t sounds = p.world().Sounds().size();
+    p.gc->Turn();
     p.To(40);
     EXPECT_EQ(p.gc->activeShape.get(), nullptr);
     EXPECT_EQ(p.world().Sounds().size(), sounds);

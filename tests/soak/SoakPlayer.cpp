@@ -68,6 +68,12 @@ eng::Entity* DropButton(eng::World& w) {
     return nullptr;
 }
 
+// A full-screen ad holds the world still until the player dismisses it.
+bool AdOnScreen(eng::World& w) {
+    const nlohmann::json ads = game::DumpAds(w);
+    return ads.is_object() && ads.contains("onScreen") && !ads["onScreen"].is_null();
+}
+
 bool Binds(const eng::Button& b, std::string_view operation) {
     return std::any_of(b.onClick.begin(), b.onClick.end(), [&](const eng::ButtonBinding& x) { return x.operation == operation; });
 }
@@ -156,7 +162,18 @@ SoakPlayer::~SoakPlayer() {
     game::TouchController::ClearForTests();
 }
 
+bool SoakPlayer::Covered() {
+    if (coveredAt_ != frame_) {
+        coveredAt_ = frame_;
+        covered_ = AdOnScreen(session_->world());
+    }
+    return covered_;
+}
+
 void SoakPlayer::Note(Verb verb, std::string name, std::string word, std::vector<ScriptEvent>& out, double a, double b) {
+    // On-screen elements cannot be reached under a full-screen ad (one may have opened in the
+    // frame that just ran, before game time could show it).
+    if ((verb == Verb::Click || verb == Verb::Call || verb == Verb::Pointer) && Covered()) return;
     ScriptEvent e;
     e.frame = frame_;
     e.verb = verb;
@@ -227,6 +244,12 @@ void SoakPlayer::PlanFrame(std::vector<ScriptEvent>& out) {
         if (p.event.verb == Verb::Touch && (p.event.word == "ended" || p.event.word == "cancelled")) swiping_ = false;
         out.push_back(std::move(p.event));
     }
+    // A full-screen ad holds the world still; while it covers the game a player can only watch
+    // it, then dismiss it.
+    if (stoodStill_ && Covered()) {
+        if (dice_->Chance(0.03)) Note(Verb::Ad, "close", {}, out);
+        return;
+    }
     if (session_->world().FindComponent<game::GameController>()) PlanGame(out);
     else PlanMenu(out);
 }
@@ -242,6 +265,7 @@ void SoakPlayer::PlanMenu(std::vector<ScriptEvent>& out) {
         over_ = true;  // no script line leads out of a menu without a play button
         return;
     }
+    if (Covered()) return;
     w.LoadScene("Game");
     Direct("scene load of 'Game' from the menu, which has no play button");
 }
@@ -249,12 +273,6 @@ void SoakPlayer::PlanMenu(std::vector<ScriptEvent>& out) {
 void SoakPlayer::PlanGame(std::vector<ScriptEvent>& out) {
     eng::World& w = session_->world();
     auto* gc = w.FindComponent<game::GameController>();
-
-    // A full-screen ad stops game time until the player dismisses it.
-    if (stillFrames_ > 30 && stillFrames_ % 30 == 1) {
-        const nlohmann::json ads = game::DumpAds(w);
-        if (ads.is_object() && ads.contains("onScreen") && !ads["onScreen"].is_null()) Note(Verb::Ad, "close", {}, out);
-    }
 
     if (!gc->isPaused && !gc->gameOver() && Aim(*gc, out)) return;
     if (!dice_->Chance(gc->isPaused ? 0.15 : 0.35)) return;
@@ -394,7 +412,7 @@ void SoakPlayer::Click(eng::Entity& e, std::vector<ScriptEvent>& out) {
         out.insert(out.end(), calls.begin(), calls.end());
         return;
     }
-    if (options_.scriptableOnly) return;
+    if (options_.scriptableOnly || Covered()) return;
     w.Click(e);
     Direct("click on '" + e.name() + "'");
 }
@@ -414,7 +432,7 @@ void SoakPlayer::Pointer(bool down, std::vector<ScriptEvent>& out) {
     }
     const char* word = down ? "down" : "up";
     if (ScriptCanName(drop->name()) && w.FindByName(drop->name()) == drop) return Note(Verb::Pointer, drop->name(), word, out);
-    if (options_.scriptableOnly) return;
+    if (options_.scriptableOnly || Covered()) return;
     if (down) w.PointerDown(*drop);
     else w.PointerUp(*drop);
     Direct(std::string("pointer ") + word + " on '" + drop->name() + "'");
@@ -451,6 +469,8 @@ void SoakPlayer::StartSwipe(std::vector<ScriptEvent>& out) {
 
 bool SoakPlayer::Track() {
     eng::World& w = session_->world();
+    stoodStill_ = w.TimeExact() == lastTime_;
+    lastTime_ = w.TimeExact();
     if (auto* gc = w.FindComponent<game::GameController>()) {
         if (lastGame_.get() != gc) {
             lastGame_ = gc;
@@ -471,11 +491,6 @@ bool SoakPlayer::Track() {
             result_.bestScore = std::max(result_.bestScore, sm->score());
             result_.bestLevel = std::max(result_.bestLevel, sm->level);
         }
-        const double t = w.TimeExact();
-        stillFrames_ = (t == lastTime_ && !gc->isPaused) ? stillFrames_ + 1 : 0;
-        lastTime_ = t;
-    } else {
-        stillFrames_ = 0;
     }
     if (gameOverAt_ >= 0 && frame_ - gameOverAt_ >= options_.tailFrames) return false;
     return !over_;

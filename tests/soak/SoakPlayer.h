@@ -85,6 +85,7 @@ private:
     void Note(headless::Verb verb, std::string name, std::string word, std::vector<headless::ScriptEvent>& out,
               double a = 0, double b = 0);
     bool Track();  // after a frame: statistics and the end of the run; false when it is over
+    bool Covered();  // a full-screen ad is on screen (asked at most once a frame)
 
     SoakOptions options_;
     std::unique_ptr<app::HeadlessSession> session_;
@@ -102,9 +103,11 @@ private:
     eng::Ref<eng::Component> lastGame_;
     bool lastOver_ = false;
     int lastScore_ = 0;
-    double lastTime_ = -1;
-    long stillFrames_ = 0;              // frames in which game time stood still outside a pause
     bool over_ = false;
+    double lastTime_ = -1;
+    bool stoodStill_ = false;            // game time did not move in the last frame
+    long coveredAt_ = -1;
+    bool covered_ = false;
     double skill_ = 0;                   // the share of pieces played with some sense
     eng::Ref<eng::Component> aimPiece_;  // the piece the player last looked at
     bool aiming_ = false;

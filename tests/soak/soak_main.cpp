@@ -53,6 +53,9 @@ const char* kUsage =
 struct Usage : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+struct JobFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 template <class T>
 T Whole(const std::string& option, const std::string& text, T lo) {
@@ -192,7 +195,10 @@ Totals RunJobs(const Config& c, const std::string& assets) {
     for (pid_t pid : pids) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("a soak job ended abnormally");
+        // A job that met a bad data file has said so on standard error already.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 2) throw JobFailed("");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw JobFailed("a soak job ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
     }
     return t;
 }
@@ -221,7 +227,7 @@ int main(int argc, char** argv) {
             t = RunJobs(c, assets);
         }
     } catch (const std::exception& e) {
-        std::cerr << "cellfall_soak: " << e.what() << '\n';
+        if (*e.what()) std::cerr << "cellfall_soak: " << e.what() << '\n';
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

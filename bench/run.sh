@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# Builds the release preset and measures cellfall on this machine: the game logic's time and
+# instructions per frame, start-up and peak memory, and — where the build has the window and
+# Xvfb is installed — the window's frame work and CPU use. Prints one table; what each figure
+# came from is kept in build/release/bench-logs/. See bench/RESULTS.md.
+#
+#   bash bench/run.sh            # everything (about five minutes)
+#   BENCH_SECONDS=5 bash bench/run.sh   # shorter window runs, for a quick look
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/release
+logs=$build/bench-logs
+seconds=${BENCH_SECONDS:-20}
+case $seconds in '' | *[!0-9]* | 0) echo "run.sh: BENCH_SECONDS must be a whole number above 0, got '$seconds'" >&2; exit 2 ;; esac
+
+need() { command -v "$1" >/dev/null || { echo "run.sh: '$1' is missing (bash tools/install-deps.sh installs it)" >&2; exit 2; }; }
+need cmake
+need valgrind
+need /usr/bin/time
+
+cmake --preset release >/dev/null
+targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer)
+window_build=0
+if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
+  targets+=(cellfall_window_frames)
+  window_build=1
+fi
+# Only what is measured: a test that does not build must not stop the benchmarks.
+cmake --build --preset release -j"$(nproc)" --target "${targets[@]}" >/dev/null
+mkdir -p "$logs"
+
+game=$build/app/cellfall
+store=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$store"
+}
+trap cleanup EXIT
+
+rows=()
+row() { rows+=("$1|$2|$3|$4"); }
+# met FIGURE OP LIMIT -> yes/no (OP: lt, le, ge)
+met() { awk -v f="$1" -v op="$2" -v l="$3" 'BEGIN { ok = (op == "lt") ? f < l : (op == "le") ? f <= l : f >= l; print ok ? "yes" : "no" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# ---- game logic: wall time (Google Benchmark) -------------------------------------------------
+"$build/bench/cellfall_logic_bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+  >"$logs/logic_bench.txt" 2>&1
+summary=$(sed -n 's/^logic: empty \([0-9.]*\) ns\/frame, full \([0-9.]*\) ns\/frame, full\/empty \([0-9.]*\)$/\1 \2 \3/p' "$logs/logic_bench.txt")
+[ -n "$summary" ] || { echo "run.sh: no summary line from cellfall_logic_bench (see $logs/logic_bench.txt)" >&2; exit 1; }
+read -r ns_empty ns_full ns_ratio <<<"$summary"
+row "logic time per frame, empty board" "$ns_empty ns" "-" "-"
+row "logic time per frame, nearly full board" "$ns_full ns" "-" "-"
+row "logic time, full / empty" "$ns_ratio" "<= 1.5" "$(met "$ns_ratio" le 1.5)"
+
+# ---- game logic: instructions per frame (callgrind) -------------------------------------------
+frames=600
+for board in empty full; do
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$logs/callgrind.$board.out" \
+    "$build/bench/cellfall_frame_count" --board "$board" --frames "$frames" >"$logs/frame_count.$board.txt" 2>&1
+  total=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$logs/callgrind.$board.out")
+  declare "ir_$board=$((total / frames))"
+done
+ir_ratio=$(ratio "$ir_full" "$ir_empty")
+row "instructions per frame, empty board" "$ir_empty" "-" "-"
+row "instructions per frame, nearly full board" "$ir_full" "<= 100000" "$(met "$ir_full" le 100000)"
+row "instructions, full / empty" "$ir_ratio" "<= 1.5" "$(met "$ir_ratio" le 1.5)"
+
+# ---- headless start-up and memory --------------------------------------------------------------
+"$build/bench/cellfall_launch_timer" --runs 30 -- "$game" --headless --scene Game --frames 1 >"$logs/launch.headless.txt"
+best=$(sed -n 's/^launch: best \([0-9.]*\) ms.*/\1/p' "$logs/launch.headless.txt")
+row "headless start-up to end of first frame (best of 30)" "$best ms" "< 30 ms" "$(met "$best" lt 30)"
+/usr/bin/time -v "$game" --headless --scene Game --frames 1 >/dev/null 2>"$logs/time.headless.txt"
+kb=$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\)/\1/p' "$logs/time.headless.txt")
+mb=$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')
+row "headless peak memory (max RSS)" "$mb MB" "< 20 MB" "$(met "$mb" lt 20)"
+
+# ---- the window, under Xvfb ----------------------------------------------------------------------
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+threads() { awk '{ print $1, $2, $14 + $15 }' /proc/"$1"/task/*/stat 2>/dev/null || true; }
+# CPU use of process PID over SECONDS, as % of one core (utime + stime of /proc/PID/stat); the
+# share of each thread goes to the log named LOG.
+cpu_percent() {
+  local a b before after
+  before=$(threads "$1")
+  a=$(ticks "$1")
+  sleep "$2"
+  b=$(ticks "$1")
+  after=$(threads "$1")
+  awk -v hz="$(getconf CLK_TCK)" -v s="$2" 'NR == FNR { was[$1] = $3; next }
+    { d = $3 - was[$1]; if (d > 0) printf "%s %s: %.2f %% of a core\n", $1, $2, d / hz / s * 100 }' \
+    <(echo "$before") <(echo "$after") >"$3"
+  awk -v a="$a" -v b="$b" -v hz="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.2f", (b - a) / hz / s * 100 }'
+}
+# Starts the window game with ARGS in the background; sets game_pid once its window is mapped.
+start_window() {
+  local out=$1
+  shift
+  /usr/bin/time -v -o "$out.time" "$game" --store "$store" "$@" >"$out" 2>&1 &
+  local timer=$!
+  for _ in $(seq 100); do
+    game_pid=$(pgrep -P "$timer" || true)
+    [ -n "$game_pid" ] && break
+    sleep 0.05
+  done
+  [ -n "$game_pid" ] || { echo "run.sh: the window game did not start (see $out)" >&2; exit 1; }
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --pid "$game_pid" | head -n 1)
+  timer_pid=$timer
+}
+stop_window() {
+  kill -TERM "$game_pid"  # SDL turns it into a quit: the game ends as if the window were closed
+  wait "$timer_pid" || true
+  game_pid=""
+}
+
+window_rows() {
+  local s=$seconds
+  # Start-up to the first drawn frame: the window build exits after the frame it was asked for.
+  "$build/bench/cellfall_launch_timer" --runs 10 -- "$game" --store "$store" --scene Game --frames 1 >"$logs/launch.window.txt"
+  best=$(sed -n 's/^launch: best \([0-9.]*\) ms.*/\1/p' "$logs/launch.window.txt")
+  row "window start-up to first drawn frame, and exit (best of 10)" "$best ms" "< 30 ms" "$(met "$best" lt 30)"
+
+  # Play without input: CPU and peak memory.
+  start_window "$logs/window.play.txt" --scene Game
+  sleep 1
+  cpu=$(cpu_percent "$game_pid" "$s" "$logs/window.play.threads.txt")
+  stop_window
+  kb=$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\)/\1/p' "$logs/window.play.txt.time")
+  row "window CPU, ${s} s of play without input" "$cpu %" "< 1 %" "$(met "$cpu" lt 1)"
+  mb=$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')
+  row "window peak memory (max RSS, play)" "$mb MB" "< 20 MB" "$(met "$mb" lt 20)"
+
+  # Paused: the pause key, as a player presses it.
+  start_window "$logs/window.paused.txt" --scene Game --dump "$logs/window.paused.json"
+  sleep 1
+  xdotool windowfocus --sync "$window_id" key --window "$window_id" p || true
+  sleep 1
+  cpu=$(cpu_percent "$game_pid" "$s" "$logs/window.paused.threads.txt")
+  stop_window
+  if grep -q '"paused": true' "$logs/window.paused.json"; then
+    row "window CPU, ${s} s paused" "$cpu %" "< 0.1 %" "$(met "$cpu" lt 0.1)"
+  else
+    row "window CPU, ${s} s paused" "not paused" "< 0.1 %" "no"
+  fi
+
+  # The menu, the first scene.
+  start_window "$logs/window.menu.txt"
+  sleep 1
+  cpu=$(cpu_percent "$game_pid" "$s" "$logs/window.menu.threads.txt")
+  stop_window
+  row "window CPU, ${s} s in the menu" "$cpu %" "< 1 %" "$(met "$cpu" lt 1)"
+
+  # Frames held and work per frame, outside the wait for the next one.
+  local mode log fps worst
+  for mode in "Game" "Game --paused" "Menu"; do
+    log=$logs/window_frames.${mode// /_}.txt
+    # shellcheck disable=SC2086 # the mode is two words on purpose
+    "$build/bench/cellfall_window_frames" --scene $mode --seconds "$s" >"$log" 2>&1 ||
+      { echo "run.sh: cellfall_window_frames failed (see $log)" >&2; exit 1; }
+    fps=$(sed -n 's/.* frames at \([0-9.]*\) fps.*/\1/p' "$log")
+    worst=$(sed -n 's/.*frame work worst \([0-9.]*\) ms.*/\1/p' "$log")
+    row "window frames per second, ${mode/ --paused/ paused} ($s s)" "$fps" ">= 59.5" "$(met "$fps" ge 59.5)"
+    row "window worst frame work, ${mode/ --paused/ paused} ($s s)" "$worst ms" "<= 16.7 ms" "$(met "$worst" le 16.7)"
+  done
+}
+
+if [ "$window_build" = 0 ]; then
+  row "window measures" "not measured: this build has no window" "-" "-"
+elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  row "window measures" "not measured: Xvfb or xdotool missing" "-" "-"
+else
+  export DISPLAY=:97 SDL_AUDIODRIVER=dummy
+  if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+    Xvfb :97 -screen 0 1080x1920x24 -nolisten tcp >"$logs/xvfb.txt" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+  window_rows
+fi
+
+# ---- the table -----------------------------------------------------------------------------------
+{
+  echo "measure|figure|target|met?"
+  echo "---|---|---|---"
+  printf '%s\n' "${rows[@]}"
+} | awk -F'|' '
+  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+  END {
+    for (r = 1; r <= NR; r++) {
+      line = ""
+      for (i = 1; i <= 4; i++) {
+        c = cell[r, i]
+        if (c == "---") { c = ""; while (length(c) < w[i]) c = c "-" }
+        line = line sprintf("%s%-*s", i > 1 ? " | " : "", w[i], c)
+      }
+      print line
+    }
+  }'
+echo "(machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); details in $logs)"

@@ -1,0 +1,57 @@
+// The short soak: two hundred seeded random games of the real game, every invariant checked after
+// every frame. Games stop at 2500 frames here so that the sanitizer build stays within a minute;
+// the long soak (cellfall_soak, docs/testing.md) plays them to 20000.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/soak/SoakPlayer.h"
+#include "tests/soak/SoakReport.h"
+
+namespace {
+
+soak::SoakOptions Options(std::uint64_t seed, long maxFrames) {
+    soak::SoakOptions o;
+    o.seed = seed;
+    o.maxFrames = maxFrames;
+    o.assetsDir = CELLFALL_ASSETS;
+    return o;
+}
+
+TEST(Soak, TwoHundredSeededGamesKeepEveryInvariant) {
+    constexpr std::uint64_t kGames = 200;
+    constexpr long kMaxFrames = 2500;
+    int failures = 0, gameOvers = 0, scorings = 0, bestLevel = 1;
+    long frames = 0;
+    for (std::uint64_t seed = 1; seed <= kGames; ++seed) {
+        const soak::SoakOptions o = Options(seed, kMaxFrames);
+        soak::SoakPlayer player(o);
+        const soak::SoakResult r = player.Run();
+        frames += r.frames;
+        gameOvers += r.gameOvers;
+        scorings += r.scorings;
+        bestLevel = std::max(bestLevel, r.bestLevel);
+        if (r.failed() && ++failures <= 3)
+            ADD_FAILURE() << soak::FailureReport(r, o, "soak-seed-" + std::to_string(seed) + ".txt", "");
+    }
+    EXPECT_EQ(failures, 0);
+    // The soak only means something if it reached the states its invariants are about.
+    EXPECT_GT(frames, 200000);
+    EXPECT_GT(gameOvers, 10);
+    EXPECT_GT(scorings, 20);
+    EXPECT_GE(bestLevel, 2);
+}
+
+TEST(Soak, ASeedPlaysTheSameGameEveryTime) {
+    auto play = [] {
+        soak::SoakPlayer player(Options(11, 1500));
+        const soak::SoakResult r = player.Run();
+        return std::make_pair(soak::ReplayScript(r), player.session().Dump());
+    };
+    const auto first = play(), second = play();
+    EXPECT_GT(first.first.size(), 1000u);
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_EQ(first.second, second.second);
+}
+
+}  // namespace
