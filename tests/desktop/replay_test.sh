@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Records a short session of real play in the window (keys, mouse clicks and a swipe under Xvfb)
+# and replays the recording headless: both runs must end in the same state.
+# Usage: replay_test.sh CELLFALL_BINARY OUTPUT_FOLDER
+set -euo pipefail
+bin=$1
+out=$2
+mkdir -p "$out"
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+display=":$((200 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+store=$(mktemp -d)
+cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
+trap cleanup EXIT
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+frames=480
+"$bin" --scene Game --seed 9 --store "$store" --set-store kayit_fx=1 --frames "$frames" \
+  --record "$out/recording.txt" --dump "$out/window.json" >"$out/replay-window.log" 2>&1 &
+game=$!
+win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
+read -r wx wy ww < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}END{print x, y, w}')
+cx=$((wx + ww / 2)); cy=$((wy + ww))
+sleep 1
+xdotool mousemove "$cx" "$cy" key Left key Left key Up
+sleep 0.5
+xdotool mousedown 1 mousemove $((cx + 60)) "$cy" mousemove $((cx + 120)) "$cy" mouseup 1
+sleep 0.5
+xdotool key c keydown Down
+sleep 0.6
+xdotool keyup Down
+wait "$game"
+
+replay=$(head -1 "$out/recording.txt" | sed 's/.*replay with: cellfall //')
+# shellcheck disable=SC2086
+"$bin" $replay --frames "$frames" --dump "$out/headless.json"
+python3 - "$out/window.json" "$out/headless.json" <<'PY'
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:3])
+# The window writes one line of its own about how many frames it painted.
+a["log"] = [l for l in a["log"] if not l.startswith("desktop: ")]
+if a != b:
+    for k in a:
+        if a.get(k) != b.get(k):
+            print("differs:", k)
+    sys.exit("FAIL: the replay did not reach the window's state")
+moved = a["game"]["active"] is not None
+print("PASS: identical dumps after", a["frame"], "frames;", len(a["sounds"]), "sounds; piece", a["game"]["active"]["name"] if moved else None)
+PY
