@@ -46,6 +46,9 @@ HeadlessSession::HeadlessSession(const headless::Options& options, const std::st
     : options_(options), scriptName_(scriptName), dt_(1.0 / options.fps) {
     events_ = headless::ParseInputScript(scriptText, scriptName_);
     host_ = MakeHost(options_, argv0, {});
+    // The headless device is simulated: online unless --offline or a script says otherwise, so
+    // that a run gives the same state on every machine.
+    if (!options_.offline) host_->world->device().SetNetworkOverride(eng::Reachability::ViaLocalNetwork);
     for (const auto& e : events_) Check(e);
     LoadFirstScene(*host_, options_);
 }
