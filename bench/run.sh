@@ -4,7 +4,7 @@
 # Xvfb is installed — the window's frame work and CPU use. Prints one table; what each figure
 # came from is kept in build/release/bench-logs/. See bench/RESULTS.md.
 #
-#   bash bench/run.sh            # everything (about five minutes)
+#   bash bench/run.sh                   # everything (about five minutes after the build)
 #   BENCH_SECONDS=5 bash bench/run.sh   # shorter window runs, for a quick look
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +14,11 @@ logs=$build/bench-logs
 seconds=${BENCH_SECONDS:-20}
 case $seconds in '' | *[!0-9]* | 0) echo "run.sh: BENCH_SECONDS must be a whole number above 0, got '$seconds'" >&2; exit 2 ;; esac
 
-need() { command -v "$1" >/dev/null || { echo "run.sh: '$1' is missing (bash tools/install-deps.sh installs it)" >&2; exit 2; }; }
-need cmake
-need valgrind
-need /usr/bin/time
+# need COMMAND DEBIAN-PACKAGE
+need() { command -v "$1" >/dev/null || { echo "run.sh: '$1' is missing: apt-get install $2" >&2; exit 2; }; }
+need cmake cmake
+need valgrind valgrind
+need /usr/bin/time time
 
 cmake --preset release >/dev/null
 targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer)
@@ -171,7 +172,7 @@ window_rows() {
 if [ "$window_build" = 0 ]; then
   row "window measures" "not measured: this build has no window" "-" "-"
 elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  row "window measures" "not measured: Xvfb or xdotool missing" "-" "-"
+  row "window measures" "not measured: apt-get install xvfb xdotool" "-" "-"
 else
   export DISPLAY=:97 SDL_AUDIODRIVER=dummy
   if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
