@@ -10,7 +10,9 @@
 
 #include "app/GameHost.h"
 #include "app/StateDump.h"
+#include "engine/core/Assets.h"
 #include "game/GameHooks.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/EventFeeder.h"
@@ -47,6 +49,14 @@ void SleepUntilDue(const sdl::FrameClock& clock) {
         if (ms == 0) return;  // less than a millisecond early is on time
         SDL_Delay(ms);
     }
+}
+
+// The full-screen ad's picture. Looked up here rather than through the world's asset store, whose
+// "not found" line would land in the game's log and set a recorded game apart from its replay.
+eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
+    eng::SpriteAsset picture{"cellfall", assets / "icons" / "cellfall.png", 0, 0};
+    if (!eng::PngSize(picture.path, picture.width, picture.height)) picture.path.clear();
+    return picture;
 }
 
 // Owns SDL's video and gamepad subsystems for the length of the window's life.
@@ -126,6 +136,7 @@ struct DesktopRun {
         sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset* particle = world.assets().Sprite("sprites/particle", world.log());
+        const eng::SpriteAsset adPicture = AdPicture(host->assets);
 
         bool mustPaint = true;
         long painted = 0;
@@ -142,8 +153,21 @@ struct DesktopRun {
         sdl::EventFeeder feeder(world, hooks, recorder.get());
 
         // Drawn only when the picture differs from the one on screen: an idle menu costs a hash.
+        // The ads go on top of everything the scene shows, as a phone's ad views sit over the app.
+        std::optional<std::uint64_t> shownAds;
         const auto draw = [&] {
-            const sdl::DrawList list = sdl::BuildDrawList(world, particle);
+            // While the game clock stands still (paused) only input, a redraw request or the ads
+            // can change the picture: without them not even the draw list is built.
+            const bool asked = world.TakeRedraw();
+            sdl::DrawList ads;
+            sdl::AddAds(world, &adPicture, ads);
+            const std::uint64_t adsHash = sdl::HashDrawList(ads);
+            const bool still = world.TimeScale() == 0 && !world.input().AnyActivity() && !asked && !mustPaint &&
+                               shownAds == adsHash;
+            shownAds = adsHash;
+            if (still) return;
+            sdl::DrawList list = sdl::BuildDrawList(world, particle);
+            sdl::AddAds(world, &adPicture, list);
             const std::uint64_t hash = sdl::HashDrawList(list);
             if (mustPaint || shown != hash) {
                 painter.Paint(list);
@@ -151,7 +175,6 @@ struct DesktopRun {
                 mustPaint = false;
                 ++painted;
             }
-            world.TakeRedraw();
         };
 
         sdl::FrameClock clock(1.0 / options.fps);

@@ -102,7 +102,7 @@ def menu_scene():
             cell_sprite("rt3", (1, 1), "ShapeL"), cell_sprite("rt", (2, 1), "ShapeT")]},
         {"name": "Star", "position": [2.0, 17.0, 0], "scale": 2.0,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/star", "order": 5},
-                        {"type": "StarRotate", "speed": 30}, {"type": "PointerScript", "rtobj": "@rt1"}]},
+                        {"type": "StarRotate", "speed": 12}, {"type": "PointerScript", "rtobj": "@rt1"}]},
         {"name": "ButtonController", "id": "ButtonController", "components": [
             {"type": "AudioSource", "volume": 0.8},
             {"type": "ButtonController", "Loading": "@Loading", "rturn": "sounds/rturn",

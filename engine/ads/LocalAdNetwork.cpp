@@ -56,6 +56,9 @@ struct LocalAdNetwork::State {
 
     std::uint64_t onScreen = 0;
     FullScreenAd onScreenKind = FullScreenAd::None;
+    // The words of the ad on screen, taken when it showed: a load answered meanwhile (the
+    // rewarded object is shared) must not change the ad the player is watching.
+    std::string onScreenText;
     double shownAt = 0;
     bool rewardSent = false;
 
@@ -104,6 +107,7 @@ struct LocalAdNetwork::State {
         it->second.loaded = false;  // a shown ad is used up
         onScreen = id;
         onScreenKind = kind;
+        onScreenText = it->second.text;
         shownAt = clock;
         rewardSent = false;
         Queue(id, AdEvent::Opening);
@@ -284,7 +288,7 @@ AdScreen LocalAdNetwork::Screen() const {
     const State& s = *state_;
     AdScreen out;
     out.fullScreen = s.onScreenKind;
-    if (auto it = s.ads.find(s.onScreen); it != s.ads.end()) out.fullScreenText = it->second.text;
+    if (s.onScreen != 0) out.fullScreenText = s.onScreenText;
     if (s.onScreenKind == FullScreenAd::Rewarded) {
         out.rewardEarned = s.rewardSent;
         out.rewardCountdown = s.rewardSent ? 0 : std::max(0.0, s.shownAt + kRewardSeconds - s.clock);

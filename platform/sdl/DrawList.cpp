@@ -1,3 +1,4 @@
+#include <cmath>
 #include "platform/sdl/DrawList.h"
 
 #include <algorithm>
@@ -56,7 +57,9 @@ void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawLi
         DrawItem item;
         item.sprite = s->sprite;
         item.color = s->color;
-        item.angle = -e.Rotation();  // counter-clockwise with y up is clockwise-negative on screen
+        // Counter-clockwise with y up is clockwise-negative on screen. Whole degrees: a slowly
+        // turning decoration then asks for a new picture a few times a second, not every frame.
+        item.angle = -std::round(e.Rotation());
         PlaceCentred(item, camera.WorldToCanvas(p.position), w, w * aspect);
         list.items.push_back(std::move(item));
     }

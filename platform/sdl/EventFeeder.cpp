@@ -15,10 +15,27 @@ bool IsFullscreenToggle(const SDL_KeyboardEvent& key) {
     return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 EventFeeder::EventFeeder(eng::World& world, Hooks hooks, InputRecorder* recorder)
-    : world_(world), hooks_(std::move(hooks)), recorder_(recorder), router_(world) {
+    : world_(world), hooks_(std::move(hooks)), recorder_(recorder), router_(world), adGate_(world) {
     router_.SetObserver([this](PointerAction action, eng::Entity& element) {
         if (recorder_) recorder_->Pointer(world_.FramesRun(), action, world_, element);
     });
@@ -29,6 +46,7 @@ EventFeeder::~EventFeeder() {
 }
 
 void EventFeeder::Feed(const SDL_Event& event) {
+    if (IsPlayerInput(event.type) && AdCovers()) return AdInput(event);
     switch (event.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT: Window(event.window); break;
@@ -161,8 +179,14 @@ void EventFeeder::Window(const SDL_WindowEvent& window) {
 // Nothing may stay held while the player is elsewhere: a key let go in another window would
 // otherwise keep a piece moving.
 void EventFeeder::FocusLost() {
-    eng::Input& input = world_.input();
     const long frame = world_.FramesRun();
+    ReleaseHeld(frame);
+    if (recorder_) recorder_->Focus(frame);
+    if (hooks_.focusLost) hooks_.focusLost();
+}
+
+void EventFeeder::ReleaseHeld(long frame) {
+    eng::Input& input = world_.input();
     if (recorder_) {
         // In the order ReleaseAll lets go, so the replay's releases arrive as the game saw them.
         for (int k = 1; k < static_cast<int>(eng::Key::Count); ++k)
@@ -175,8 +199,51 @@ void EventFeeder::FocusLost() {
     mouseTouch_.reset();
     padKeys_.Clear();
     router_.CancelAll();
-    if (recorder_) recorder_->Focus(frame);
-    if (hooks_.focusLost) hooks_.focusLost();
+}
+
+// Asked at each input event rather than each frame: an ad that came and went between two events
+// held nothing back, and one that is up lets go of what was held before any of its input counts.
+bool EventFeeder::AdCovers() {
+    const bool covers = adGate_.Covers();
+    if (covers && !adCovered_) ReleaseHeld(world_.FramesRun());
+    if (!covers) adGate_.Forget();
+    adCovered_ = covers;
+    return covers;
+}
+
+void EventFeeder::AdInput(const SDL_Event& event) {
+    const long frame = world_.FramesRun();
+    bool closed = false;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (IsFullscreenToggle(event.key)) {
+                if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
+            } else if (event.key.keysym.sym == SDLK_ESCAPE) {
+                closed = adGate_.Escape();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const SDL_MouseButtonEvent& button = event.button;
+            if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
+            const eng::Vec2 at = hooks_.mouseToCanvas(static_cast<float>(button.x), static_cast<float>(button.y));
+            if (event.type == SDL_MOUSEBUTTONDOWN) adGate_.Down(AdGate::kMouse, at);
+            else closed = adGate_.Up(AdGate::kMouse, at);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            const SDL_TouchFingerEvent& finger = event.tfinger;
+            const AdGate::PressId press{finger.touchId, finger.fingerId};
+            const eng::Vec2 at = hooks_.fingerToCanvas(finger.x, finger.y);
+            if (event.type == SDL_FINGERDOWN) adGate_.Down(press, at);
+            else closed = adGate_.Up(press, at);
+            break;
+        }
+        default: break;  // the rest is the game's, and the game is covered
+    }
+    if (closed && recorder_) recorder_->AdClose(frame);
 }
 
 void EventFeeder::PadAdded(int deviceIndex) {

@@ -2,6 +2,8 @@
 // Turns the window's events into the engine's input: keys, the mouse and fingers as touches and
 // pointer presses on on-screen elements, gamepads as pad keys. Fed between the input's
 // BeginFrame and the world's frame; whatever it feeds, it also hands to the recorder, if any.
+// While a full-screen ad covers the app the player's input goes to the ad instead (AdGate), and
+// what was held when it came up is let go, so nothing stays pressed behind it.
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "platform/sdl/AdGate.h"
 #include "platform/sdl/PadState.h"
 #include "platform/sdl/PointerRouter.h"
 
@@ -54,6 +57,9 @@ private:
     int FreeTouchId() const;
     void Window(const SDL_WindowEvent& window);
     void FocusLost();
+    void ReleaseHeld(long frame);
+    bool AdCovers();
+    void AdInput(const SDL_Event& event);
     void PadAdded(int deviceIndex);
     void PadRemoved(SDL_JoystickID id);
     void PadChanges(const std::vector<KeyChange>& changes);
@@ -63,6 +69,8 @@ private:
     Hooks hooks_;
     InputRecorder* recorder_;
     PointerRouter router_;
+    AdGate adGate_;
+    bool adCovered_ = false;  // as the last input event found it
     PadState padKeys_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::optional<int> mouseTouch_;

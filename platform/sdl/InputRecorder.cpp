@@ -99,6 +99,14 @@ void InputRecorder::Focus(long frame) {
     Write(e);
 }
 
+void InputRecorder::AdClose(long frame) {
+    headless::ScriptEvent e;
+    e.frame = frame;
+    e.verb = headless::Verb::Ad;
+    e.name = "close";
+    Write(e);
+}
+
 void InputRecorder::Note(long frame, const std::string& what) {
     std::string line;
     for (const char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;

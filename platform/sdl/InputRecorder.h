@@ -48,6 +48,8 @@ public:
     // Something the script cannot replay, written down as a comment so a reader knows.
     void Note(long frame, const std::string& what);
     void Focus(long frame);
+    // The player closed the full-screen ad (the script's "ad close").
+    void AdClose(long frame);
     void Finish(long framesRun);
 
     bool Failed() const { return !out_; }

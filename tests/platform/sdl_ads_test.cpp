@@ -1,0 +1,548 @@
+// The ads in the desktop window: what the draw list shows from the network's snapshot, when the
+// picture counts as changed, and the player's input while a full-screen ad covers the game.
+#ifdef CELLFALL_HAVE_SDL_BACKEND
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/ads/LocalAdNetwork.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/World.h"
+#include "platform/headless/InputScript.h"
+#include "platform/sdl/AdLayout.h"
+#include "platform/sdl/AdOverlay.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/EventFeeder.h"
+#include "platform/sdl/InputRecorder.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/TextFit.h"
+
+namespace {
+
+using namespace eng;
+using sdl::DrawItem;
+using sdl::DrawKind;
+
+constexpr const char* kUnit = "ca-app-pub-0000000000000000/0000000000";
+
+std::string Unwrapped(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+const DrawItem* TextItem(const std::vector<DrawItem>& items, const std::string& words) {
+    for (const DrawItem& item : items)
+        if (item.kind == DrawKind::Text && Unwrapped(item.text) == words) return &item;
+    return nullptr;
+}
+
+bool Inside(const DrawItem& inner, const DrawItem& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
+AdScreen Banner(std::string text) {
+    AdScreen s;
+    s.banner = true;
+    s.bannerLoaded = true;
+    s.bannerText = std::move(text);
+    s.bannerSize = AdSize::FullBanner();
+    s.bannerPosition = AdPosition::Bottom;
+    return s;
+}
+
+AdScreen FullScreen(FullScreenAd kind, std::string text, double countdown = 0, bool earned = false) {
+    AdScreen s;
+    s.fullScreen = kind;
+    s.fullScreenText = std::move(text);
+    s.rewardCountdown = countdown;
+    s.rewardEarned = earned;
+    return s;
+}
+
+std::vector<DrawItem> AdItems(const AdScreen& screen, const SpriteAsset* picture = nullptr) {
+    sdl::DrawList list;
+    DrawItem scene;  // something of the game's, which every ad must go on top of
+    scene.color = {0.5f, 0.5f, 0.5f, 1};
+    scene.w = scene.h = 10;
+    list.items.push_back(scene);
+    sdl::AddAdItems(screen, picture, list);
+    EXPECT_EQ(list.items.front().color, scene.color) << "the scene's items stay first, under the ads";
+    return {list.items.begin() + 1, list.items.end()};
+}
+
+std::uint64_t HashOf(const AdScreen& screen) {
+    sdl::DrawList list;
+    sdl::AddAdItems(screen, nullptr, list);
+    return sdl::HashDrawList(list);
+}
+
+TEST(AdOverlay, NothingIsDrawnUnlessTheSnapshotShowsAnAd) {
+    EXPECT_TRUE(AdItems(AdScreen{}).empty());
+    AdScreen waiting = Banner("");
+    waiting.bannerLoaded = false;  // shown, but its load has not been answered
+    EXPECT_TRUE(AdItems(waiting).empty());
+}
+
+TEST(AdOverlay, TheBannerIsABrightStripCentredOnTheBottomEdgeWithItsWordsAndAMark) {
+    const std::vector<DrawItem> items = AdItems(Banner("cellfall: one cell walks, the rows fall"));
+    ASSERT_FALSE(items.empty());
+    const DrawItem& strip = items.front();
+    EXPECT_EQ(strip.kind, DrawKind::Picture);
+    EXPECT_EQ(strip.sprite, nullptr);
+    // Centre (540, 30) with y up is the renderer's top-left (306, 1860).
+    EXPECT_FLOAT_EQ(strip.x, 306);
+    EXPECT_FLOAT_EQ(strip.y, 1860);
+    EXPECT_FLOAT_EQ(strip.w, 468);
+    EXPECT_FLOAT_EQ(strip.h, 60);
+    EXPECT_GT(strip.color.r + strip.color.g + strip.color.b, 2.0f) << "a bright strip";
+    EXPECT_EQ(strip.color.a, 1.0f);
+    for (const char* words : {"cellfall: one cell walks, the rows fall", "Ad"}) {
+        const DrawItem* text = TextItem(items, words);
+        ASSERT_NE(text, nullptr) << words;
+        EXPECT_TRUE(Inside(*text, strip)) << words;
+    }
+}
+
+TEST(AdOverlay, ABannerGoesWhereTheSnapshotPutsIt) {
+    struct Case {
+        AdPosition position;
+        AdSize size;
+        float x, y;  // expected top-left, renderer coordinates
+    };
+    const std::vector<Case> cases = {
+        {AdPosition::Top, AdSize::FullBanner(), 306, 0},
+        {AdPosition::BottomRight, AdSize::Banner(), 760, 1870},
+        {AdPosition::TopLeft, AdSize::LargeBanner(), 0, 0},
+        {AdPosition::Center, AdSize::Banner(), 380, 935},
+        {AdPosition::Bottom, AdSize{0, 0}, 306, 1860},  // no size given: the full banner
+    };
+    for (const Case& c : cases) {
+        AdScreen s = Banner("words");
+        s.bannerPosition = c.position;
+        s.bannerSize = c.size;
+        const DrawItem strip = AdItems(s).front();
+        EXPECT_FLOAT_EQ(strip.x, c.x) << static_cast<int>(c.position);
+        EXPECT_FLOAT_EQ(strip.y, c.y) << static_cast<int>(c.position);
+    }
+}
+
+TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
+    const SpriteAsset picture{"cellfall", "/nowhere/cellfall.png", 256, 256};
+    AdScreen s = Banner("banner words");
+    s.fullScreen = FullScreenAd::Interstitial;
+    s.fullScreenText = "Hold a piece aside with the hold button";
+    const std::vector<DrawItem> items = AdItems(s, &picture);
+
+    const auto dim = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.w == 1080 && i.h == 1920; });
+    ASSERT_NE(dim, items.end()) << "a box over the whole canvas";
+    EXPECT_EQ(dim->x, 0);
+    EXPECT_EQ(dim->y, 0);
+    EXPECT_GT(dim->color.a, 0.5f);
+    EXPECT_LT(dim->color.a, 1.0f) << "the game shows dimmed through it";
+    EXPECT_LT(dim->color.r + dim->color.g + dim->color.b, 0.3f);
+    ASSERT_NE(TextItem(items, "banner words"), nullptr);
+    EXPECT_LT(TextItem(items, "banner words"), &*dim) << "the banner lies under the dim";
+
+    const auto shown = std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.sprite == &picture; });
+    ASSERT_NE(shown, items.end()) << "the card shows the picture it was given";
+    EXPECT_GT(shown, dim);
+    const DrawItem* words = TextItem(items, s.fullScreenText);
+    ASSERT_NE(words, nullptr);
+    EXPECT_GT(words, &*dim);
+    EXPECT_GE(words->fontSize, 40) << "a big card's big words";
+
+    const DrawItem* cross = TextItem(items, "\xC3\x97");
+    ASSERT_NE(cross, nullptr) << "the close button";
+    EXPECT_EQ(cross, &items.back()) << "nothing covers the close button";
+    // Drawn where its presses land, in the card's top right corner.
+    const sdl::CanvasBox close = sdl::AdCardLayout::Close(), card = sdl::AdCardLayout::Card();
+    EXPECT_EQ(sdl::FullScreenAdSpotAt({cross->x + cross->w / 2, 1920 - (cross->y + cross->h / 2)}), sdl::AdSpot::Close);
+    EXPECT_GT(close.centre.x, card.centre.x);
+    EXPECT_GT(close.centre.y, card.centre.y);
+    EXPECT_EQ(sdl::RewardLine(s), "");
+    for (const DrawItem& item : items) EXPECT_EQ(item.text.find("Reward"), std::string::npos) << "an interstitial has no countdown";
+}
+
+TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned) {
+    struct Case {
+        double countdown;
+        bool earned;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {5, false, "Reward in 5\xE2\x80\xA6"},  {2.3, false, "Reward in 3\xE2\x80\xA6"},
+        {3.0, false, "Reward in 3\xE2\x80\xA6"}, {0.01, false, "Reward in 1\xE2\x80\xA6"},
+        {0, false, "Reward in 1\xE2\x80\xA6"},   {0, true, "Reward earned"},
+    };
+    for (const Case& c : cases) {
+        const AdScreen s = FullScreen(FullScreenAd::Rewarded, "Rows glow before they go", c.countdown, c.earned);
+        EXPECT_EQ(sdl::RewardLine(s), c.line) << c.countdown;
+        const std::vector<DrawItem> items = AdItems(s);
+        EXPECT_NE(TextItem(items, c.line), nullptr) << c.line;
+        EXPECT_NE(TextItem(items, "\xC3\x97"), nullptr) << "the close button is there all along";
+    }
+}
+
+TEST(AdOverlay, ThePictureIsDrawnAgainOnlyWhenWhatTheAdShowsChanges) {
+    const AdScreen early = FullScreen(FullScreenAd::Rewarded, "words", 2.9), late = FullScreen(FullScreenAd::Rewarded, "words", 2.1);
+    EXPECT_EQ(HashOf(early), HashOf(late)) << "the same whole second";
+    EXPECT_NE(HashOf(late), HashOf(FullScreen(FullScreenAd::Rewarded, "words", 1.9)));
+    EXPECT_NE(HashOf(FullScreen(FullScreenAd::Rewarded, "words", 0)), HashOf(FullScreen(FullScreenAd::Rewarded, "words", 0, true)));
+    EXPECT_NE(HashOf(FullScreen(FullScreenAd::Interstitial, "words")), HashOf(FullScreen(FullScreenAd::Interstitial, "other words")));
+    EXPECT_NE(HashOf(Banner("one")), HashOf(Banner("two")));
+    EXPECT_NE(HashOf(AdScreen{}), HashOf(Banner("one")));
+    AdScreen both = Banner("one");
+    both.fullScreen = FullScreenAd::Interstitial;
+    EXPECT_NE(HashOf(Banner("one")), HashOf(both));
+}
+
+TEST(TextFit, LongWordsWrapIntoTheBoxAndShortOnesKeepTheLargestSize) {
+    const sdl::FittedText shortText = sdl::FitText("Hi", 400, 200, 60, 20, true);
+    EXPECT_EQ(shortText.text, "Hi");
+    EXPECT_EQ(shortText.size, 60);
+
+    const std::string words = "How to walk a cell around a piece";
+    const sdl::FittedText fit = sdl::FitText(words, 400, 100, 60, 10, true);
+    EXPECT_EQ(Unwrapped(fit.text), words) << "every word kept, in order";
+    EXPECT_LT(fit.size, 60);
+    std::istringstream lines(fit.text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(sdl::EstimatedWidth(line, fit.size, true), 400) << line;
+    EXPECT_LE(static_cast<float>(count) * fit.size * 1.17f, 100);
+
+    // One word too long for any allowed size: the smallest size, and the word left whole.
+    EXPECT_EQ(sdl::FitText("Unbreakablewordthatgoesonandon", 100, 100, 40, 20, false).size, 20);
+    // A "×" counts as one glyph, not as its two bytes.
+    EXPECT_FLOAT_EQ(sdl::EstimatedWidth("\xC3\x97", 10, false), sdl::EstimatedWidth("x", 10, false));
+}
+
+// The ads as the painter leaves them on SDL's dummy video device (no fonts: boxes only, so every
+// sampled pixel is a box's).
+struct AdPaintTest : ::testing::Test {
+    Log log;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    std::filesystem::path dir;
+    std::vector<Uint32> pixels;
+    int width = 0;
+
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        window = std::make_unique<sdl::DesktopWindow>("", false);
+        dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::filesystem::remove_all(dir);
+    }
+    struct Rgb {
+        int r, g, b;
+    };
+    // The window is 540×960: half a canvas unit per pixel. `y` counts from the top.
+    Rgb At(int x, int y) const {
+        const Uint32 p = pixels[static_cast<std::size_t>((y / 2) * width + x / 2)];
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+};
+
+TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerStaysVisibleUnderTheDim) {
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    const auto file = dir / "picture.bmp";
+    SDL_SaveBMP(blue, file.string().c_str());
+    SDL_FreeSurface(blue);
+    const SpriteAsset picture{"picture", file, 4, 4};
+
+    AdScreen s = Banner("words");
+    sdl::DrawList list;
+    DrawItem game;
+    game.color = {0.5f, 0.5f, 0.5f, 1};
+    game.w = 1080;
+    game.h = 1920;
+    list.items.push_back(game);
+    sdl::AddAdItems(s, nullptr, list);
+    sdl::Painter painter(window->renderer(), log, {});
+    const auto paint = [&] {
+        painter.Paint(list);
+        int h = 0;
+        SDL_GetRendererOutputSize(window->renderer(), &width, &h);
+        pixels.assign(static_cast<std::size_t>(width * h), 0);
+        SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4);
+    };
+    paint();
+    const Rgb strip = At(312, 1915), beside = At(200, 1915);
+    EXPECT_GT(strip.r, 200);
+    EXPECT_LT(strip.b, strip.r - 100) << "a warm strip, not the game's grey";
+    EXPECT_EQ(beside.r, 128);
+
+    s.fullScreen = FullScreenAd::Interstitial;
+    s.fullScreenText = "words";
+    list.items.resize(1);
+    sdl::AddAdItems(s, &picture, list);
+    paint();
+    const Rgb dimmed = At(40, 960);
+    for (const int channel : {dimmed.r, dimmed.g, dimmed.b}) {
+        EXPECT_LT(channel, 64) << "dimmed";
+        EXPECT_GT(channel, 10) << "but still showing through";
+    }
+    const Rgb dimStrip = At(312, 1915), dimBeside = At(200, 1915);
+    EXPECT_GT(dimStrip.r, dimBeside.r + 20) << "the banner still shows under the dim";
+    EXPECT_GT(dimStrip.r, dimStrip.b + 20);
+    const Rgb face = At(200, 1450);
+    EXPECT_GT(std::min({face.r, face.g, face.b}), 200) << "the card is light";
+    const Rgb shown = At(540, 720);  // the picture's centre, 1200 up from the bottom
+    EXPECT_LT(shown.r, 10);
+    EXPECT_GT(shown.b, 245);
+}
+
+// A world with the local ad network, a button that sits under the ad's card, and the feeder.
+class TapCounter : public Component {
+public:
+    int downs = 0, clicks = 0;
+    void OnPointerDown() override { ++downs; }
+    void Clicked() { ++clicks; }
+};
+
+struct AdInputTest : ::testing::Test {
+    TypeRegistry types;
+    std::unique_ptr<World> world;
+    LocalAdNetwork* network = nullptr;
+    std::unique_ptr<InterstitialAd> interstitial;
+    std::ostringstream script;
+    sdl::InputRecorder recorder{script};
+    std::unique_ptr<sdl::EventFeeder> feeder;
+    TapCounter* counter = nullptr;
+    int fullscreenToggles = 0, leftApplication = 0;
+
+    void SetUp() override {
+        RegisterEngineTypes(types);
+        types.Register<TapCounter>("TapCounter").Operation("Clicked", &TapCounter::Clicked);
+        world = std::make_unique<World>(types);
+        world->store().OpenInMemory();
+        world->device().SetNetworkOverride(Reachability::ViaLocalNetwork);
+        auto owned = std::make_unique<LocalAdNetwork>(world->device());
+        network = owned.get();
+        network->SetLoadDelay(0);
+        world->AddService(std::move(owned));
+        InputMap map;
+        map.buttons["Pause"] = {Key::P, Key::Escape, Key::PadStart};
+        world->input().SetMap(map);
+
+        Entity* button = world->CreateEntity("UnderTheCard");
+        button->SetPosition({540, 900, 0});
+        world->AddComponent<UiRect>(*button)->size = {600, 400};
+        counter = world->AddComponent<TapCounter>(*button);
+        world->AddComponent<Button>(*button)->onClick.push_back({button, "TapCounter", "Clicked"});
+
+        sdl::EventFeeder::Hooks hooks;
+        hooks.mouseToCanvas = [](float x, float y) { return Vec2{x, y}; };
+        hooks.fingerToCanvas = [](float x, float y) { return Vec2{x * 1080, y * 1920}; };
+        hooks.toggleFullscreen = [this] { ++fullscreenToggles; };
+        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, &recorder);
+    }
+
+    void Frame() {
+        world->RunFrame(1.0 / 60);
+        world->input().BeginFrame();
+    }
+
+    void ShowInterstitial() {
+        interstitial = network->CreateInterstitial(kUnit);
+        interstitial->Subscribe(AdEvent::LeftApplication, [this](AdObject&, const AdEventArgs&) { ++leftApplication; });
+        interstitial->Load(AdRequest{});
+        Frame();
+        ASSERT_TRUE(interstitial->IsLoaded());
+        interstitial->Show();
+        ASSERT_TRUE(Covered());
+    }
+    bool Covered() const { return network->Screen().fullScreen != FullScreenAd::None; }
+
+    void Key(SDL_Keycode sym, SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        feeder->Feed(e);
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        feeder->Feed(e);
+    }
+    void Tap(int x, int y) {
+        Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Mouse(SDL_MOUSEBUTTONUP, x, y);
+    }
+    void Finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        feeder->Feed(e);
+    }
+    void PadButton(bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = 0;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+        feeder->Feed(e);
+    }
+
+    std::vector<std::string> ScriptLines() {
+        std::vector<std::string> out;
+        for (const headless::ScriptEvent& e : headless::ParseInputScript(script.str(), "recorded"))
+            out.push_back(headless::FormatEvent(e));
+        return out;
+    }
+};
+
+constexpr int kCloseX = 895, kCloseY = 1495;  // the close button's centre, canvas y up
+
+TEST_F(AdInputTest, TheCloseButtonIsThereWhereItIsDrawn) {
+    const sdl::CanvasBox close = sdl::AdCardLayout::Close();
+    EXPECT_TRUE(close.Contains({kCloseX, kCloseY}));
+    EXPECT_EQ(sdl::FullScreenAdSpotAt({540, 900}), sdl::AdSpot::Card);
+    EXPECT_EQ(sdl::FullScreenAdSpotAt({20, 20}), sdl::AdSpot::Backdrop);
+}
+
+TEST_F(AdInputTest, NoInputReachesTheGameWhileTheAdCoversIt) {
+    ShowInterstitial();
+    Key(SDLK_p, SDL_SCANCODE_P, true);
+    Tap(540, 900);    // the game's button lies under the card here
+    Tap(1000, 100);   // the dimmed game beside the card
+    Finger(SDL_FINGERDOWN, 0.5f, 0.5f);
+    Finger(SDL_FINGERUP, 0.5f, 0.5f);
+    PadButton(true);
+    EXPECT_FALSE(world->input().KeyHeld(Key::P));
+    EXPECT_FALSE(world->input().KeyHeld(Key::PadStart));
+    EXPECT_FALSE(world->input().ButtonHeld("Pause"));
+    EXPECT_EQ(world->input().TouchCount(), 0);
+    EXPECT_EQ(counter->downs, 0);
+    EXPECT_EQ(counter->clicks, 0);
+    Frame();
+    EXPECT_TRUE(Covered()) << "neither keys nor taps on the card close it";
+    EXPECT_EQ(leftApplication, 0) << "a tap on the card goes nowhere";
+    EXPECT_TRUE(ScriptLines().empty());
+
+    // Once it is closed, the game hears the player again.
+    Tap(kCloseX, kCloseY);
+    ASSERT_FALSE(Covered());
+    Tap(540, 900);
+    EXPECT_EQ(counter->clicks, 1);
+    Key(SDLK_p, SDL_SCANCODE_P, false);  // let go of a press the game never saw: nothing to say
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT, true);
+    EXPECT_TRUE(world->input().KeyHeld(Key::Left));
+}
+
+TEST_F(AdInputTest, PressAndReleaseOnTheCloseButtonClosesTheAdAndTheRecordingSaysSo) {
+    ShowInterstitial();
+    Frame();
+    Frame();
+    const long frame = world->FramesRun();
+    Mouse(SDL_MOUSEBUTTONDOWN, kCloseX, kCloseY);
+    EXPECT_TRUE(Covered()) << "it closes when let go, like any button";
+    Mouse(SDL_MOUSEBUTTONUP, kCloseX + 10, kCloseY - 10);
+    EXPECT_FALSE(Covered());
+    EXPECT_EQ(counter->downs, 0);
+    EXPECT_EQ(world->input().TouchCount(), 0) << "the closing tap is the ad's, not a touch of the game";
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{std::to_string(frame) + " ad close"}));
+}
+
+TEST_F(AdInputTest, OnlyAPressThatBeganAndEndedOnTheCloseButtonCloses) {
+    ShowInterstitial();
+    Mouse(SDL_MOUSEBUTTONDOWN, kCloseX, kCloseY);
+    Mouse(SDL_MOUSEBUTTONUP, 540, 900);  // slid off onto the card
+    EXPECT_TRUE(Covered());
+    Mouse(SDL_MOUSEBUTTONDOWN, 540, 900);
+    Mouse(SDL_MOUSEBUTTONUP, kCloseX, kCloseY);  // slid onto it
+    EXPECT_TRUE(Covered());
+    Mouse(SDL_MOUSEBUTTONUP, kCloseX, kCloseY);  // a release with no press
+    EXPECT_TRUE(Covered());
+    EXPECT_TRUE(ScriptLines().empty());
+
+    // A finger works as the mouse does.
+    Finger(SDL_FINGERDOWN, kCloseX / 1080.0f, kCloseY / 1920.0f);
+    Finger(SDL_FINGERUP, kCloseX / 1080.0f, kCloseY / 1920.0f);
+    EXPECT_FALSE(Covered());
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"1 ad close"}));
+}
+
+TEST_F(AdInputTest, EscapeClosesTheAdAndNeitherItNorItsReleaseReachesTheGame) {
+    ShowInterstitial();
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    EXPECT_FALSE(Covered());
+    EXPECT_FALSE(world->input().KeyHeld(Key::Escape));
+    EXPECT_FALSE(world->input().ButtonPressed("Pause")) << "the game would pause on its Escape";
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"1 ad close"}));
+    // With no ad on screen, Escape is the game's again.
+    Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    EXPECT_TRUE(world->input().ButtonPressed("Pause"));
+}
+
+TEST_F(AdInputTest, WhatWasHeldWhenTheAdCameUpIsLetGoAndTheReleaseIsRecorded) {
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT, true);
+    Mouse(SDL_MOUSEBUTTONDOWN, 540, 900);
+    ASSERT_EQ(counter->downs, 1);
+    ShowInterstitial();
+    // Let go during the ad: without the release the game would find both still held after it.
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT, false);
+    Mouse(SDL_MOUSEBUTTONUP, 540, 900);
+    EXPECT_FALSE(world->input().KeyHeld(Key::Left));
+    EXPECT_EQ(counter->clicks, 0) << "a press begun before the ad is not a click";
+    Frame();
+    EXPECT_EQ(world->input().TouchCount(), 0);
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"0 key Left down", "0 touch began 540 900", "0 pointer down UnderTheCard",
+                                                       "1 key Left up", "1 touch cancelled 540 900", "1 pointer up UnderTheCard"}));
+}
+
+TEST_F(AdInputTest, TheWindowsOwnCommandsStillWorkOverTheAd) {
+    ShowInterstitial();
+    Key(SDLK_F11, SDL_SCANCODE_F11, true);
+    EXPECT_EQ(fullscreenToggles, 1);
+    EXPECT_TRUE(Covered());
+}
+
+TEST_F(AdInputTest, TheDrawListFollowsTheNetworksSnapshot) {
+    const SpriteAsset picture{"cellfall", "/nowhere/cellfall.png", 256, 256};
+    sdl::DrawList plain;
+    sdl::AddAds(*world, &picture, plain);
+    EXPECT_TRUE(plain.items.empty());
+
+    ShowInterstitial();
+    sdl::DrawList covered;
+    sdl::AddAds(*world, &picture, covered);
+    const std::string words = network->Screen().fullScreenText;
+    ASSERT_FALSE(words.empty());
+    EXPECT_NE(TextItem(covered.items, words), nullptr);
+    EXPECT_NE(TextItem(covered.items, "\xC3\x97"), nullptr);
+
+    Tap(kCloseX, kCloseY);
+    sdl::DrawList after;
+    sdl::AddAds(*world, &picture, after);
+    EXPECT_TRUE(after.items.empty());
+
+    World bare(types);  // a world without an ad network draws no ads
+    sdl::DrawList none;
+    sdl::AddAds(bare, &picture, none);
+    EXPECT_TRUE(none.items.empty());
+}
+
+}  // namespace
+#endif
