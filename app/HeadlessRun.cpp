@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/StateDump.h"
+#include "engine/ads/AdNetwork.h"
 #include "game/GameHooks.h"
 
 namespace app {
@@ -92,9 +93,19 @@ void HeadlessSession::Note(const headless::ScriptEvent& e, const std::string& wh
     host_->world->log().Write("script " + scriptName_ + ":" + std::to_string(e.line) + ": " + what);
 }
 
+bool HeadlessSession::Covered() const {
+    const auto* ads = host_->world->Service<eng::AdNetwork>();
+    return ads && ads->Screen().fullScreen != eng::FullScreenAd::None;
+}
+
 void HeadlessSession::Apply(const headless::ScriptEvent& e) {
     eng::World& w = *host_->world;
     using V = headless::Verb;
+    // While a full-screen ad covers the game the player's input goes to the ad, as in the
+    // window: only closing it acts. Operation calls and set-up lines are the script's own.
+    const bool playerInput = e.verb == V::Press || e.verb == V::Release || e.verb == V::Tap || e.verb == V::Key ||
+                             e.verb == V::Axis || e.verb == V::Touch || e.verb == V::Pointer || e.verb == V::Click;
+    if (playerInput && Covered()) return Note(e, "ignored: an ad covers the game");
     auto result = [&](const std::string& error) {
         if (!error.empty()) Fail(e, error);
     };
@@ -151,6 +162,10 @@ void HeadlessSession::Step() {
     // A tap goes up in the frame after it went down.
     for (const auto& b : taps_) w.input().SetButton(b, false);
     taps_.clear();
+    // When an ad comes up, whatever was held is let go, so nothing stays pressed behind it.
+    const bool covered = Covered();
+    if (covered && !wasCovered_) w.input().ReleaseAll();
+    wasCovered_ = covered;
     const long f = w.FramesRun();
     while (next_ < events_.size() && events_[next_].frame <= f) Apply(events_[next_++]);
     w.RunFrame(dt_);

@@ -40,6 +40,7 @@ public:
 
 private:
     void Apply(const headless::ScriptEvent& e);
+    bool Covered() const;
     void Check(const headless::ScriptEvent& e) const;
     [[noreturn]] void Fail(const headless::ScriptEvent& e, const std::string& what) const;
     void Note(const headless::ScriptEvent& e, const std::string& what);
@@ -51,6 +52,7 @@ private:
     std::size_t next_ = 0;
     std::vector<std::string> taps_;
     double dt_;
+    bool wasCovered_ = false;
 };
 
 }  // namespace app

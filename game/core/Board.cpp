@@ -1,6 +1,7 @@
 #include "game/core/Board.h"
 
 #include "engine/core/World.h"
+#include "game/core/GameController.h"
 #include "game/core/Shape.h"
 #include "game/core/Vectorf.h"
 
@@ -126,6 +127,18 @@ void Board::ClearRowFx(int idx, int y) {
     fx->Play();
 }
 
+void Board::KeepActivePieceClear(int removedRow) {
+    // The rows above a removed one come down while the next piece is already falling: a piece
+    // under an overhang would find a landed cell inside it. Such a piece lies wholly above the
+    // removed (full) row, so it rides down with those rows and keeps its place among them.
+    auto* gc = world().FindComponent<GameController>();
+    Shape* s = gc ? gc->activeShape.get() : nullptr;
+    if (!s || IsValidPosition(*s)) return;
+    for (const eng::Entity* cell : s->Cells())
+        if (cell->alive() && Vectorf::Cell(cell->Position().y) <= removedRow) return;
+    s->MoveDown();
+}
+
 eng::Routine Board::ClearAllRows() {
     completedRows = 0;
     for (int y = 0; y < height; ++y) {
@@ -142,6 +155,7 @@ eng::Routine Board::ClearAllRows() {
         if (IsComplete(y)) {
             ClearRow(y);
             for (int r = y + 1; r < height; ++r) ShiftOneRowDown(r);
+            KeepActivePieceClear(y);
             co_await eng::WaitSeconds{0.15f};
         } else {
             ++y;

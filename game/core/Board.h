@@ -46,6 +46,7 @@ public:
     bool StoreCell(eng::Entity& cell);
 
 private:
+    void KeepActivePieceClear(int removedRow);
     eng::Ref<eng::Entity>& Slot(int x, int y) { return grid[static_cast<std::size_t>(x * height + y)]; }
     // Cells of rows already counted by a row-clearing run that has not removed them yet: a row
     // still full at a second landing is counted, and scored, once.

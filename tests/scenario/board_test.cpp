@@ -243,3 +243,30 @@ TEST(Board, TheEmptyFieldIsDrawnForTheVisibleRowsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows come down 0.25 s after a landing, while the next piece already falls: a piece under an
+// overhang rides down with them instead of finding a landed cell inside it.
+TEST(BoardRowsAndThePieceInPlay, APieceUnderAnOverhangRidesDownWithTheRows) {
+    std::string script;
+    for (int x = 0; x < 8; ++x) script += "5 cell " + std::to_string(x) + " 0\n";
+    script += "5 cell 1 3\n5 spawn ShapeO\n5 move 4 -23\n6 press MoveDown\n11 release MoveDown\n"
+              "11 spawn ShapeO\n11 move -4 -23\n";
+    auto s = scenario::Start(script);
+    for (int f = 0; f < 40; ++f) {
+        s->Step();
+        const auto g = s->Dump()["game"];
+        const auto& grid = g["grid"];
+        const int h = static_cast<int>(grid.size());
+        for (const auto& c : g["active"]["cells"]) {
+            const int x = c[0], y = c[1];
+            if (y < 0 || y >= h) continue;
+            EXPECT_EQ(grid[static_cast<std::size_t>(h - 1 - y)].get<std::string>()[static_cast<std::size_t>(x)], '.')
+                << "frame " << f << ": the piece shares (" << x << ", " << y << ") with a landed cell";
+        }
+    }
+    EXPECT_EQ(s->Dump()["game"]["active"]["cells"][1], (nlohmann::json{0, 0}));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenario.h"
+#include "game/core/Holder.h"
 
 namespace {
 
@@ -82,6 +83,34 @@ TEST(HeadlessRunner, LosingFocusReleasesEverythingAndPausesAGameInPlay) {
     EXPECT_FALSE(s->world().input().ButtonHeld("MoveLeft"));
     EXPECT_EQ(s->world().TimeScale(), 0.0f);
     EXPECT_THROW(scenario::Start("0 focus found\n"), headless::ScriptError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRunner, InputWaitsWhileAnAdCoversTheGame) {
+    // The game asks for an interstitial at its start; with the interval over (the menu ran 31 s)
+    // it shows once Play loads the game.
+    auto o = scenario::GameOptions();
+    o.scene = "Menu";
+    o.adDelay = 0.1;
+    auto s = scenario::Start("1900 click PlayButton\n", o);
+    s->Run(1903);
+    auto covered = [&] { return !s->Dump()["ads"]["onScreen"].is_null(); };
+    if (!covered()) GTEST_SKIP() << "no interstitial came up";
+    auto* gc = scenario::Controller(s->world());
+    const auto before = s->Dump()["game"]["active"]["position"];
+    const long f = s->world().FramesRun();
+    s->Add(std::to_string(f) + " press MoveLeft\n" + std::to_string(f + 1) + " tap Hold\n" + std::to_string(f + 2) +
+           " click HoldButton\n");
+    s->Run(5);
+    EXPECT_EQ(s->Dump()["game"]["active"]["position"], before);
+    EXPECT_FALSE(gc->holder()->heldShape);
+    s->Add(std::to_string(s->world().FramesRun()) + " ad close\n");
+    s->Run(3);
+    EXPECT_FALSE(covered());
+    EXPECT_FALSE(s->world().input().ButtonHeld("MoveLeft"));
 }
 
 }  // namespace

@@ -17,7 +17,15 @@ namespace {
 
 constexpr const char* kHighscoreKey = "highscore";
 
-std::string Slot(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+// Appended, not `"(" + std::to_string(...)`: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+std::string Slot(int x, int y) {
+    std::string s = "(";
+    s += std::to_string(x);
+    s += ", ";
+    s += std::to_string(y);
+    s += ")";
+    return s;
+}
 
 std::pair<int, int> RoundedCell(const eng::Entity& cell) {
     const eng::Vec3 p = cell.Position();
@@ -53,7 +61,6 @@ std::string Invariants::Check(eng::World& world) {
 std::string Invariants::CheckGame(eng::World& world, game::GameController& gc) {
     if (game_.get() != &gc) {
         game_ = &gc;
-        ++games_;
         hadPiece_ = false;
     }
     if (!hadPiece_) {

@@ -25,8 +25,6 @@ public:
     std::string Check(eng::World& world);
     void AddRule(Rule rule) { rules_.push_back(std::move(rule)); }
 
-    int gamesSeen() const { return games_; }
-
 private:
     std::string CheckGame(eng::World& world, game::GameController& gc);
     std::string CheckBoard(eng::World& world, game::GameController& gc) const;
@@ -36,7 +34,6 @@ private:
 
     std::vector<Rule> rules_;
     eng::Ref<game::GameController> game_;
-    int games_ = 0;
     bool hadPiece_ = false;  // this game has spawned its first piece
     int score_ = 0, level_ = 1, lines_ = 0;
     bool haveBest_ = false;

@@ -5,14 +5,13 @@
 #include <exception>
 
 #include "engine/ui/Ui.h"
-#include "game/core/Board.h"
-#include "game/core/Shape.h"
-#include "game/core/Vectorf.h"
 #include "game/GameHooks.h"
+#include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/ScoreManager.h"
+#include "game/core/Shape.h"
+#include "game/core/Vectorf.h"
 #include "game/input/JoyButton.h"
-#include "game/input/TouchController.h"
 
 namespace soak {
 
@@ -90,8 +89,9 @@ std::vector<eng::Button*> ShownButtons(eng::World& w) {
 
 // Where the piece would do best if it went straight down after moving sideways by dx: rows
 // completed first, then a low landing with few holes under it. Lets the random player clear rows
-// and reach later levels now and then, which pure chance hardly ever does.
-int BestShift(const game::Board& board, const game::Shape& piece, SoakPlayer::Dice& dice) {
+// and reach later levels now and then, which pure chance hardly ever does. `jitter` (one small
+// number per shift, from -width to width) breaks ties.
+int BestShift(const game::Board& board, const game::Shape& piece, const std::vector<double>& jitter) {
     std::vector<std::pair<int, int>> cells;
     for (const eng::Entity* c : piece.Cells())
         if (c->alive()) cells.emplace_back(game::Vectorf::Cell(c->Position().x), game::Vectorf::Cell(c->Position().y));
@@ -123,7 +123,7 @@ int BestShift(const game::Board& board, const game::Shape& piece, SoakPlayer::Di
             for (int x = 0; x < board.width && full; ++x) full = filled(x, y);
             rows += full;
         }
-        const double score = rows * 100.0 - top * 2.0 - holes * 4.0 + static_cast<double>(dice.Below(100)) * 0.001;
+        const double score = rows * 100.0 - top * 2.0 - holes * 4.0 + jitter[static_cast<std::size_t>(dx + board.width)];
         if (score > bestScore) {
             bestScore = score;
             best = dx;
@@ -154,13 +154,7 @@ SoakPlayer::SoakPlayer(SoakOptions options)
     for (const auto& [name, keys] : session_->world().input().map().buttons) buttons_.push_back(name);
 }
 
-// A world is torn down without switching its components off, so the game controller's swipe
-// subscriptions (class-wide lists) outlive it and the next world's touches would call into freed
-// memory. One soak game plays after another in this process: drop them with the world.
-SoakPlayer::~SoakPlayer() {
-    session_.reset();
-    game::TouchController::ClearForTests();
-}
+SoakPlayer::~SoakPlayer() = default;
 
 bool SoakPlayer::Covered() {
     if (coveredAt_ != frame_) {
@@ -341,7 +335,9 @@ bool SoakPlayer::Aim(game::GameController& gc, std::vector<ScriptEvent>& out) {
     if (aimDropped_ || piece->entity().LossyScale() < 0.999f) return true;
     if (!aimPlanned_) {
         aimPlanned_ = true;
-        aimX_ = game::Vectorf::Cell(piece->entity().Position().x) + BestShift(*board, *piece, *dice_);
+        std::vector<double> jitter(static_cast<std::size_t>(2 * board->width + 1));
+        for (double& j : jitter) j = static_cast<double>(dice_->Below(100)) * 0.001;
+        aimX_ = game::Vectorf::Cell(piece->entity().Position().x) + BestShift(*board, *piece, jitter);
     }
     const int dx = aimX_ - game::Vectorf::Cell(piece->entity().Position().x);
     if (dx != 0 && ++aimSteps_ < 16) {

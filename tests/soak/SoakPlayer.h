@@ -2,7 +2,8 @@
 // A seeded random player for the real game, run headless in this process: it presses and taps
 // every input button, holds the raw key N, swipes, clicks whatever on-screen button is shown,
 // holds the drop button down, holds and turns pieces, restarts and goes home, and checks the
-// invariants after every frame. The same seed always plays the same game.
+// invariants after every frame. While a full-screen ad covers the game it can only dismiss it, as a
+// player can. The same seed always plays the same game.
 //
 // Everything it does that an input script can say goes through the session as script lines, so
 // the events it records replay with `cellfall --headless --input`. On-screen elements whose names
@@ -67,9 +68,8 @@ public:
 
     static headless::Options SessionOptions(const SoakOptions& options);
 
-    class Dice;
-
 private:
+    class Dice;
     struct Pending;
 
     void PlanFrame(std::vector<headless::ScriptEvent>& out);

@@ -32,7 +32,8 @@ std::string FailureReport(const SoakResult& result, const SoakOptions& options, 
         out << "  (the script leaves out " << result.unscripted.size()
             << " actions on elements it cannot name; the soak program replays them all)\n";
     out << "replay the soak:     cellfall_soak --games 1 --first-seed " << result.seed << " --max-frames " << options.maxFrames
-        << " --tail-frames " << options.tailFrames << (options.scriptableOnly ? " --scriptable-only" : "") << '\n';
+        << " --tail-frames " << options.tailFrames << (options.scriptableOnly ? " --scriptable-only" : "")
+        << (assetsDirForCommand.empty() ? "" : " --assets " + assetsDirForCommand) << '\n';
     out << "script (" << scriptFile << "):\n" << ReplayScript(result);
     return out.str();
 }

@@ -13,7 +13,6 @@
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
 #include "game/core/Vectorf.h"
-#include "game/input/TouchController.h"
 #include "tests/soak/Invariants.h"
 #include "tests/soak/SoakPlayer.h"
 
@@ -24,10 +23,7 @@ using game::Vectorf;
 class InvariantsTest : public ::testing::Test {
 public:
     void SetUp() override { Fresh(); }
-    void TearDown() override {
-        session_.reset();
-        game::TouchController::ClearForTests();
-    }
+    void TearDown() override { session_.reset(); }
 
     // A new game and a new checker that has watched it from its first frame.
     void Fresh() {

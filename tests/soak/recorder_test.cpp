@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/Board.h"
-#include "game/input/TouchController.h"
 #include "tests/soak/Process.h"
 #include "tests/soak/SoakPlayer.h"
 #include "tests/soak/SoakReport.h"
@@ -92,7 +91,6 @@ TEST(SoakRecorder, AFailingSeedPrintsAScriptAndACommandThatReplayToTheSameState)
         replay.Run(r.frames);
         EXPECT_EQ(replay.Dump(), failedState);
     }
-    game::TouchController::ClearForTests();
 
     // And through the program, with the command line the report prints.
     const std::string command = soak::ReplayCommand(r, file, "");
@@ -103,11 +101,56 @@ TEST(SoakRecorder, AFailingSeedPrintsAScriptAndACommandThatReplayToTheSameState)
     const soak::ProcessResult p = soak::RunProcess(argv, 60, dir);
     ASSERT_TRUE(p.exited && p.code == 0) << p.err;
     const nlohmann::json programState = nlohmann::json::parse(p.out);
-    EXPECT_EQ(programState["frame"], failedState["frame"]);
-    EXPECT_EQ(programState["game"], failedState["game"]);
-    EXPECT_EQ(programState["store"], failedState["store"]);
-    EXPECT_EQ(programState["sounds"], failedState["sounds"]);
+    EXPECT_EQ(programState, failedState);
     EXPECT_GT(GridCells(programState), 40);
+}
+
+bool Rename(nlohmann::json& entities, const std::string& from, const std::string& to) {
+    for (nlohmann::json& e : entities) {
+        if (e.value("name", "") == from) {
+            e["name"] = to;
+            return true;
+        }
+        if (e.contains("children") && Rename(e["children"], from, to)) return true;
+    }
+    return false;
+}
+
+// A scene may name an element so that no script line can (a name with a space): the player still
+// uses it, directly, and says so at the end of the script instead of writing a line that would not
+// parse. Asked for, it leaves such elements alone and stays replayable.
+TEST(SoakRecorder, WhatNoScriptLineCanSayIsListedOrLeftOut) {
+    const fs::path assets = fs::path(TempDir("soak-unnameable")) / "assets";
+    fs::copy(CELLFALL_ASSETS, assets, fs::copy_options::recursive);
+    const fs::path scene = assets / "scenes" / "Game.json";
+    nlohmann::json game = nlohmann::json::parse(soak::ReadFile(scene.string()));
+    ASSERT_TRUE(Rename(game["entities"], "DropButton", "Drop Button"));
+    std::ofstream(scene, std::ios::trunc) << game.dump(1);
+
+    soak::SoakOptions o;
+    o.seed = 2;
+    o.maxFrames = 1500;
+    o.assetsDir = assets.string();
+    soak::SoakResult loose, strict;
+    {
+        soak::SoakPlayer player(o);
+        loose = player.Run();
+    }
+    o.scriptableOnly = true;
+    {
+        soak::SoakPlayer player(o);
+        strict = player.Run();
+    }
+    ASSERT_FALSE(loose.failed()) << loose.failure;
+    ASSERT_FALSE(loose.exact());
+    EXPECT_NE(loose.unscripted.front().find("pointer down on 'Drop Button'"), std::string::npos) << loose.unscripted.front();
+    const std::string script = soak::ReplayScript(loose);
+    EXPECT_NE(script.find("# Not in this script"), std::string::npos);
+    // Every line that is not a comment parses, so the rest of the game still replays as far as it can.
+    EXPECT_NO_THROW(headless::ParseInputScript(script, "loose"));
+
+    ASSERT_FALSE(strict.failed()) << strict.failure;
+    EXPECT_TRUE(strict.exact()) << strict.unscripted.front();
 }
 
 }  // namespace

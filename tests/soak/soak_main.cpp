@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -44,6 +45,7 @@ struct Totals {
     long games = 0, frames = 0, scenes = 0, gameOvers = 0, scorings = 0;
     int bestScore = 0, bestLevel = 1;
     std::vector<std::uint64_t> failed;
+    bool brokenJobs = false;  // a job stopped before its last seed (it said why)
 };
 
 const char* kUsage =
@@ -51,9 +53,6 @@ const char* kUsage =
     "                     [--assets DIR] [--out DIR] [--scriptable-only]\n";
 
 struct Usage : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-struct JobFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -196,9 +195,9 @@ Totals RunJobs(const Config& c, const std::string& assets) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         // A job that met a bad data file has said so on standard error already.
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 2) throw JobFailed("");
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw JobFailed("a soak job ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;
+        t.brokenJobs = true;
+        if (WIFSIGNALED(status)) std::cerr << "cellfall_soak: a job ended by signal " << WTERMSIG(status) << '\n';
     }
     return t;
 }
@@ -215,6 +214,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string assets = app::FindAssets(c.assets, argv[0]).string();
+    std::error_code ec;
+    std::filesystem::create_directories(c.out, ec);
+    if (ec) {
+        std::cerr << "cellfall_soak: --out: cannot make folder '" << c.out << "': " << ec.message() << '\n';
+        return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     Totals t;
     try {
@@ -227,7 +232,7 @@ int main(int argc, char** argv) {
             t = RunJobs(c, assets);
         }
     } catch (const std::exception& e) {
-        if (*e.what()) std::cerr << "cellfall_soak: " << e.what() << '\n';
+        std::cerr << "cellfall_soak: " << e.what() << '\n';
         return 2;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -238,5 +243,9 @@ int main(int argc, char** argv) {
                 t.games, static_cast<unsigned long long>(c.firstSeed), t.frames, seconds, t.scenes, t.gameOvers, t.scorings,
                 t.bestScore, t.bestLevel);
     std::printf("soak: %zu passed, %zu failed\n", static_cast<std::size_t>(t.games) - t.failed.size(), t.failed.size());
+    if (t.brokenJobs) {
+        std::fprintf(stderr, "cellfall_soak: %ld of %ld games were not played\n", c.games - t.games, c.games);
+        return 2;
+    }
     return t.failed.empty() ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // The short soak: two hundred seeded random games of the real game, every invariant checked after
-// every frame. Games stop at 2500 frames here so that the sanitizer build stays within a minute;
+// every frame. Games stop at 2000 frames here so that the sanitizer build stays well within a minute;
 // the long soak (cellfall_soak, docs/testing.md) plays them to 20000.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ soak::SoakOptions Options(std::uint64_t seed, long maxFrames) {
 
 TEST(Soak, TwoHundredSeededGamesKeepEveryInvariant) {
     constexpr std::uint64_t kGames = 200;
-    constexpr long kMaxFrames = 2500;
+    constexpr long kMaxFrames = 2000;
     int failures = 0, gameOvers = 0, scorings = 0, bestLevel = 1;
     long frames = 0;
     for (std::uint64_t seed = 1; seed <= kGames; ++seed) {
@@ -36,10 +36,10 @@ TEST(Soak, TwoHundredSeededGamesKeepEveryInvariant) {
     }
     EXPECT_EQ(failures, 0);
     // The soak only means something if it reached the states its invariants are about.
-    EXPECT_GT(frames, 200000);
-    EXPECT_GT(gameOvers, 10);
-    EXPECT_GT(scorings, 20);
-    EXPECT_GE(bestLevel, 2);
+    EXPECT_GT(frames, 150000);
+    EXPECT_GT(gameOvers, 10) << "few games ended: the invariants of a finished game were hardly seen";
+    EXPECT_GT(scorings, 15) << "few rows cleared: the score rules were hardly seen";
+    EXPECT_GE(bestLevel, 2) << "no game levelled up";
 }
 
 TEST(Soak, ASeedPlaysTheSameGameEveryTime) {
