@@ -140,7 +140,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("top", &Block::top)
         .Field("selected", &Block::selected)
         .Operation("shapemove", &Block::shapemoveOp)
-        .Operation("turnmove", &Block::turnmove);
+        .Operation("turnmove", &RotationCell::turnmove);
     r.Register<Block1>("Block1")
         .Field("parent", &Block1::parent)
         .Field("activeblock1", &Block1::activeblock1)
@@ -148,7 +148,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("currentpositions", &Block1::currentpositions)
         .Field("top", &Block1::top)
         .Operation("shapemove", &Block1::shapemoveOp)
-        .Operation("turnmove", &Block1::turnmove);
+        .Operation("turnmove", &RotationCell::turnmove);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);

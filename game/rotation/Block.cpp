@@ -171,40 +171,16 @@ const rotation::RotationTable& Block::ReducedTable() {
     return ReducedSlot() ? *ReducedSlot() : empty;
 }
 
-Shape* Block::Active() const { return gcontrol ? gcontrol->activeShape.get() : nullptr; }
-
-void Block::RefreshCells() {
-    Shape* s = Active();
-    if (!s) return;
-    rtobj = s->rtobj;
-    rt1obj = s->rt1obj;
-    rt2obj = s->rt2obj;
-    rt3obj = s->rt3obj;
-    rt4obj = s->rt4obj;
-}
-
 void Block::OnStart() {
-    eng::World& w = world();
-    ghost = w.FindComponent<Ghost>();
-    GamerControl = w.FindByTag("GameController");
-    if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
-    RefreshCells();
-    if (Active() && rtobj) rtobj->SetTag("block1");
     // Each piece keeps the letters of its own template: copying the active piece's letters here
     // would hand every queued piece another kind's state.
-    ghostShape = w.FindByName("GhostShape");
-    gameBoard = w.FindComponent<Board>();
+    FindCollaborators();
 }
 
 void Block::OnFixedStep() {
     Shape* s = Active();
     if (!s) return;
-    // RefreshCells, without asking for the active piece twice.
-    rtobj = s->rtobj;
-    rt1obj = s->rt1obj;
-    rt2obj = s->rt2obj;
-    rt3obj = s->rt3obj;
-    rt4obj = s->rt4obj;
+    CopyCells(*s);
     StepAnswers& answers = StepAnswers::For(world(), gameBoard.get(), *s);
     eng::Entity* ref = rtobj.get();
     Block* refBlock = ref ? answers.BlockOf(*ref) : nullptr;
@@ -250,28 +226,7 @@ void Block::OnFixedStep() {
     activeblock = activeblock1;
 }
 
-bool Block::shapemove() {
-    if (!gcontrol) {
-        GamerControl = world().FindByTag("GameController");
-        if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
-    }
-    if (!gameBoard) gameBoard = world().FindComponent<Board>();
-    Shape* s = Active();
-    if (!s) return false;
-    // Read the cells from the active piece now: after a hold swap the ones from the last fixed
-    // step belong to the piece put aside.
-    RefreshCells();
-    return StepActivePiece(world(), *s, gameBoard.get(), MainTable(), currentpositions, ghost.get());
-}
-
-void Block::turnmove() {
-    RefreshCells();
-    if (rtobj && rt3obj) {
-        const eng::Vec3 p = rt3obj->Position();
-        rtobj->SetPosition({p.x + 1, p.y, p.z});
-    }
-    if (ghost) ghost->Reset();
-}
+bool Block::shapemove() { return StepBy(MainTable(), currentpositions); }
 
 void BlockControl::OnStart() {
     GamerControl = world().FindByTag("GameController");

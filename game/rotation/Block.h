@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "game/rotation/RotationCell.h"
 #include "game/rotation/RotationTable.h"
 
 namespace game {
@@ -17,7 +18,7 @@ class Shape;
 
 // Holds a cell's state letter and makes the cell-wise rotation steps of the active piece: its
 // reference cell walks around the anchor cells by the transition tables.
-class Block : public eng::Component {
+class Block : public RotationCell {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;
@@ -25,7 +26,6 @@ public:
     int currentpositions = 1;
     int instanceid = 0;
     bool top = false;
-    eng::Ref<Ghost> ghost;
     std::vector<eng::Ref<Block>> blocks;
     int selected = 0;
 
@@ -34,7 +34,6 @@ public:
     // At most one rotation step of the active piece; true when a step was made and kept.
     bool shapemove();
     void shapemoveOp() { shapemove(); }
-    void turnmove();
 
     // The tables are data; they are read once, when the program starts (throws eng::DataError).
     static void LoadTables(const std::filesystem::path& assetsRoot);
@@ -42,17 +41,7 @@ public:
     static const rotation::RotationTable& ReducedTable();
 
 private:
-    friend class Block1;
-    void RefreshCells();
-    Shape* Active() const;
-
-    eng::Ref<eng::Entity> GamerControl;
-    eng::Ref<GameController> gcontrol;
     eng::Ref<eng::Entity> rtobjrb, rtobjrb0, rtobjrb1;
-    eng::Ref<eng::Entity> rtobj, rt1obj, rt2obj, rt3obj, rt4obj;
-    eng::Ref<eng::Entity> ghostShape;
-    eng::Ref<eng::Entity> gsobj, gs1obj, gs2obj, gs3obj, gs4obj;
-    eng::Ref<Board> gameBoard;
 };
 
 // Starts rotation steps on trigger contact with objects marked "block2".

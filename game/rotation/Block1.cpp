@@ -10,28 +10,9 @@
 
 namespace game {
 
-Shape* Block1::Active() const { return gcontrol ? gcontrol->activeShape.get() : nullptr; }
-
-void Block1::RefreshCells() {
-    Shape* s = Active();
-    if (!s) return;
-    rtobj = s->rtobj;
-    rt1obj = s->rt1obj;
-    rt2obj = s->rt2obj;
-    rt3obj = s->rt3obj;
-    rt4obj = s->rt4obj;
-}
-
 void Block1::OnStart() {
-    eng::World& w = world();
-    ghost = w.FindComponent<Ghost>();
-    GamerControl = w.FindByTag("GameController");
-    if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
-    RefreshCells();
+    FindCollaborators();
     Shape* s = Active();
-    if (s && rtobj) rtobj->SetTag("block1");
-    ghostShape = w.FindByName("GhostShape");
-    gameBoard = w.FindComponent<Board>();
     if (s) s->top = false;
     if (eng::Entity* g = ghostShape.get()) {
         if (Shape* gs = g->GetComponent<Shape>()) {
@@ -63,25 +44,6 @@ void Block1::OnFixedStep() {
     activeblock = activeblock1;
 }
 
-bool Block1::shapemove() {
-    if (!gcontrol) {
-        GamerControl = world().FindByTag("GameController");
-        if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
-    }
-    if (!gameBoard) gameBoard = world().FindComponent<Board>();
-    Shape* s = Active();
-    if (!s) return false;
-    RefreshCells();
-    return StepActivePiece(world(), *s, gameBoard.get(), Block::ReducedTable(), currentpositions, ghost.get());
-}
-
-void Block1::turnmove() {
-    RefreshCells();
-    if (rtobj && rt3obj) {
-        const eng::Vec3 p = rt3obj->Position();
-        rtobj->SetPosition({p.x + 1, p.y, p.z});
-    }
-    if (ghost) ghost->Reset();
-}
+bool Block1::shapemove() { return StepBy(Block::ReducedTable(), currentpositions); }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "game/rotation/RotationCell.h"
 
 namespace game {
 
@@ -15,31 +16,18 @@ class Shape;
 // The reduced twin of Block: nine kinds, a bound of 21 rows, rays only in ShapeJ's first row,
 // and the piece's top flag freezing ShapeJ. It keeps no rotation state of its own: the letters
 // and the lock live on the Block of the active piece's reference cell.
-class Block1 : public eng::Component {
+class Block1 : public RotationCell {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;
     std::string activeblock;
     int currentpositions = 1;
     bool top = false;
-    eng::Ref<Ghost> ghost;
 
     void OnStart() override;
     void OnFixedStep() override;
     bool shapemove();
     void shapemoveOp() { shapemove(); }
-    void turnmove();
-
-private:
-    void RefreshCells();
-    Shape* Active() const;
-
-    eng::Ref<eng::Entity> GamerControl;
-    eng::Ref<GameController> gcontrol;
-    eng::Ref<eng::Entity> rtobj, rt1obj, rt2obj, rt3obj, rt4obj;
-    eng::Ref<eng::Entity> ghostShape;
-    eng::Ref<eng::Entity> gsobj, gs1obj, gs2obj, gs3obj, gs4obj;
-    eng::Ref<Board> gameBoard;
 };
 
 }  // namespace game

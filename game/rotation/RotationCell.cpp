@@ -1,0 +1,58 @@
+#include "game/rotation/RotationCell.h"
+
+#include "engine/core/World.h"
+#include "game/core/Board.h"
+#include "game/core/GameController.h"
+#include "game/core/Ghost.h"
+#include "game/core/Shape.h"
+#include "game/rotation/ActivePiece.h"
+
+namespace game {
+
+Shape* RotationCell::Active() const { return gcontrol ? gcontrol->activeShape.get() : nullptr; }
+
+void RotationCell::RefreshCells() {
+    if (Shape* s = Active()) CopyCells(*s);
+}
+
+void RotationCell::CopyCells(const Shape& s) {
+    rtobj = s.rtobj;
+    rt1obj = s.rt1obj;
+    rt2obj = s.rt2obj;
+    rt3obj = s.rt3obj;
+    rt4obj = s.rt4obj;
+}
+
+void RotationCell::FindCollaborators() {
+    eng::World& w = world();
+    ghost = w.FindComponent<Ghost>();
+    GamerControl = w.FindByTag("GameController");
+    if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
+    RefreshCells();
+    if (Active() && rtobj) rtobj->SetTag("block1");
+    ghostShape = w.FindByName("GhostShape");
+    gameBoard = w.FindComponent<Board>();
+}
+
+bool RotationCell::StepBy(const rotation::RotationTable& table, int& ownStep) {
+    if (!gcontrol) {
+        GamerControl = world().FindByTag("GameController");
+        if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
+    }
+    if (!gameBoard) gameBoard = world().FindComponent<Board>();
+    Shape* s = Active();
+    if (!s) return false;
+    RefreshCells();
+    return StepActivePiece(world(), *s, gameBoard.get(), table, ownStep, ghost.get());
+}
+
+void RotationCell::turnmove() {
+    RefreshCells();
+    if (rtobj && rt3obj) {
+        const eng::Vec3 p = rt3obj->Position();
+        rtobj->SetPosition({p.x + 1, p.y, p.z});
+    }
+    if (ghost) ghost->Reset();
+}
+
+}  // namespace game
