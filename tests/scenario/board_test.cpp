@@ -16,23 +16,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct Play {
-    std::unique_ptr<app::HeadlessSession> session;
-    game::GameController* gc = nullptr;
-
-    explicit Play(const std::string& script) {
-        auto o = scenario::GameOptions();
-        o.setStore = {{"kayit_fx", 1}};
-        session = scenario::Start(script, o);
-        gc = scenario::Controller(session->world());
-    }
-    eng::World& world() { return session->world(); }
-    void To(long f) { session->Run(f - world().FramesRun()); }
+struct Play : scenario::Game {
+    using Game::Game;
     game::Board& board() { return *gc->board(); }
-    game::Shape& piece() {
-        if (!gc->activeShape) throw std::runtime_error("no active piece");
-        return *gc->activeShape;
-    }
     std::vector<std::string> ClipsIn(long frame) {
         std::vector<std::string> out;
         for (const auto& s : world().Sounds())

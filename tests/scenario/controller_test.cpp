@@ -21,29 +21,12 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-headless::Options WithEffects() {
-    auto o = scenario::GameOptions();
-    o.setStore = {{"kayit_fx", 1}};
-    return o;
-}
-
 // One game, run frame by frame; `gravity` false stretches the fall interval out of the way so a
 // test sees only the moves it makes.
-struct Play {
-    std::unique_ptr<app::HeadlessSession> session;
-    game::GameController* gc = nullptr;
-
-    explicit Play(const std::string& script, bool gravity = true, headless::Options o = WithEffects()) {
-        session = scenario::Start(script, std::move(o));
-        gc = scenario::Controller(session->world());
+struct Play : scenario::Game {
+    explicit Play(const std::string& script, bool gravity = true, headless::Options o = scenario::WithEffects())
+        : Game(script, std::move(o)) {
         if (!gravity) gc->dropInterval = 1e6f;
-    }
-    eng::World& world() { return session->world(); }
-    // Runs until frames 0 .. f - 1 have run.
-    void To(long f) { session->Run(f - world().FramesRun()); }
-    game::Shape& piece() {
-        if (!gc->activeShape) throw std::runtime_error("no active piece");
-        return *gc->activeShape;
     }
     eng::Vec3 at() { return piece().entity().Position(); }
     std::vector<long> FramesOf(const std::string& clip) {

@@ -16,23 +16,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-struct Play {
-    std::unique_ptr<app::HeadlessSession> session;
-    game::GameController* gc = nullptr;
-
-    explicit Play(const std::string& script, std::vector<std::pair<std::string, int>> store = {{"kayit_fx", 1}}) {
+struct Play : scenario::Game {
+    explicit Play(const std::string& script, std::vector<std::pair<std::string, int>> store = {{"kayit_fx", 1}})
+        : Game(script, Stored(std::move(store))) {}
+    static headless::Options Stored(std::vector<std::pair<std::string, int>> store) {
         auto o = scenario::GameOptions();
         o.setStore = std::move(store);
-        session = scenario::Start(script, o);
-        gc = scenario::Controller(session->world());
+        return o;
     }
-    eng::World& world() { return session->world(); }
-    void To(long f) { session->Run(f - world().FramesRun()); }
     game::ScoreManager& score() { return *gc->scoreManager(); }
-    game::Shape& piece() {
-        if (!gc->activeShape) throw std::runtime_error("no active piece");
-        return *gc->activeShape;
-    }
     int Count(const std::string& clip) {
         int n = 0;
         for (const auto& s : world().Sounds()) n += s.clip == clip ? 1 : 0;

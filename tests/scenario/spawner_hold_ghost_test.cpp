@@ -22,22 +22,8 @@
 
 namespace {
 
-struct Play {
-    std::unique_ptr<app::HeadlessSession> session;
-    game::GameController* gc = nullptr;
-
-    explicit Play(const std::string& script) {
-        auto o = scenario::GameOptions();
-        o.setStore = {{"kayit_fx", 1}};
-        session = scenario::Start(script, o);
-        gc = scenario::Controller(session->world());
-    }
-    eng::World& world() { return session->world(); }
-    void To(long f) { session->Run(f - world().FramesRun()); }
-    game::Shape& piece() {
-        if (!gc->activeShape) throw std::runtime_error("no active piece");
-        return *gc->activeShape;
-    }
+struct Play : scenario::Game {
+    using Game::Game;
     game::Spawner& spawner() { return *world().FindComponent<game::Spawner>(); }
     game::Holder& holder() { return *gc->holder(); }
     nlohmann::json game() { return session->Dump()["game"]; }
