@@ -10,9 +10,8 @@ set -euo pipefail
 bin=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb xdotool xdpyinfo import convert compare python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdotool xdpyinfo import convert compare python3
 
 is() { awk "BEGIN{exit !($1)}"; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -27,11 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=":$((300 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 300
 
 # The window asks the machine whether it has a network (a headless run is always online), and the
 # ad network serves nothing without one. The game itself answers best: does an interstitial load

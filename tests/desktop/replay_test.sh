@@ -6,17 +6,12 @@ set -euo pipefail
 bin=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-display=":$((200 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdpyinfo xdotool python3
+start_xvfb 200
 store=$(mktemp -d)
 cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
 trap cleanup EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 frames=480
 "$bin" --scene Game --seed 9 --store "$store" --set-store kayit_fx=1 --frames "$frames" \

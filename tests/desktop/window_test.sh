@@ -8,18 +8,12 @@ set -euo pipefail
 bin=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdpyinfo xdotool import convert
+start_xvfb 90
 store=$(mktemp -d)
 cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
 trap cleanup EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$bin" --store "$store" --set-store kayit_fx=1 >"$out/window.log" 2>&1 &
 game=$!
