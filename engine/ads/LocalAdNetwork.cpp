@@ -70,6 +70,10 @@ struct LocalAdNetwork::State {
         a.unit = std::move(unit);
         return id;
     }
+    bool Loaded(std::uint64_t id) const {
+        auto it = ads.find(id);
+        return it != ads.end() && it->second.loaded;
+    }
     void Unregister(std::uint64_t id) {
         ads.erase(id);
         std::erase_if(queue, [id](const Pending& p) { return p.ad == id; });
@@ -185,9 +189,7 @@ public:
     }
     bool IsLoaded() const override {
         auto s = state_.lock();
-        if (!s) return false;
-        auto it = s->ads.find(id_);
-        return it != s->ads.end() && it->second.loaded;
+        return s && s->Loaded(id_);
     }
 
 private:
@@ -220,9 +222,7 @@ public:
     }
     bool IsLoaded() const override {
         auto s = state_.lock();
-        if (!s) return false;
-        auto it = s->ads.find(id_);
-        return it != s->ads.end() && it->second.loaded;
+        return s && s->Loaded(id_);
     }
 
 private:
@@ -246,7 +246,7 @@ public:
     }
     bool IsLoaded() const override {
         auto s = state_.lock();
-        return s && s->ads[id_].loaded;
+        return s && s->Loaded(id_);
     }
 
 private:
