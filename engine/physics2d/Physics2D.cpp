@@ -37,10 +37,12 @@ BoxCollider::Box BoxCollider::WorldBox() const {
 
 void Physics2D::Register(BoxCollider* c) {
     colliders_.push_back(c);
+    triggersKnown_ = false;
 }
 
 void Physics2D::Unregister(BoxCollider* c) {
     std::erase(colliders_, c);
+    triggersKnown_ = false;
 }
 
 BoxCollider* Physics2D::RayCast(Vec2 o, Vec2 d, float length) const {
@@ -97,9 +99,14 @@ void Tell(BoxCollider* self, BoxCollider* other, int what) {
 }  // namespace
 
 void Physics2D::UpdateContacts() {
-    triggers_.clear();
-    for (BoxCollider* c : colliders_)
-        if (c->isTrigger) triggers_.push_back(c);
+    // The triggers are found again only when colliders come or go (a new collider's flag is set
+    // before its first fixed step), not by a search over every collider at every step.
+    if (!triggersKnown_) {
+        triggers_.clear();
+        for (BoxCollider* c : colliders_)
+            if (c->isTrigger) triggers_.push_back(c);
+        triggersKnown_ = true;
+    }
     if (triggers_.empty() && contacts_.empty()) return;
     std::map<PairKey, Pair> now;
     for (BoxCollider* t : triggers_) {

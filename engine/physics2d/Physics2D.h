@@ -22,7 +22,7 @@ class BoxCollider : public Component {
 public:
     Vec2 size{1, 1};
     Vec2 offset{0, 0};
-    bool isTrigger = false;
+    bool isTrigger = false;  // read when the world's set of colliders changes
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -49,6 +49,7 @@ public:
 private:
     std::vector<BoxCollider*> colliders_;
     std::vector<BoxCollider*> triggers_;
+    bool triggersKnown_ = false;
     struct PairKey {
         std::uint64_t a, b;
         bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
