@@ -15,6 +15,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlMixer.h"
 
 namespace app {
@@ -77,6 +78,7 @@ struct DesktopRun {
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
+    bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
         host.reset();
@@ -90,6 +92,8 @@ struct DesktopRun {
             if (!recordFile) throw StartFailure(options.recordFile + ": cannot be written");
             recorder = std::make_unique<common::InputRecorder>(recordFile);
         }
+        if (!options.screenshotFile.empty() && !std::ofstream(options.screenshotFile, std::ios::binary | std::ios::trunc))
+            throw StartFailure(options.screenshotFile + ": cannot be written");
         if (!options.dumpFile.empty() && options.dumpFile != "-") {
             dumpFile.open(options.dumpFile, std::ios::binary | std::ios::trunc);
             if (!dumpFile) throw StartFailure(options.dumpFile + ": cannot be written");
@@ -125,11 +129,18 @@ struct DesktopRun {
     void Play(const headless::Options& options) {
         eng::World& world = *host->world;
         VideoSession video;
-        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
+        const sdl::RendererChoice choice = sdl::ChooseRenderer(options.renderer);
+        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen, choice);
+        world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
         while (step.Step()) SleepUntilDue(step);
+        std::string why;
+        if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
+            std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";
+            failed = true;
+        }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
@@ -168,7 +179,7 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         run.StartRecording(options);
         run.Play(options);
         run.Finish(options);
-        return 0;
+        return run.failed ? 2 : 0;
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const StartFailure& e) {

@@ -9,6 +9,7 @@
 #include "platform/common/InputRecorder.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/WindowPicture.h"
 
 namespace app {
 namespace {
@@ -35,13 +36,15 @@ double Now() {
 FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window,
                      sdl::Painter& painter, const eng::SpriteAsset& adPicture, common::InputRecorder* recorder)
     : world_(world),
+      window_(window),
       painter_(painter),
       adPicture_(adPicture),
       particle_(world.assets().Sprite("sprites/particle", world.log())),
       recorder_(recorder),
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
-      feeder_(world, WindowHooks(world, window, mustPaint_), recorder) {}
+      feeder_(world, WindowHooks(world, window, mustPaint_), recorder),
+      keepPicture_(!options.screenshotFile.empty()) {}
 
 bool FrameStep::Over() const {
     return feeder_.QuitRequested() || world_.QuitRequested() || (lastFrame_ && world_.FramesRun() >= *lastFrame_);
@@ -81,10 +84,22 @@ void FrameStep::Draw() {
     const std::uint64_t hash = common::HashDrawList(list);
     if (mustPaint_ || shown_ != hash) {
         painter_.Paint(list);
+        if (keepPicture_) lastPicture_ = list;
         shown_ = hash;
         mustPaint_ = false;
         ++painted_;
     }
+}
+
+}  // namespace app
+
+namespace app {
+
+bool FrameStep::SaveLastPicture(const std::filesystem::path& file, std::string& why) {
+    painter_.Draw(lastPicture_);
+    const bool saved = sdl::SaveRendererPicture(window_.renderer(), file, why);
+    SDL_RenderPresent(window_.renderer());
+    return saved;
 }
 
 }  // namespace app

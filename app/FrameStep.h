@@ -3,9 +3,12 @@
 // loop calls the same step: the native loop in a `while`, sleeping until the next frame is due
 // between calls; a browser's main loop once per animation frame. The step never waits itself.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/core/Assets.h"
+#include "platform/common/DrawList.h"
 #include "platform/common/FrameClock.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/sdl/EventFeeder.h"
@@ -39,11 +42,16 @@ public:
     // Frames whose picture was painted, of those run: an idle screen paints none.
     long painted() const { return painted_; }
 
+    // Paints the last picture once more and writes it to `file` as PNG (--screenshot); false
+    // with the reason in `why`. Only a step made with --screenshot keeps its last picture.
+    bool SaveLastPicture(const std::filesystem::path& file, std::string& why);
+
 private:
     bool Over() const;
     void Draw();
 
     eng::World& world_;
+    sdl::DesktopWindow& window_;
     sdl::Painter& painter_;
     const eng::SpriteAsset& adPicture_;
     const eng::SpriteAsset* particle_;
@@ -55,6 +63,8 @@ private:
     bool mustPaint_ = true;
     long painted_ = 0;
     std::optional<std::uint64_t> shown_, shownAds_;
+    bool keepPicture_;
+    common::DrawList lastPicture_;
 };
 
 // Seconds on a steady clock, as the frame clock counts them.

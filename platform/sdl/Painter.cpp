@@ -49,6 +49,12 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
 }
 
 void Painter::Paint(const common::DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    text_.DropUnused();
+}
+
+void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
@@ -73,8 +79,6 @@ void Painter::Paint(const common::DrawList& list) {
         const SDL_FRect dst{item.x, item.y, item.w, item.h};
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
     }
-    SDL_RenderPresent(renderer_);
-    text_.DropUnused();
 }
 
 }  // namespace sdl
