@@ -66,18 +66,21 @@ bool FrameStep::Step() {
     return !Over();
 }
 
-// Drawn only when the picture differs from the one on screen: an idle menu costs a hash.
-// The ads go on top of everything the scene shows, as a phone's ad views sit over the app.
+// Built only when something may have changed the picture, and drawn only when it differs from
+// the one on screen. Everything that changes the picture asks the world for a redraw, except
+// particles, which move every frame while they play (and once more to vanish); the ads are
+// compared by their own small list. The ads go on top of everything the scene shows, as a
+// phone's ad views sit over the app.
 void FrameStep::Draw() {
-    // While the game clock stands still (paused) only input, a redraw request or the ads can
-    // change the picture: without them not even the draw list is built.
     const bool asked = world_.TakeRedraw();
     common::DrawList ads;
     common::AddAds(world_, &adPicture_, ads);
     const std::uint64_t adsHash = common::HashDrawList(ads);
-    const bool still = world_.TimeScale() == 0 && !world_.input().AnyActivity() && !asked && !mustPaint_ &&
-                       shownAds_ == adsHash;
+    const bool particles = common::ParticlesPlaying(world_);
+    const bool still = !asked && !mustPaint_ && !particles && !particlesShown_ && shownAds_ == adsHash &&
+                       !world_.input().AnyActivity();
     shownAds_ = adsHash;
+    particlesShown_ = particles;
     if (still) return;
     common::DrawList list = common::BuildDrawList(world_, particle_);
     common::AddAds(world_, &adPicture_, list);

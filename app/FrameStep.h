@@ -61,6 +61,7 @@ private:
     sdl::EventFeeder feeder_;
 
     bool mustPaint_ = true;
+    bool particlesShown_ = false;
     long painted_ = 0;
     std::optional<std::uint64_t> shown_, shownAds_;
     bool keepPicture_;

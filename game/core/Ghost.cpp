@@ -1,5 +1,8 @@
 #include "game/core/Ghost.h"
 
+#include <optional>
+#include <tuple>
+
 #include "engine/core/World.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
@@ -30,6 +33,12 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
     if (!originalShape || !gameBoard) return;
     eng::Entity& orig = originalShape->entity();
     Shape* ghost = ghostShape_.get();
+    // The copy is moved up to the piece and probed down again every frame; only where it comes
+    // to rest changes the picture. The requests its probing makes are taken back here, and the
+    // one made before it kept.
+    const bool asked = world().TakeRedraw();
+    const auto restingPlace = [](const eng::Entity& e) { return std::tuple(e.Position(), e.Rotation(), e.LossyScale()); };
+    const auto before = ghost ? std::optional(restingPlace(ghost->entity())) : std::nullopt;
     if (ghost) {
         ghost->entity().SetPosition(orig.Position());
         ghost->entity().SetRotation(orig.Rotation());
@@ -37,7 +46,10 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(ghost->entity());
     } else {
         eng::Entity* copy = world().Instantiate(orig, orig.Position(), orig.Rotation(), false);
-        if (!copy) return;
+        if (!copy) {
+            if (asked) world().RequestRedraw();
+            return;
+        }
         copy->SetName("GhostShape");
         copy->SetLocalScale(orig.localScale());
         std::vector<eng::SpriteRenderer*> pictures;
@@ -46,7 +58,7 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(*copy);
         ghost = copy->GetComponent<Shape>();
         ghostShape_ = ghost;
-        if (!ghost) return;
+        if (!ghost) return;  // the copy's making asked for a picture
     }
     hitBottom_ = false;
     // Straight down from where the piece is, as far as the board allows.
@@ -58,6 +70,8 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
             break;
         }
     }
+    world().TakeRedraw();
+    if (asked || before != restingPlace(ghost->entity())) world().RequestRedraw();
 }
 
 void Ghost::Reset() {
