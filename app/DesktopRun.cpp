@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
@@ -42,6 +44,30 @@ void SleepUntilDue(const FrameStep& step) {
         if (ms == 0) return;  // less than a millisecond early is on time
         SDL_Delay(ms);
     }
+}
+
+// Blocks on the event queue until input comes or `wake` (nullopt: input alone).
+void WaitForInputUntil(std::optional<double> wake) {
+    if (!wake) {
+        SDL_WaitEventTimeout(nullptr, -1);
+        return;
+    }
+    const double seconds = *wake - Now();
+    if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+// The native main loop's wait between frames: until the next frame is due while anything
+// moves; while the world is idle, until input comes or the idle time ends, and then the frames
+// skipped meanwhile run back to back, so game time is what the frame clock would have given.
+void WaitForNextFrame(FrameStep& step) {
+    const std::optional<double> wake = step.WakeTime();
+    if (wake && *wake <= Now() + step.WaitTime()) {
+        SleepUntilDue(step);
+        return;
+    }
+    WaitForInputUntil(wake);
+    step.CatchUp();
+    SleepUntilDue(step);
 }
 
 // The full-screen ad's picture. Looked up here rather than through the world's asset store, whose
@@ -135,7 +161,7 @@ struct DesktopRun {
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
-        while (step.Step()) SleepUntilDue(step);
+        while (step.Step()) WaitForNextFrame(step);
         std::string why;
         if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
             std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";

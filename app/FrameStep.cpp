@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
 #include "platform/common/AdOverlay.h"
@@ -58,12 +61,37 @@ bool FrameStep::Step() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) feeder_.Feed(event);
     if (feeder_.QuitRequested()) return false;
-    const double seconds = clock_.Tick(Now());
+    RunFrame(true);
+    return !Over();
+}
+
+void FrameStep::RunFrame(bool draw) {
+    const double seconds = draw ? clock_.Tick(Now()) : clock_.Tick(clock_.nextDue());
     if (recorder_) recorder_->FrameTime(world_.FramesRun(), seconds);
-    world_.RunFrame(seconds, [this] { Draw(); });
+    if (draw) world_.RunFrame(seconds, [this] { Draw(); });
+    else world_.RunFrame(seconds);
     // The first frame loads every picture: a slow start is not the machine falling behind.
     if (world_.FramesRun() == 1) clock_.Restart(Now());
-    return !Over();
+}
+
+std::optional<double> FrameStep::WakeTime() const {
+    if (!clock_.started()) return Now();
+    const double next = clock_.nextDue();
+    // A picture still owed (the window asked for one, particles to clear) needs the next frame.
+    if (mustPaint_ || particlesShown_) return next;
+    const std::optional<double> idle = world_.IdleSeconds();
+    if (!idle) return std::nullopt;
+    // The first frame whose game time reaches the end of the idle time.
+    const double period = clock_.period();
+    const double frames = std::max(1.0, std::ceil(*idle / period));
+    return next + (frames - 1) * period;
+}
+
+void FrameStep::CatchUp() {
+    while (clock_.started() && clock_.nextDue() + clock_.period() <= Now() && !Over()) {
+        world_.input().BeginFrame();
+        RunFrame(false);
+    }
 }
 
 // Built only when something may have changed the picture, and drawn only when it differs from

@@ -39,6 +39,16 @@ public:
     // Seconds until the next frame is due by the frame clock; 0 when it is due now.
     double WaitTime() const;
 
+    // When the next frame must run if no input comes, on the clock of Now(): the next frame's
+    // due time while anything moves, later while the world is idle, nullopt while it waits for
+    // input alone (a paused game). A loop that can block may sleep until then, or until input
+    // arrives, and call CatchUp before the next Step.
+    std::optional<double> WakeTime() const;
+    // Runs, back to back and without drawing, the frames that fell due before the last one due
+    // now, each lasting exactly one frame as if the loop had never slept; that last one is the
+    // next Step's, which takes the input and draws.
+    void CatchUp();
+
     // Frames whose picture was painted, of those run: an idle screen paints none.
     long painted() const { return painted_; }
 
@@ -49,6 +59,7 @@ public:
 private:
     bool Over() const;
     void Draw();
+    void RunFrame(bool draw);
 
     eng::World& world_;
     sdl::DesktopWindow& window_;

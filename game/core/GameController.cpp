@@ -90,6 +90,7 @@ void GameController::OnStart() {
 void GameController::OnFrame() {
     if (!gameBoard_ || !spawner_ || !activeShape || gameOver_ || !soundManager_ || !scoreManager_) return;
     PlayerInput();
+    world().DueAt(timeToDrop_);  // gravity's next step: a window may sleep until then
 }
 
 void GameController::OnAfterFrame() {

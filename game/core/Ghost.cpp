@@ -1,6 +1,5 @@
 #include "game/core/Ghost.h"
 
-#include <optional>
 #include <tuple>
 
 #include "engine/core/World.h"
@@ -31,14 +30,23 @@ void Ghost::OnFrame() {
 
 void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
     if (!originalShape || !gameBoard) return;
-    eng::Entity& orig = originalShape->entity();
-    Shape* ghost = ghostShape_.get();
+    const eng::Entity& orig = originalShape->entity();
     // The copy is moved up to the piece and probed down again every frame; only where it comes
-    // to rest changes the picture. The requests its probing makes are taken back here, and the
-    // one made before it kept.
-    const bool asked = world().TakeRedraw();
+    // to rest changes the picture.
     const auto restingPlace = [](const eng::Entity& e) { return std::tuple(e.Position(), e.Rotation(), e.LossyScale()); };
-    const auto before = ghost ? std::optional(restingPlace(ghost->entity())) : std::nullopt;
+    const bool hadCopy = ghostShape_.get() != nullptr;
+    const auto before = hadCopy ? restingPlace(ghostShape_->entity()) : decltype(restingPlace(orig)){};
+    Shape* ghost = nullptr;
+    {
+        eng::World::RedrawHold hold(world());
+        ghost = PlaceCopy(*originalShape, *gameBoard);
+    }
+    if (!ghost || !hadCopy || before != restingPlace(ghost->entity())) world().RequestRedraw();
+}
+
+Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {
+    eng::Entity& orig = originalShape.entity();
+    Shape* ghost = ghostShape_.get();
     if (ghost) {
         ghost->entity().SetPosition(orig.Position());
         ghost->entity().SetRotation(orig.Rotation());
@@ -46,10 +54,7 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(ghost->entity());
     } else {
         eng::Entity* copy = world().Instantiate(orig, orig.Position(), orig.Rotation(), false);
-        if (!copy) {
-            if (asked) world().RequestRedraw();
-            return;
-        }
+        if (!copy) return nullptr;
         copy->SetName("GhostShape");
         copy->SetLocalScale(orig.localScale());
         std::vector<eng::SpriteRenderer*> pictures;
@@ -58,20 +63,19 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(*copy);
         ghost = copy->GetComponent<Shape>();
         ghostShape_ = ghost;
-        if (!ghost) return;  // the copy's making asked for a picture
+        if (!ghost) return nullptr;
     }
     hitBottom_ = false;
     // Straight down from where the piece is, as far as the board allows.
-    for (int guard = 0; guard <= gameBoard->height + 64; ++guard) {
+    for (int guard = 0; guard <= gameBoard.height + 64; ++guard) {
         ghost->MoveDown();
-        if (!gameBoard->IsValidPosition(*ghost)) {
+        if (!gameBoard.IsValidPosition(*ghost)) {
             ghost->MoveUp();
             hitBottom_ = true;
             break;
         }
     }
-    world().TakeRedraw();
-    if (asked || before != restingPlace(ghost->entity())) world().RequestRedraw();
+    return ghost;
 }
 
 void Ghost::Reset() {

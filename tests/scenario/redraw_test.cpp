@@ -1,9 +1,13 @@
 // A window builds its picture only in frames that asked for one (or while particles play), so
-// every change of the picture must come with a redraw request. These play the menu and the
-// game headless, build the picture after every frame, and name the frames where it changed
-// while nobody asked; and they check that still screens ask for nothing.
+// every change of the picture must come with a redraw request; and it sleeps as long as the
+// world says it is idle, so nothing may happen before the world said it would. These play the
+// menu and the game headless and name the frames that break either promise; and they check
+// that still screens ask for nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,27 +54,76 @@ std::string RowToClear() {
     return s + "0 spawn ShapeO\n";
 }
 
-TEST(Redraw, EveryChangeOfThePictureAskedForOne) {
-    struct Case {
-        const char* what;
-        std::string script;
-        headless::Options options;
-        long frames;
-    };
-    const std::vector<Case> cases = {
+struct Case {
+    const char* what;
+    std::string script;
+    headless::Options options;
+    long frames;
+    bool idles = true;  // false: input is held throughout
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
         {"menu, then Play", "240 click PlayButton\n", Menu(), 400},
         {"moves, turns, hold, pause", "5 tap MoveLeft\n20 tap Rotate\n40 tap MoveRight\n60 tap Hold\n80 tap Pause\n140 tap Pause\n"
                                       "150 press MoveDown\n200 release MoveDown\n",
          scenario::WithEffects(3), 400},
-        {"a row clears", RowToClear() + "2 press MoveDown\n", scenario::WithEffects(), 300},
-        {"fast drops to game over", "0 key Space down\n", scenario::WithEffects(7), 1500},
+        {"a row clears", RowToClear() + "2 press MoveDown\n150 release MoveDown\n", scenario::WithEffects(), 400},
+        {"fast drops to game over", "0 key Space down\n", scenario::WithEffects(7), 1500, false},
+        {"a piece falls alone", "", scenario::WithEffects(4), 600},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(Redraw, EveryChangeOfThePictureAskedForOne) {
+    for (const Case& c : Cases()) {
         auto s = scenario::Start(c.script, c.options);
         const Watch watch = WatchPicture(*s, c.frames);
         EXPECT_TRUE(watch.unasked.empty()) << c.what << ": the picture changed unasked in " << watch.unasked.size()
                                            << " frames, first " << (watch.unasked.empty() ? -1 : watch.unasked.front());
         EXPECT_GT(watch.asked, 0) << c.what;
+    }
+}
+
+// Frames in which the script feeds input.
+std::set<long> InputFrames(const std::string& script) {
+    std::set<long> frames;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) frames.insert(std::stol(line));
+    return frames;
+}
+
+// After every frame, the world's word on how long it is idle; the frames it said need not run
+// (those before the first one whose game time reaches the end of the idle time) must then ask
+// for no picture, start no sound and load no scene, unless input came in the meantime.
+TEST(Idle, NothingHappensBeforeTheWorldSaidItWould) {
+    for (const Case& c : Cases()) {
+        auto s = scenario::Start(c.script, c.options);
+        eng::World& w = s->world();
+        const std::set<long> input = InputFrames(c.script);
+        const double period = 1.0 / c.options.fps;
+        long quietUntil = 0;  // frames below this one were said to be idle
+        long early = -1, idleFrames = 0;
+        for (long f = 0; f < c.frames; ++f) {
+            const std::size_t sounds = w.Sounds().size();
+            const std::string scene = w.SceneName();
+            w.TakeRedraw();
+            s->Step();
+            if (input.count(f)) quietUntil = 0;
+            const bool happened = w.TakeRedraw() || w.Sounds().size() != sounds || w.SceneName() != scene;
+            if (f < quietUntil) {
+                ++idleFrames;
+                if (happened && early < 0) early = f;
+                continue;
+            }
+            const auto idle = w.IdleSeconds();
+            const long skip = !idle ? c.frames : static_cast<long>(std::ceil(*idle / period)) - 1;
+            quietUntil = f + 1 + std::max(0L, skip);
+        }
+        EXPECT_EQ(early, -1) << c.what << ": frame " << early << " did something in a time said to be idle";
+        if (c.idles) {
+            EXPECT_GT(idleFrames, 0) << c.what << ": never idle";
+        }
     }
 }
 
@@ -80,6 +133,7 @@ TEST(Redraw, APausedGameAsksForNothing) {
     const Watch watch = WatchPicture(*s, 240);
     EXPECT_EQ(watch.asked, 0);
     EXPECT_TRUE(watch.unasked.empty());
+    EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
 }
 
 TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
