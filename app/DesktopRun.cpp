@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "app/GameHost.h"
 #include "app/StateDump.h"
+#include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
 #include "game/GameHooks.h"
 #include "platform/sdl/AdOverlay.h"
@@ -31,16 +33,6 @@ struct StartFailure : std::runtime_error {
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// The user's data folder for the store; SDL makes it if needed. Empty when there is none, and
-// the run then keeps its store in a temporary folder.
-std::filesystem::path PrefFolder() {
-    char* path = SDL_GetPrefPath("cellfall", "cellfall");
-    if (!path) return {};
-    std::filesystem::path folder = path;
-    SDL_free(path);
-    return folder;
 }
 
 void SleepUntilDue(const sdl::FrameClock& clock) {
@@ -221,7 +213,10 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     DesktopRun run;
     try {
         // Data files are checked, and the first scene built, before any window opens.
-        run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
+        const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                              : UserStoreFolder{};
+        run.host = MakeHost(options, argv0, data.folder);
+        TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.OpenSound();
         LoadFirstScene(*run.host, options);

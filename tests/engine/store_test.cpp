@@ -1,8 +1,8 @@
 #include "engine/store/Store.h"
 
-#include <grp.h>
+#include "tests/support/OrdinaryUser.h"
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -287,40 +287,6 @@ std::string HasNames(const fs::path& dir, const std::vector<std::string>& names)
     return Expect(Names(dir) == names, dir.string() + " holds " + got);
 }
 
-// Runs `body` in a child process as an ordinary user (nobody, when the tests run as root), in a
-// fresh temporary folder of its own, and returns what it found wrong.
-std::string AsOrdinaryUser(const std::function<std::string(const fs::path& dir)>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string out;
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            out = "cannot become nobody";
-        std::string tmpl = (fs::temp_directory_path() / "cellfall-store-user-XXXXXX").string();
-        if (out.empty() && !::mkdtemp(tmpl.data())) out = "mkdtemp failed";
-        if (out.empty()) {
-            out = body(fs::path(tmpl) / "save");
-            std::error_code ec;
-            for (const auto& e : fs::recursive_directory_iterator(tmpl, ec))
-                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-            fs::remove_all(tmpl, ec);
-        }
-        if (!out.empty()) (void)!::write(fds[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "the child did not end normally";
-    return out;
-}
-
 TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
     const std::string damaged1000 = "cellfall-store 1\nhighscore 48210\n";
     const BadFile cases[] = {
@@ -405,7 +371,7 @@ TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.unprivileged) {
-            EXPECT_EQ(AsOrdinaryUser([&](const fs::path& dir) { return TryBadFile(c, dir); }), "");
+            EXPECT_EQ(testsupport::AsOrdinaryUser([&](const fs::path& dir) { return TryBadFile(c, dir); }), "");
             continue;
         }
         TearDown();
@@ -445,7 +411,7 @@ TEST_F(StoreFiles, UnwritableTargetIsReportedOnceAndValuesStayInMemory) {
 
 TEST(StoreUser, ReadOnlyFolderIsReportedOnce) {
     // chmod 0555 binds only an ordinary user: root writes through it.
-    EXPECT_EQ(AsOrdinaryUser([](const fs::path& dir) {
+    EXPECT_EQ(testsupport::AsOrdinaryUser([](const fs::path& dir) {
                   eng::Log log;
                   Store s;
                   if (!s.Open(dir, log)) return std::string("Open failed");
