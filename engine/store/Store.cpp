@@ -162,7 +162,12 @@ std::string Store::Name() const {
     return target_ == file_ || target_.empty() ? file_.string() : file_.string() + " (a link to " + target_.string() + ")";
 }
 
-void Store::OpenInMemory() { Reset(); }
+void Store::OpenInMemory() {
+    // After a failed Open the reason stays: the values are still not kept.
+    std::string why = std::move(notKept_);
+    Reset();
+    notKept_ = std::move(why);
+}
 
 void Store::KeepLargest(std::string key) { largest_.insert(std::move(key)); }
 

@@ -25,7 +25,7 @@ public:
     // Opens (and creates, with parents) the folder; reads `store.txt` if present.
     // Returns false only when the folder cannot be created or read at all (also logged).
     bool Open(const std::filesystem::path& folder, Log& log);
-    // No file and no log: values only live as long as the store.
+    // No file and no log: values only live as long as the store. Keeps NotKept() from a failed Open.
     void OpenInMemory();
     bool Has(std::string_view key) const;
     int Get(std::string_view key, int fallback = 0) const;

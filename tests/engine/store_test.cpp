@@ -436,6 +436,12 @@ TEST_F(StoreFiles, FolderThatCannotBeCreatedFailsOpen) {
     EXPECT_EQ(s.Get("a"), 3);
     EXPECT_TRUE(s.Flush());
     EXPECT_FALSE(fs::exists(root_ / "plain-file" / "save"));
+    // The host falls back to memory; the reason stays for the player to see.
+    s.OpenInMemory();
+    EXPECT_NE(s.NotKept().find("cannot create folder " + (root_ / "plain-file" / "save").string()), std::string::npos) << s.NotKept();
+    Store fresh;
+    fresh.OpenInMemory();
+    EXPECT_EQ(fresh.NotKept(), "");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 // Runs `body` in a child process as an ordinary user (nobody, when the tests run as root), in a
-// fresh temporary folder of its own, and returns what it found wrong.
+// fresh folder of its own under /tmp, and returns what it found wrong.
 inline std::string AsOrdinaryUser(const std::function<std::string(const fs::path& dir)>& body) {
     int fds[2];
     if (::pipe(fds) != 0) return "pipe failed";
@@ -24,7 +24,8 @@ inline std::string AsOrdinaryUser(const std::function<std::string(const fs::path
         std::string out;
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             out = "cannot become nobody";
-        std::string tmpl = (fs::temp_directory_path() / "cellfall-store-user-XXXXXX").string();
+        // Not TMPDIR: nobody may not be able to enter a private one of root's; /tmp anyone can.
+        std::string tmpl = "/tmp/cellfall-store-user-XXXXXX";
         if (out.empty() && !::mkdtemp(tmpl.data())) out = "mkdtemp failed";
         if (out.empty()) {
             out = body(fs::path(tmpl) / "save");
