@@ -20,6 +20,7 @@
 #include "platform/sdl/InputRecorder.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/TextFit.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ struct AdPaintTest : ::testing::Test {
 
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
         dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
