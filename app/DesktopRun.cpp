@@ -109,7 +109,8 @@ struct DesktopRun {
         start.scene = world.SceneName();
         start.file = options.recordFile;
         for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
-        start.offline = options.offline;
+        // A machine without a network plays as offline, so its replay must be offline too.
+        start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
     }
