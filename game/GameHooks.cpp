@@ -121,6 +121,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)
+        .Operation("HardDrop", &GameController::HardDrop)
         .Operation("TogglePause", &GameController::TogglePause)
         .Operation("Hold", &GameController::Hold)
         .Operation("Turn", &GameController::Turn)
