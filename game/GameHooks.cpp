@@ -118,6 +118,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("leftPanel", &GameController::leftPanel)
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
+        .Field("rewardText", &GameController::rewardText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)

@@ -392,7 +392,10 @@ void GameController::HomeButton() {
 void GameController::HomeButtonReward() {
     world().SetTimeScale(1);
     world().LoadScene("Menu");
-    if (AdsControl* ads = AdsControl::Instance(world())) ads->ShowRewarded();
+    if (AdsControl* ads = AdsControl::Instance(world())) {
+        ads->delegeteRewardedResult = nullptr;  // the menu has no game to carry on
+        ads->ShowRewarded();
+    }
 }
 
 void GameController::Restart() {
@@ -400,10 +403,82 @@ void GameController::Restart() {
     world().LoadScene("Game");
 }
 
+namespace {
+
+GameController* FindController(eng::World& w) {
+    eng::Entity* e = w.FindByTag("GameController");
+    return e ? e->GetComponent<GameController>() : nullptr;
+}
+
+// The video covers the screen from the press on, and the world stands still under it, so the new
+// game is built only in the frame in which the video closes, after its outcome is known: the
+// outcome waits for that game (on the ad object, which outlives both), for a few seconds at most.
+eng::Routine HandOnReward(eng::World& w, eng::Ref<GameController> ended, GameController::Carry carry, bool rewarded) {
+    for (int frame = 0; frame < 600; ++frame) {
+        GameController* next = FindController(w);
+        if (next && next != ended.get() && next->started()) {
+            if (rewarded) next->TakeReward(carry);
+            else next->NoReward();
+            co_return;
+        }
+        co_await eng::NextFrame{};
+    }
+}
+
+}  // namespace
+
 void GameController::RestartReward() {
     world().SetTimeScale(1);
     world().LoadScene("Game");
-    if (AdsControl* ads = AdsControl::Instance(world())) ads->ShowRewarded();
+    AdsControl* ads = AdsControl::Instance(world());
+    if (!ads) return;
+    eng::World* w = &world();
+    ads->delegeteRewardedResult = [w, ended = eng::Ref<GameController>(this), carry = Carried()](bool rewarded) {
+        if (AdsControl* facade = AdsControl::Instance(*w)) facade->StartRoutine(HandOnReward(*w, ended, carry, rewarded));
+    };
+    ads->ShowRewarded();
+}
+
+GameController::Carry GameController::Carried() const {
+    Carry c;
+    c.dropIntervalModded = dropIntervalModded;
+    if (const ScoreManager* sm = scoreManager_.get()) {
+        c.score = sm->score();
+        c.level = sm->level;
+        c.lines = sm->lines();
+    }
+    return c;
+}
+
+void GameController::TakeReward(const Carry& carry) {
+    ScoreManager* sm = scoreManager_.get();
+    if (!sm || gameOver_) return;
+    // Whatever this game scored before the video came adds to what it carries on.
+    sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    dropIntervalModded = carry.dropIntervalModded;
+    world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +
+                        std::to_string(sm->level));
+    StartRewardText("Score kept: " + std::to_string(sm->score()));
+}
+
+void GameController::NoReward() {
+    world().log().Write("reward: none, the video was not watched to its end");
+    StartRewardText("Video not watched to its end: no reward");
+}
+
+void GameController::StartRewardText(std::string text) {
+    if (!rewardText) return;
+    if (rewardTextRoutine_) StopRoutine(rewardTextRoutine_);
+    rewardTextRoutine_ = StartRoutine(ShowRewardText(std::move(text)));
+}
+
+eng::Routine GameController::ShowRewardText(std::string text) {
+    rewardText->text = std::move(text);
+    rewardText->entity().SetActive(true);
+    world().RequestRedraw();
+    co_await eng::WaitSeconds{3};
+    if (rewardText) rewardText->entity().SetActive(false);
+    world().RequestRedraw();
 }
 
 void GameController::RateButton() {

@@ -5,6 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Ui.h"
 #include "game/core/PressBuffer.h"
 
 namespace eng {
@@ -54,6 +55,21 @@ public:
     bool isPaused = false;
     eng::Ref<eng::Entity> downPanel, rightPanel, leftPanel, rotatePanel;
     eng::Ref<eng::Entity> cupbest;
+    // Tells for a few seconds what a rewarded video granted, or that it granted nothing.
+    eng::Ref<eng::Label> rewardText;
+
+    // What a game that ended hands on to the next through a watched rewarded video: the board
+    // starts empty, the rest carries on.
+    struct Carry {
+        int score = 0;
+        int level = 1;
+        int lines = 0;
+        float dropIntervalModded = 0.6f;
+    };
+    Carry Carried() const;
+    // The video's outcome reaches the game that RestartReward loaded.
+    void TakeReward(const Carry& carry);
+    void NoReward();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -111,6 +127,9 @@ private:
     // Lets go of whatever was pressed or announced while the game stood still.
     void ForgetPausedInput();
     bool Growing() const;
+    void StartRewardText(std::string text);
+    eng::Routine ShowRewardText(std::string text);
+    eng::RoutineId rewardTextRoutine_ = 0;
     eng::Ref<Board> gameBoard_;
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;
