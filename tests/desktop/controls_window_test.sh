@@ -17,12 +17,7 @@ cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
 trap cleanup EXIT
 
 frames=2700
-"$bin" --scene Game --seed 1 --store "$store" --set-store kayit_fx=1 --frames "$frames" \
-  --record "$out/controls-recording.txt" --dump "$out/controls-window.json" >"$out/controls-window.log" 2>&1 &
-game=$!
-win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
-read -r wx wy ww < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}END{print x, y, w}')
-cx=$((wx + ww / 2)); cy=$((wy + ww))
+start_recorded_game 1 "$frames" controls
 xdotool mousemove "$cx" "$cy"
 sleep 1
 
