@@ -79,12 +79,16 @@ std::optional<double> FrameStep::WakeTime() const {
     const double next = clock_.nextDue();
     // A picture still owed (the window asked for one, particles to clear) needs the next frame.
     if (mustPaint_ || particlesShown_) return next;
-    const std::optional<double> idle = world_.IdleSeconds();
-    if (!idle) return std::nullopt;
-    // The first frame whose game time reaches the end of the idle time.
     const double period = clock_.period();
+    // The last frame asked for (--frames) runs on time, idle or not.
+    std::optional<double> last;
+    if (lastFrame_) last = next + static_cast<double>(std::max(0L, *lastFrame_ - world_.FramesRun() - 1)) * period;
+    const std::optional<double> idle = world_.IdleSeconds();
+    if (!idle) return last;
+    // The first frame whose game time reaches the end of the idle time.
     const double frames = std::max(1.0, std::ceil(*idle / period));
-    return next + (frames - 1) * period;
+    const double wake = next + (frames - 1) * period;
+    return last ? std::min(*last, wake) : wake;
 }
 
 void FrameStep::CatchUp() {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian 12, as root or with sudo), builds the debug
-# and the ASan+UBSan presets and runs every test in both (the window test under Xvfb in the debug
-# build), builds the backends' shared code without SDL, then fuzzes each loader and parser briefly.
+# Installs what the build and the tests need (Debian 12, as root or a user with sudo rights),
+# builds the debug and the ASan+UBSan presets and runs every test in both (the window tests under
+# Xvfb too), builds the backends' shared code without SDL, then fuzzes each loader and parser
+# briefly. With CI=true a test that lacks a tool or device fails instead of skipping
+# (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh

@@ -20,6 +20,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/Painter.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct AdPaintTest : ::testing::Test {
 
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
         dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct PainterTest : ::testing::Test {
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
         dir = std::filesystem::temp_directory_path() / ("cellfall-painter-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
@@ -126,7 +127,7 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
 
 TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     const sdl::FontFiles fonts = sdl::FindFonts();
-    if (fonts.regular.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    if (fonts.regular.empty()) SKIP_OR_FAIL_IN_CI("DejaVu Sans is not installed");
     sdl::Painter painter(window->renderer(), log, fonts);
     const auto inkIn = [&](int x0, int x1, int y0, int y1) {
         int ink = 0;

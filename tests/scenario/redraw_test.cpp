@@ -71,6 +71,8 @@ const std::vector<Case>& Cases() {
         {"a row clears", RowToClear() + "2 press MoveDown\n150 release MoveDown\n", scenario::WithEffects(), 400},
         {"fast drops to game over", "0 key Space down\n", scenario::WithEffects(7), 1500, false},
         {"a piece falls alone", "", scenario::WithEffects(4), 600},
+        {"presses kept for later frames", "5 tap MoveLeft\n5 tap Pause\n5 tap Hold\n60 tap Pause\n60 tap MoveRight\n",
+         scenario::WithEffects(5), 200},
     };
     return cases;
 }
