@@ -10,7 +10,7 @@ bin=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
-need_tools Xvfb xdpyinfo compare convert python3
+need_tools Xvfb xdpyinfo compare convert identify python3
 start_xvfb 400
 store=$(mktemp -d)
 cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
