@@ -28,6 +28,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
+#include "game/rotation/WalkPreview.h"
 
 namespace game {
 
@@ -149,6 +150,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("top", &Block1::top)
         .Operation("shapemove", &Block1::shapemoveOp)
         .Operation("turnmove", &RotationCell::turnmove);
+    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);
@@ -231,6 +233,8 @@ nlohmann::json DumpGame(eng::World& w) {
             a["state"] = nullptr;
         }
         a["canRotate"] = s->canRotate;
+        if (auto next = WalkPreview::NextReference(w)) a["nextReference"] = {static_cast<int>(next->x), static_cast<int>(next->y)};
+        else a["nextReference"] = nullptr;
         a["currentposition"] = s->currentposition;
         g["active"] = a;
     } else {

@@ -542,6 +542,20 @@ def make_particle():
     save(c, SPRITES, "particle.png")
 
 
+def make_walk_marks():
+    # The walking cell of the falling piece: a bright ring inside the cell with a dot at its
+    # centre, drawn over the cell's own picture. Thick strokes, so they still show at the
+    # smallest window.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 12.0), WHITE, alpha=0.95)
+    c.fill(sd_circle(64.0, 64.0, 13.0), WHITE, alpha=0.95)
+    save(c, SPRITES, "walk_mark.png")
+    # Where the next step puts it: a faint outline on an empty cell.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(9, 9, 119, 119, 14.0), 10.0), WHITE, alpha=0.6)
+    save(c, SPRITES, "walk_next.png")
+
+
 def gold_fill(cx, half_width):
     light, mid, dark = hex_rgb("#FFE58A"), hex_rgb("#F2B705"), hex_rgb("#B77C00")
 
@@ -854,6 +868,7 @@ def main():
     make_panel()
     make_button()
     make_particle()
+    make_walk_marks()
     make_star()
     make_badge()
     make_icons()

@@ -13,7 +13,7 @@ constexpr double kSlack = 1e-6;
 
 // Our own house ads, served in turn.
 const char* const kBannerAds[] = {"cellfall: one cell walks, the rows fall", "Beat your best: play a round today"};
-const char* const kInterstitialAds[] = {"Five-cell pieces from level 4 on", "Hold a piece aside with the hold button"};
+const char* const kInterstitialAds[] = {"Five-cell pieces from level 3 on", "Hold a piece aside with the hold button"};
 const char* const kRewardedAds[] = {"How to walk a cell around a piece", "Rows glow before they go"};
 
 std::size_t Index(AdFormat f) { return static_cast<std::size_t>(f); }

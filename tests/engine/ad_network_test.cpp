@@ -260,3 +260,26 @@ TEST(AdUnitIds, HaveThePublisherAndUnitForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The house interstitials tell the player true things: five-cell pieces join in at level 3.
+TEST_F(AdNetworkTest, TheHouseInterstitialsSayWhenFiveCellPiecesComeIn) {
+    bool toldFiveCell = false;
+    for (int i = 0; i < 4; ++i) {
+        auto ad = LoadedInterstitial();
+        ad->Show();
+        Frames(1);
+        const std::string words = net->Screen().fullScreenText;
+        EXPECT_EQ(words.find("level 4"), std::string::npos) << words;
+        if (words.find("Five-cell") != std::string::npos) {
+            EXPECT_NE(words.find("level 3"), std::string::npos) << words;
+            toldFiveCell = true;
+        }
+        net->Close();
+        Frames(1);
+    }
+    EXPECT_TRUE(toldFiveCell);
+}
+
+}  // namespace
