@@ -277,7 +277,9 @@ def main():
     os.makedirs("assets/pieces", exist_ok=True)
     with open("assets/pieces/EmptyCell.json", "w") as f:
         json.dump({"id": "EmptyCell", "entity": {"name": "EmptyCell", "components": [
-            {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0}]}}, f, indent=1)
+            # The border is drawn as a line of its own, so every cell keeps it in a small window.
+            {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0,
+             "outline": "#2E3848", "outlineWidth": 0.02}]}}, f, indent=1)
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
         json.dump(game_scene(), f, indent=1)
