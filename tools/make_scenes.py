@@ -230,7 +230,8 @@ def game_scene(reduced=False):
         {"name": "Queue2", "position": [q[2][0], q[2][1], 0]},
         {"name": "HoldSlot", "position": [hold[0], hold[1], 0]},
         {"name": "Holder", "components": [{"type": "Holder", "holderXform": "@HoldSlot"}]},
-        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.2]}]},
+        # Faint enough that every kind keeps 3:1 against any ghost (tools/make_sprites.py checks).
+        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.15]}]},
         # The walking cell and its next place; the component moves and hides the two pictures.
         {"name": "Walk Mark", "id": "WalkMark", "position": [0, 0, -0.5], "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_mark", "color": [1, 1, 1, 0.9], "order": 20}]},
