@@ -21,6 +21,7 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/ScreenFader.h"
 #include "game/frontend/IconToggle.h"
+#include "game/frontend/Lesson.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/input/JoyButton.h"
@@ -150,6 +151,8 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("top", &Block1::top)
         .Operation("shapemove", &Block1::shapemoveOp)
         .Operation("turnmove", &RotationCell::turnmove);
+    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
+    r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
     r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
@@ -258,6 +261,9 @@ nlohmann::json DumpGame(eng::World& w) {
             grid.push_back(row);
         }
     g["grid"] = grid;
+    const Lesson* lesson = w.FindComponent<Lesson>();
+    g["lesson"] = lesson && lesson->step() >= 0 ? nlohmann::json{{"step", lesson->step() + 1}, {"of", lesson->steps.size()}}
+                                                : nlohmann::json();
     return g;
 }
 

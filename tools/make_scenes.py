@@ -86,6 +86,8 @@ def menu_scene():
            fader(0, 1, 0.8, 1.0)),
         text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
         text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
+        text_button("How To Play Button", 540, 990, 620, 130, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
+                    "rotate"),
         ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
             ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
                {"type": "IconToggle", "iconTrue": "icons/music_on", "iconFalse": "icons/music_off"}, id="musicIcon"),
@@ -121,6 +123,7 @@ def menu_scene():
         # Apart from the ad object, so that every start of the menu asks for a banner.
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        {"name": "LessonButton", "id": "LessonButton", "components": [{"type": "LessonButton"}]},
         canvas,
     ]
     return {"entities": entities}
@@ -204,7 +207,20 @@ def game_scene(reduced=False):
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
     over_panel = ui("Game Over Panel", 540, 960, 1080, 1920, {"type": "Image", "color": [0, 0, 0, 0.5]},
                     {"type": "Button"}, children=[over_card], id="gameOverPanel")
-    canvas = {"name": "Canvas", "children": hud + controls + [pause_panel, over_panel]}
+    # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
+    # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
+    # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
+    prompts = ["1/4  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons",
+               "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
+               "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
+               "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
+    lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
+                                                             "color": [1, 1, 1, 0.85]}, children=[
+        ui("Lesson Step %d" % (i + 1), 0, 30, 580, 170, label(text, 36), active=False, id="lessonStep%d" % (i + 1))
+        for i, text in enumerate(prompts)] + [
+        text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
+        active=False, id="lessonPanel")
+    canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
 
     entities = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [GAME_CAMERA[0], GAME_CAMERA[1], -10],
@@ -254,6 +270,8 @@ def game_scene(reduced=False):
                          "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}

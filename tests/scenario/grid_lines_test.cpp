@@ -32,7 +32,9 @@ struct GridLines : ::testing::TestWithParam<std::pair<int, int>> {
 TEST_P(GridLines, EveryCellOfTheEmptyFieldShowsItsBorder) {
     const auto [width, height] = GetParam();
     // An empty field: no piece yet in the first frame, nothing but the grid in the middle rows.
-    scenario::Game g("");
+    auto o = scenario::WithEffects();
+    o.setStore.push_back({"lesson_done", 1});  // nothing over the field
+    scenario::Game g("", o);
     g.To(1);
     const auto* cam = g.world().FindComponent<eng::Camera>();
     ASSERT_NE(cam, nullptr);
