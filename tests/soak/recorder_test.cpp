@@ -2,6 +2,8 @@
 // back to the very state in which the invariant broke. Tried on a rule that is broken on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -143,7 +145,10 @@ TEST(SoakRecorder, WhatNoScriptLineCanSayIsListedOrLeftOut) {
     }
     ASSERT_FALSE(loose.failed()) << loose.failure;
     ASSERT_FALSE(loose.exact());
-    EXPECT_NE(loose.unscripted.front().find("pointer down on 'Drop Button'"), std::string::npos) << loose.unscripted.front();
+    // Which of the player's acts comes first depends on the seed's draws; a press is among them.
+    EXPECT_TRUE(std::any_of(loose.unscripted.begin(), loose.unscripted.end(),
+                            [](const std::string& u) { return u.find("pointer down on 'Drop Button'") != std::string::npos; }))
+        << loose.unscripted.front();
     const std::string script = soak::ReplayScript(loose);
     EXPECT_NE(script.find("# Not in this script"), std::string::npos);
     // Every line that is not a comment parses, so the rest of the game still replays as far as it can.
