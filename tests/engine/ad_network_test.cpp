@@ -282,4 +282,25 @@ TEST_F(AdNetworkTest, TheHouseInterstitialsSayWhenFiveCellPiecesComeIn) {
     EXPECT_TRUE(toldFiveCell);
 }
 
+// The rewarded house ad that tells how the walk goes asks the window for the walk animation; the
+// others keep the app's picture.
+TEST_F(AdNetworkTest, TheWalkVideoAsksForTheWalkAnimation) {
+    RewardedVideo& video = net->SharedRewardedVideo();
+    bool sawWalk = false, sawOther = false;
+    for (int i = 0; i < 2; ++i) {
+        video.Load(AdRequest{}, kUnit);
+        Frames(4);
+        video.Show();
+        Frames(1);
+        const AdScreen s = net->Screen();
+        const bool walk = s.fullScreenText == "How to walk a cell around a piece";
+        EXPECT_EQ(s.fullScreenPicture, walk ? AdPicture::CellWalk : AdPicture::AppIcon) << s.fullScreenText;
+        (walk ? sawWalk : sawOther) = true;
+        net->Close();
+        Frames(1);
+    }
+    EXPECT_TRUE(sawWalk);
+    EXPECT_TRUE(sawOther);
+}
+
 }  // namespace
