@@ -80,7 +80,9 @@ std::optional<eng::Vec3> TryActiveStep(eng::World& world, Shape& s, Board* board
     Block* refBlock = ref ? ref->GetComponent<Block>() : nullptr;
     if (!ref || !refBlock) return std::nullopt;
 
-    const eng::Vec3 before = ref->Position();
+    // Put back as it was stored: a round trip through the world position of a turned piece
+    // would not give the same floats back.
+    const eng::Vec3 before = ref->localPosition();
     const std::string letter = refBlock->activeblock, next = refBlock->activeblock1;
     const int ownBefore = ownStep, pieceBefore = s.currentposition;
     ActivePiece piece(world, s, board, ownStep, !keep);
@@ -89,7 +91,7 @@ std::optional<eng::Vec3> TryActiveStep(eng::World& world, Shape& s, Board* board
     const eng::Vec3 landed = ref->Position();
     // A kept hold-at-top move stays as the rows made it; anything else not kept goes back.
     if (!keep || (outcome == rotation::StepOutcome::Stepped && !stepped)) {
-        ref->SetPosition(before);
+        ref->SetLocalPosition(before);
         refBlock->activeblock = letter;
         refBlock->activeblock1 = next;
         ownStep = ownBefore;
