@@ -15,7 +15,7 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 // The four sides of an item's border, never thinner than one screen pixel (`pixel` canvas units),
 // so that a grid of small cells keeps every line. Upright only: the border ignores the angle.
-void PaintOutline(SDL_Renderer* renderer, const DrawItem& item, float pixel) {
+void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float pixel) {
     const float t = std::min(std::max(item.outlineWidth, pixel), std::min(item.w, item.h) / 2);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, Channel(item.outline.r), Channel(item.outline.g), Channel(item.outline.b),
@@ -62,7 +62,7 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
     return it->second ? it->second : white_;
 }
 
-void Painter::Paint(const DrawList& list) {
+void Painter::Paint(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
@@ -76,9 +76,9 @@ void Painter::Paint(const DrawList& list) {
 
     // A hair over one pixel, so that rounding never takes a side down to none.
     const float pixel = 1.01f / pixelsPerUnit;
-    for (const DrawItem& item : list.items) {
+    for (const common::DrawItem& item : list.items) {
         if (item.w <= 0 || item.h <= 0) continue;
-        if (item.kind == DrawKind::Text) {
+        if (item.kind == common::DrawKind::Text) {
             if (item.color.a > 0) text_.Draw(item, pixelsPerUnit);
             continue;
         }

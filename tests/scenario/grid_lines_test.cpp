@@ -15,7 +15,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Ui.h"
 #include "platform/sdl/DesktopWindow.h"
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 #include "platform/sdl/Painter.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST_P(GridLines, EveryCellOfTheEmptyFieldShowsItsBorder) {
     SDL_PumpEvents();  // the renderer takes the new size from the window event
     SDL_RenderSetLogicalSize(window.renderer(), static_cast<int>(eng::kCanvasWidth), static_cast<int>(eng::kCanvasHeight));
     sdl::Painter painter(window.renderer(), log, {});
-    painter.Paint(sdl::BuildDrawList(g.world(), nullptr));
+    painter.Paint(common::BuildDrawList(g.world(), nullptr));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(window.renderer(), &w, &h);
     ASSERT_EQ(w, width);

@@ -11,9 +11,7 @@
 #include "engine/ui/Ui.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Spawner.h"
-#ifdef CELLFALL_HAVE_SDL_BACKEND
-#include "platform/sdl/PointerRouter.h"
-#endif
+#include "platform/common/PointerRouter.h"
 
 namespace {
 
@@ -73,7 +71,6 @@ TEST(Layout, TheMenuStarKeepsOffTheTitleAndTheTaglineWhileItTurns) {
     for (const char* words : {"Title", "Subtitle"}) EXPECT_FALSE(swept.Overlaps(ElementBox(w, words))) << words;
 }
 
-#ifdef CELLFALL_HAVE_SDL_BACKEND
 // Stacked to the top, the first piece ends the game; once its panel shows, a press on the hold or
 // the pause button must not reach them, while the panel's own buttons still work.
 TEST(Layout, TheGameOverPanelKeepsHoldAndPauseOutOfReach) {
@@ -86,14 +83,13 @@ TEST(Layout, TheGameOverPanelKeepsHoldAndPauseOutOfReach) {
     eng::World& w = g.world();
     for (const char* control : {"HoldButton", "PauseButton"}) {
         const Box b = ElementBox(w, control);
-        eng::Entity* hit = sdl::PointerRouter::TopmostAt(w, {(b.left + b.right) / 2, (b.bottom + b.top) / 2});
+        eng::Entity* hit = common::PointerRouter::TopmostAt(w, {(b.left + b.right) / 2, (b.bottom + b.top) / 2});
         EXPECT_NE(hit, w.FindByName(control)) << control << " is live over the game-over panel";
     }
     const Box again = ElementBox(w, "AgainButton");
-    EXPECT_EQ(sdl::PointerRouter::TopmostAt(w, {(again.left + again.right) / 2, (again.bottom + again.top) / 2}),
+    EXPECT_EQ(common::PointerRouter::TopmostAt(w, {(again.left + again.right) / 2, (again.bottom + again.top) / 2}),
               w.FindByName("AgainButton"));
 }
-#endif
 
 TEST(Layout, BestIsPaddedLikeTheScore) {
     auto o = scenario::WithEffects();

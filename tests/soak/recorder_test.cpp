@@ -1,8 +1,7 @@
 // What a failing soak seed leaves behind: an input script, and a command line, that bring the game
 // back to the very state in which the invariant broke. Tried on a rule that is broken on purpose.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -145,7 +144,7 @@ TEST(SoakRecorder, WhatNoScriptLineCanSayIsListedOrLeftOut) {
     }
     ASSERT_FALSE(loose.failed()) << loose.failure;
     ASSERT_FALSE(loose.exact());
-    // Which of the player's acts comes first depends on the seed's draws; a press is among them.
+    // Which comes first hangs on the seed's draws; a press on the button must be among them.
     EXPECT_TRUE(std::any_of(loose.unscripted.begin(), loose.unscripted.end(),
                             [](const std::string& u) { return u.find("pointer down on 'Drop Button'") != std::string::npos; }))
         << loose.unscripted.front();
