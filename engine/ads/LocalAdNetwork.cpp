@@ -331,6 +331,15 @@ void LocalAdNetwork::Click() {
         if (it->second.format == AdFormat::Banner && it->second.shown) return s.Queue(it->first, AdEvent::LeftApplication);
 }
 
+std::optional<double> LocalAdNetwork::NextDueIn() const {
+    const State& s = *state_;
+    if (s.onScreen != 0) return 0.0;
+    std::optional<double> soonest;
+    for (const State::Pending& p : s.queue) soonest = std::min(soonest.value_or(p.due - s.clock), p.due - s.clock);
+    if (soonest) return std::max(0.0, *soonest);
+    return std::nullopt;
+}
+
 bool LocalAdNetwork::BeginFrame(double unscaledSeconds) {
     State& s = *state_;
     if (unscaledSeconds > 0) s.clock += unscaledSeconds;

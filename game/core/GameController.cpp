@@ -92,6 +92,8 @@ void GameController::OnFrame() {
     if (touchFromPause_ && !isPaused && world().input().TouchCount() == 0) touchFromPause_ = false;
     if (!gameBoard_ || !spawner_ || !activeShape || gameOver_ || !soundManager_ || !scoreManager_) return;
     PlayerInput();
+    // Gravity's next step, or the next frame for a kept press: a window may sleep until then.
+    world().DueAt(presses_.AnyPending() ? world().TimeExact() : timeToDrop_);
 }
 
 void GameController::OnAfterFrame() {

@@ -146,6 +146,12 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world) {
     return out;
 }
 
+bool ParticlesPlaying(const eng::World& world) {
+    for (const eng::ParticleEffect* fx : world.FindComponents<eng::ParticleEffect>())
+        if (fx->enabled() && fx->IsPlaying()) return true;
+    return false;
+}
+
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {
     DrawList list;
     const auto* camera = world.FindComponent<eng::Camera>();

@@ -53,4 +53,7 @@ DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle
 
 std::uint64_t HashDrawList(const DrawList& list);
 
+// A particle effect is playing: its picture changes every frame without anyone asking for it.
+bool ParticlesPlaying(const eng::World& world);
+
 }  // namespace common

@@ -63,6 +63,12 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
 }
 
 void Painter::Paint(const common::DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    text_.DropUnused();
+}
+
+void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
@@ -91,8 +97,6 @@ void Painter::Paint(const common::DrawList& list) {
         }
         if (item.outline.a > 0) PaintOutline(renderer_, item, pixel);
     }
-    SDL_RenderPresent(renderer_);
-    text_.DropUnused();
 }
 
 }  // namespace sdl
