@@ -61,6 +61,67 @@ def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
     return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
 
 
+def with_id(entity, id):
+    entity["id"] = id
+    return entity
+
+
+def focus_group(owner, first, back, layer, marker_name):
+    """Lets the keyboard and pad steer the buttons under `owner`: adds the group and its marker,
+    the frame shown over the focused button (drawn above everything else)."""
+    marker = ui(marker_name, 0, 0, 100, 100, image("sprites/focus"), active=False, id=marker_name, order=5)
+    owner.setdefault("components", []).append({"type": "FocusGroup", "first": first, "back": back,
+                                               "marker": "@" + marker_name, "layer": layer})
+    owner.setdefault("children", []).append(marker)
+    return owner
+
+
+def settings_entities():
+    """The menu's settings: its button, the settings panel and the key-binding panel (hidden),
+    and the object whose SettingsPanel runs them."""
+    st = "@Settings"
+    sm = "@SoundManager"
+    kb = "@keysPanel"
+    opener = with_id(text_button("Settings Button", 540, 215, 620, 110, "Settings", st, "SettingsPanel", "Open"),
+                     "settingsButton")
+
+    def setting_row(name, y, caption, down_op, up_op, value_id):
+        return [ui(name + " Caption", -210, y, 460, 90, label(caption, 44, align="left")),
+                text_button(name + " Down", 120, y, 120, 100, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 250, y, 150, 90, label("", 44, bold=True), id=value_id),
+                text_button(name + " Up", 380, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+
+    def switch(name, y, target, type_, op, text_id, id=None):
+        return ui(name, 0, y, 820, 110, image("sprites/button"), button(target, type_, op),
+                  children=[ui(name + " Text", 0, 0, 780, 100, label("", 48, bold=True), id=text_id)], id=id)
+
+    panel = ui("Settings Panel", 540, 960, 960, 1560, image("sprites/panel"), children=[
+        ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
+        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
+        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText"),
+        ui("Repeat Caption", 0, 225, 900, 60, label("KEY REPEAT (keyboard and pad)", 38, "#9fb4d8")),
+        *setting_row("Repeat Delay", 135, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
+        *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
+        switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
+        text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
+    ], active=False, id="settingsPanel")
+    focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
+    keys = ui("Keys Panel", 540, 960, 960, 1560, image("sprites/panel"), {"type": "KeyBindings", "rowWidth": 860},
+              children=[
+        ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
+        ui("Keys Hint", 0, 575, 900, 60, label("Enter: change - then press the new key or pad button", 34, "#9fb4d8")),
+        text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
+        with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
+    ], active=False, id="keysPanel")
+    focus_group(keys, None, "@keysBack", 2, "Keys Focus")
+    owner = {"name": "Settings", "id": "Settings", "components": [{
+        "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
+        "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
+        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText"}]}
+    return [opener, panel, keys], owner
+
+
 def fader(start, target, delay, seconds):
     return {"type": "ScreenFader", "startAlpha": start, "targetAlpha": target, "delay": delay, "timeToFade": seconds}
 
@@ -81,7 +142,8 @@ def menu_scene():
         ui("Title", 540, 1560, 1000, 220, label("cellfall", 170, "#ffd34d", bold=True), fader(0, 1, 0.2, 1.0)),
         ui("Subtitle", 540, 1420, 1000, 80, label("one cell walks, the rows fall", 46, "#9fb4d8"),
            fader(0, 1, 0.8, 1.0)),
-        text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
+        with_id(text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
+                "playButton"),
         text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
         ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
             ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
@@ -94,6 +156,9 @@ def menu_scene():
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
         icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
     ]}
+    settings_ui, settings_owner = settings_entities()
+    canvas["children"] += settings_ui
+    focus_group(canvas, "@playButton", None, 0, "Menu Focus")
     entities = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
          "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},
@@ -117,6 +182,7 @@ def menu_scene():
         # Apart from the ad object, so that every start of the menu asks for a banner.
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        settings_owner,
         canvas,
     ]
     return {"entities": entities}
@@ -180,10 +246,12 @@ def game_scene(reduced=False):
     # No fader on the pause panel: faders run on game time, which stands still while paused.
     pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
         ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
-        text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+        with_id(text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+                "continueButton"),
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
-    ], id="pausePanel")
+    ], id="pausePanel", active=False)
+    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus")
     over_panel = ui("Game Over Panel", 540, 960, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
@@ -191,11 +259,14 @@ def game_scene(reduced=False):
         ui("Final Best Caption", 0, 200, 760, 60, label("BEST", 44, "#9fb4d8")),
         ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
         ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
-        text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+        with_id(text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+                "againButton"),
         text_button("Again Video Button", 0, -130, 600, 130, "Again + video", gc, "GameController", "RestartReward", "video"),
-        text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+        with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+                "overHomeButton"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
-    ], id="gameOverPanel")
+    ], id="gameOverPanel", active=False)
+    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus")
     canvas = {"name": "Canvas", "children": hud + controls + [pause_panel, over_panel]}
 
     entities = [

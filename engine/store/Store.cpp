@@ -1,5 +1,7 @@
 #include "engine/store/Store.h"
 
+#include "engine/store/AtomicFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -247,49 +249,6 @@ fs::path Store::KeepAside(std::string& failure) {
     return {};
 }
 
-bool Store::WriteFile(const std::string& text, std::string& failure) {
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
-        return false;
-    }
-    auto abandon = [&](const char* what) {
-        failure = std::string(what) + " " + tmp.string() + ": " + ErrnoText(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon("cannot write");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return abandon("cannot sync");
-    // close can be the first to report a failed write on network filesystems.
-    if (::close(fd) != 0) {
-        failure = "cannot close " + tmp.string() + ": " + ErrnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        failure = "cannot replace it: " + ErrnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Makes the rename itself survive a power cut. Some filesystems refuse to sync a
-    // folder; the new file is already whole under its name then, so that is no failure.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 bool Store::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 int Store::Get(std::string_view key, int fallback) const {
@@ -321,7 +280,7 @@ bool Store::Flush() {
         return true;
     }
     std::string failure;
-    if (!WriteFile(Serialize(values_), failure)) {
+    if (!WriteFileAtomically(file_, Serialize(values_), failure)) {
         if (!writeFailing_)
             Report("store: cannot write " + file_.string() + ": " + failure + "; keeping values in memory");
         writeFailing_ = true;

@@ -48,7 +48,6 @@ private:
     void Report(const std::string& line);
     void Load();
     std::filesystem::path KeepAside(std::string& failure);
-    bool WriteFile(const std::string& text, std::string& failure);
 
     ValueMap values_;
     std::set<std::string, std::less<>> reportedKeys_;
