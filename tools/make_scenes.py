@@ -86,16 +86,22 @@ def settings_entities():
                      "settingsButton")
 
     def setting_row(name, y, caption, down_op, up_op, value_id):
-        return [ui(name + " Caption", -210, y, 460, 90, label(caption, 44, align="left")),
-                text_button(name + " Down", 120, y, 120, 100, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 250, y, 150, 90, label("", 44, bold=True), id=value_id),
-                text_button(name + " Up", 380, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+        return [ui(name + " Caption", -225, y, 430, 90, label(caption, 42, align="left")),
+                text_button(name + " Down", 75, y, 120, 100, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 225, y, 170, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 375, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+
+    def sheet(name, extra, children, id):
+        # A full-screen shade keeps the menu behind from showing through the panel's card.
+        shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
+        card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
+        return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
 
     def switch(name, y, target, type_, op, text_id, id=None):
         return ui(name, 0, y, 820, 110, image("sprites/button"), button(target, type_, op),
                   children=[ui(name + " Text", 0, 0, 780, 100, label("", 48, bold=True), id=text_id)], id=id)
 
-    panel = ui("Settings Panel", 540, 960, 960, 1560, image("sprites/panel"), children=[
+    panel = sheet("Settings Panel", [], [
         ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
         switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
         switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText"),
@@ -105,15 +111,14 @@ def settings_entities():
         switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
         text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
         with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
-    ], active=False, id="settingsPanel")
+    ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
-    keys = ui("Keys Panel", 540, 960, 960, 1560, image("sprites/panel"), {"type": "KeyBindings", "rowWidth": 860},
-              children=[
+    keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
         ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 575, 900, 60, label("Enter: change - then press the new key or pad button", 34, "#9fb4d8")),
+        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key or pad button", 36, "#9fb4d8")),
         text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
         with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
-    ], active=False, id="keysPanel")
+    ], "keysPanel")
     focus_group(keys, None, "@keysBack", 2, "Keys Focus")
     owner = {"name": "Settings", "id": "Settings", "components": [{
         "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",

@@ -1,5 +1,6 @@
 #include "engine/ui/FocusGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,7 @@ namespace eng {
 namespace {
 
 constexpr float kMarkerMargin = 24;  // canvas units the marker stands out round the button
+constexpr float kOffTheWay = 1e6f;   // more than any distance on the canvas
 
 bool IsButton(const Entity& e) {
     const auto* b = e.GetComponent<Button>();
@@ -128,19 +130,26 @@ void FocusGroup::Steer() {
         if (Entity* b = back.get(); b && b->ActiveInHierarchy()) world().Click(*b);
 }
 
-// The nearest button ahead in `direction`, buttons well off to the side counting as farther.
+// The nearest button ahead in `direction` whose extent across the way overlaps the focused
+// one's (straight ahead); only when there is none, the nearest off to the side, a gap across
+// the way counting twice.
 void FocusGroup::Move(Vec2 direction) {
     Entity* from = focused_.get();
     if (!from) return Focus(nullptr);
     const Vec2 at = from->Position().xy();
+    const bool vertical = direction.x == 0;
+    auto across = [vertical](const Entity& e) {
+        const auto* r = e.GetComponent<UiRect>();
+        return (vertical ? r->size.x : r->size.y) * e.LossyScale() / 2;
+    };
     Entity* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (Entity* e : Buttons()) {
         const Vec2 d = e->Position().xy() - at;
         const float ahead = d.x * direction.x + d.y * direction.y;
         if (ahead < 1) continue;
-        const float aside = std::fabs(d.x * direction.y - d.y * direction.x);
-        const float score = ahead + 2 * aside;
+        const float gap = std::max(0.0f, std::fabs(vertical ? d.x : d.y) - across(*from) - across(*e));
+        const float score = gap > 0 ? kOffTheWay + ahead + 2 * gap : ahead;
         if (score < bestScore) {
             bestScore = score;
             best = e;

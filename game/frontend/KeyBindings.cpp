@@ -87,7 +87,7 @@ void KeyBindings::BuildRows() {
         w.AddComponent<eng::UiRect>(*caption)->size = {rowWidth / 2 - 40, rowHeight};
         auto* nameLabel = w.AddComponent<eng::Label>(*caption);
         nameLabel->text = Join(words, " / ");
-        nameLabel->fontSize = 36;
+        nameLabel->fontSize = 32;
         nameLabel->align = "left";
         nameLabel->bold = true;
 
@@ -95,7 +95,7 @@ void KeyBindings::BuildRows() {
         keysBox->SetLocalPosition({rowWidth / 4 - 10, 0, 0});
         w.AddComponent<eng::UiRect>(*keysBox)->size = {rowWidth / 2 - 40, rowHeight};
         auto* keysLabel = w.AddComponent<eng::Label>(*keysBox);
-        keysLabel->fontSize = 36;
+        keysLabel->fontSize = 32;
         keysLabel->align = "right";
         binding->keysText = keysLabel;
 
