@@ -66,12 +66,14 @@ def with_id(entity, id):
     return entity
 
 
-def focus_group(owner, first, back, layer, marker_name):
+def focus_group(owner, first, back, layer, marker_name, space_clicks=True):
     """Lets the keyboard and pad steer the buttons under `owner`: adds the group and its marker,
     the frame shown over the focused button (drawn above everything else)."""
     marker = ui(marker_name, 0, 0, 100, 100, image("sprites/focus"), active=False, id=marker_name, order=5)
-    owner.setdefault("components", []).append({"type": "FocusGroup", "first": first, "back": back,
-                                               "marker": "@" + marker_name, "layer": layer})
+    group = {"type": "FocusGroup", "first": first, "back": back, "marker": "@" + marker_name, "layer": layer}
+    if not space_clicks:
+        group["spaceClicks"] = False
+    owner.setdefault("components", []).append(group)
     owner.setdefault("children", []).append(marker)
     return owner
 
@@ -163,7 +165,8 @@ def menu_scene():
     ]}
     settings_ui, settings_owner = settings_entities()
     canvas["children"] += settings_ui
-    focus_group(canvas, "@playButton", None, 0, "Menu Focus")
+    # Space stays the menu's ray-test key (PointerScript); Enter and pad A press buttons here.
+    focus_group(canvas, "@playButton", None, 0, "Menu Focus", space_clicks=False)
     entities = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
          "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},

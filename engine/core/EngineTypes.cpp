@@ -68,7 +68,8 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("first", &FocusGroup::first)
         .Field("back", &FocusGroup::back)
         .Field("marker", &FocusGroup::marker)
-        .Field("layer", &FocusGroup::layer);
+        .Field("layer", &FocusGroup::layer)
+        .Field("spaceClicks", &FocusGroup::spaceClicks);
     r.Register<Camera>("Camera").Field("pixelsPerUnit", &Camera::pixelsPerUnit).Field("background", &Camera::background);
 }
 

@@ -122,7 +122,7 @@ void FocusGroup::Steer() {
     if (AnyPressed(in, {Key::Left, Key::PadLeft})) return Move({-1, 0});
     if (AnyPressed(in, {Key::Right, Key::PadRight})) return Move({1, 0});
     if (in.KeyPressed(Key::Tab)) return Step(in.KeyHeld(Key::LeftShift) || in.KeyHeld(Key::RightShift) ? -1 : 1);
-    if (AnyPressed(in, {Key::Enter, Key::Space, Key::PadA})) {
+    if (AnyPressed(in, {Key::Enter, Key::PadA}) || (spaceClicks && in.KeyPressed(Key::Space))) {
         if (Entity* f = focused_.get()) world().Click(*f);
         return;
     }

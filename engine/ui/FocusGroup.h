@@ -22,6 +22,8 @@ public:
     Ref<Entity> back;    // clicked on Escape / pad B; null: nothing happens
     Ref<Entity> marker;  // an on-screen element laid over the focused button while this group steers
     int layer = 0;
+    // Space presses the focused button too, unless the menu has its own use for that key.
+    bool spaceClicks = true;
 
     void OnEnable() override;
     void OnDisable() override;

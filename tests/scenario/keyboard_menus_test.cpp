@@ -51,7 +51,14 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
 }
 
 TEST(KeyboardMenus, EnterOrPadAOnPlayStartsTheGame) {
-    for (const char* key : {"Enter", "Space", "PadA"}) {
+    // Space keeps the menu's own use: held, it logs the ray test below the demo cell.
+    {
+        auto s = scenario::Start(KeyTaps(2, {"Space"}), MenuOptions());
+        s->Run(6);
+        EXPECT_EQ(s->world().SceneName(), "Menu");
+        EXPECT_EQ(s->world().log().Lines().back(), "No Hitting");
+    }
+    for (const char* key : {"Enter", "PadA"}) {
         auto s = scenario::Start(KeyTaps(2, {key}), MenuOptions());
         s->Run(6);
         EXPECT_EQ(s->world().SceneName(), "Game") << key;
