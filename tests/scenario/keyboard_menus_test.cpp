@@ -50,6 +50,14 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
     EXPECT_EQ(s->Dump()["focus"], FocusName(w));
 }
 
+TEST(KeyboardMenus, APointerPressMovesTheFocusToItsButton) {
+    auto s = scenario::Start("2 pointer down FxButton\n3 pointer up FxButton\n" + KeyTaps(4, {"Down"}), MenuOptions());
+    s->Run(4);
+    EXPECT_EQ(FocusName(s->world()), "FxButton");
+    s->Run(2);
+    EXPECT_EQ(FocusName(s->world()), "SettingsButton");
+}
+
 TEST(KeyboardMenus, EnterOrPadAOnPlayStartsTheGame) {
     // Space keeps the menu's own use: held, it logs the ray test below the demo cell.
     {
