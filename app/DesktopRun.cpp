@@ -2,19 +2,24 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/StateDump.h"
+#include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
 #include "platform/common/InputRecorder.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlMixer.h"
 
 namespace app {
@@ -24,16 +29,6 @@ struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The user's data folder for the store; SDL makes it if needed. Empty when there is none, and
-// the run then keeps its store in a temporary folder.
-std::filesystem::path PrefFolder() {
-    char* path = SDL_GetPrefPath("cellfall", "cellfall");
-    if (!path) return {};
-    std::filesystem::path folder = path;
-    SDL_free(path);
-    return folder;
-}
-
 // The native main loop's wait between frames.
 void SleepUntilDue(const FrameStep& step) {
     for (;;) {
@@ -41,6 +36,30 @@ void SleepUntilDue(const FrameStep& step) {
         if (ms == 0) return;  // less than a millisecond early is on time
         SDL_Delay(ms);
     }
+}
+
+// Blocks on the event queue until input comes or `wake` (nullopt: input alone).
+void WaitForInputUntil(std::optional<double> wake) {
+    if (!wake) {
+        SDL_WaitEventTimeout(nullptr, -1);
+        return;
+    }
+    const double seconds = *wake - Now();
+    if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+// The native main loop's wait between frames: until the next frame is due while anything
+// moves; while the world is idle, until input comes or the idle time ends, and then the frames
+// skipped meanwhile run back to back, so game time is what the frame clock would have given.
+void WaitForNextFrame(FrameStep& step) {
+    const std::optional<double> wake = step.WakeTime();
+    if (wake && *wake <= Now() + step.WaitTime()) {
+        SleepUntilDue(step);
+        return;
+    }
+    WaitForInputUntil(wake);
+    step.CatchUp();
+    SleepUntilDue(step);
 }
 
 // The full-screen ad's picture. Looked up here rather than through the world's asset store, whose
@@ -77,6 +96,7 @@ struct DesktopRun {
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
+    bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
         host.reset();
@@ -90,6 +110,8 @@ struct DesktopRun {
             if (!recordFile) throw StartFailure(options.recordFile + ": cannot be written");
             recorder = std::make_unique<common::InputRecorder>(recordFile);
         }
+        if (!options.screenshotFile.empty() && !std::ofstream(options.screenshotFile, std::ios::binary | std::ios::trunc))
+            throw StartFailure(options.screenshotFile + ": cannot be written");
         if (!options.dumpFile.empty() && options.dumpFile != "-") {
             dumpFile.open(options.dumpFile, std::ios::binary | std::ios::trunc);
             if (!dumpFile) throw StartFailure(options.dumpFile + ": cannot be written");
@@ -117,7 +139,8 @@ struct DesktopRun {
         start.scene = world.SceneName();
         start.file = options.recordFile;
         for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
-        start.offline = options.offline;
+        // A machine without a network plays as offline, so its replay must be offline too.
+        start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
     }
@@ -125,11 +148,18 @@ struct DesktopRun {
     void Play(const headless::Options& options) {
         eng::World& world = *host->world;
         VideoSession video;
-        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
+        const sdl::RendererChoice choice = sdl::ChooseRenderer(options.renderer);
+        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen, choice);
+        world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
-        while (step.Step()) SleepUntilDue(step);
+        while (step.Step()) WaitForNextFrame(step);
+        std::string why;
+        if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
+            std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";
+            failed = true;
+        }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
@@ -161,14 +191,17 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     DesktopRun run;
     try {
         // Data files are checked, and the first scene built, before any window opens.
-        run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
+        const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                              : UserStoreFolder{};
+        run.host = MakeHost(options, argv0, data.folder);
+        TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.OpenSound();
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);
         run.Finish(options);
-        return 0;
+        return run.failed ? 2 : 0;
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const StartFailure& e) {

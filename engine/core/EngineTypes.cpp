@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/store/StoreNotice.h"
 #include "engine/ui/FocusGroup.h"
 
 namespace eng {
@@ -46,7 +47,9 @@ void RegisterEngineTypes(TypeRegistry& r) {
     r.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("order", &SpriteRenderer::order);
+        .Field("order", &SpriteRenderer::order)
+        .Field("outline", &SpriteRenderer::outline)
+        .Field("outlineWidth", &SpriteRenderer::outlineWidth);
     r.Register<UiRect>("UiRect").Field("size", &UiRect::size).Field("order", &UiRect::order);
     r.Register<Image>("Image").Field("sprite", &Image::sprite).Field("color", &Image::color);
     r.Register<Label>("Label")
@@ -55,6 +58,7 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("color", &Label::color)
         .Field("align", &Label::align)
         .Field("bold", &Label::bold);
+    r.Register<StoreNotice>("StoreNotice").Field("prefix", &StoreNotice::prefix);
     r.Register<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable);
     r.Register<ParticleEffect>("ParticleEffect")
         .Field("color", &ParticleEffect::color)

@@ -1,7 +1,7 @@
 #include "engine/input/PlayerInputMap.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "engine/store/AtomicFile.h"
+#include "engine/store/StoreFile.h"
 
 namespace eng {
 namespace {
@@ -28,7 +28,7 @@ bool SavePlayerInputMap(const InputMap& map, const std::filesystem::path& file, 
         failure = "there is no data folder to keep it in";
         return false;
     }
-    return WriteFileAtomically(file, map.Serialize(), failure);
+    return storefile::Replace(file, map.Serialize(), failure);
 }
 
 }  // namespace eng

@@ -19,8 +19,11 @@ bool IsButton(const Entity& e) {
 
 void Collect(const Entity& e, const Entity& root, std::vector<Entity*>& out) {
     if (!e.alive() || !e.activeSelf()) return;
-    if (&e != &root && e.GetComponent<FocusGroup>()) return;  // a nested menu steers its own buttons
-    if (IsButton(e)) out.push_back(const_cast<Entity*>(&e));
+    if (&e != &root) {
+        if (e.GetComponent<FocusGroup>()) return;  // a nested menu steers its own buttons
+        // The group's own entity may be a button only to take presses off what lies under it.
+        if (IsButton(e)) out.push_back(const_cast<Entity*>(&e));
+    }
     for (Entity* child : e.children()) Collect(*child, root, out);
 }
 
@@ -131,8 +134,8 @@ void FocusGroup::Steer() {
 }
 
 // The nearest button ahead in `direction` whose extent across the way overlaps the focused
-// one's (straight ahead); only when there is none, the nearest off to the side, a gap across
-// the way counting twice.
+// one's (straight ahead); only when there is none, the nearest off to the side (but more ahead
+// than beside), a gap across the way counting twice.
 void FocusGroup::Move(Vec2 direction) {
     Entity* from = focused_.get();
     if (!from) return Focus(nullptr);
@@ -149,6 +152,7 @@ void FocusGroup::Move(Vec2 direction) {
         const float ahead = d.x * direction.x + d.y * direction.y;
         if (ahead < 1) continue;
         const float gap = std::max(0.0f, std::fabs(vertical ? d.x : d.y) - across(*from) - across(*e));
+        if (gap > ahead) continue;  // more beside than ahead: not that way at all
         const float score = gap > 0 ? kOffTheWay + ahead + 2 * gap : ahead;
         if (score < bestScore) {
             bestScore = score;

@@ -24,6 +24,10 @@ public:
     bool shown() const { return shown_; }
 
 private:
+    // Puts the copy (made if there is none) where the piece would come to rest; null when no
+    // copy can be made.
+    Shape* PlaceCopy(Shape& originalShape, Board& gameBoard);
+
     eng::Ref<eng::Entity> GamerControl;
     eng::Ref<GameController> gcontrol;
     eng::Ref<Shape> ghostShape_;

@@ -50,7 +50,7 @@ open_window
 shot menu_focus
 expect_frame Play 540 780 620 170 menu_focus
 
-press Down Down Down Return
+press Up Up Return
 shot settings
 expect_frame Music 540 1450 820 110 settings
 press Down Down Right Return
@@ -63,16 +63,16 @@ press h
 shot keys_rebound
 press Escape Escape
 shot menu_back
-expect_frame Settings 540 215 620 110 menu_back
+expect_frame Settings 170 1835 300 100 menu_back
 close_window
 grep -q '"H"' "$store/input.json" || { echo "FAIL: the rebound key is not in the player's input map"; exit 1; }
 grep -q 'set_repeat_delay_ms 180' "$store/store.txt" || { echo "FAIL: the repeat delay was not kept"; exit 1; }
 
 # A restart plays with the player's keys, and the key panel shows them.
 open_window
-press Down Down Down Return Down Down Down Down Down Return
+press Up Up Return Down Down Down Down Down Return
 shot keys_after_restart
-press Escape Escape Up Up Up Return
+press Escape Escape Down Down Return
 sleep 1.5
 press p
 shot pause_focus

@@ -128,7 +128,7 @@ TEST(KeyRebinding, EveryButtonOfTheMapHasARow) {
     for (const auto& e : fs::directory_iterator(CELLFALL_ASSETS))
         if (e.path().filename() != "input.json") fs::create_directory_symlink(e.path(), assets.path / e.path().filename());
     std::string map = Read(fs::path(CELLFALL_ASSETS) / "input.json");
-    map.replace(map.find("\"buttons\": {") + 12, 0, "\n    \"HardDrop\": [\"Enter\"],");
+    map.replace(map.find("\"buttons\": {") + 12, 0, "\n    \"Boost\": [\"Enter\"],");
     Write(assets.path / "input.json", map);
     auto o = Options("Menu", data.path);
     o.assetsDir = assets.path.string();
@@ -137,7 +137,7 @@ TEST(KeyRebinding, EveryButtonOfTheMapHasARow) {
     // The rotation twins share one row, named after the first of them.
     for (const auto& [name, keys] : s->world().input().map().buttons)
         EXPECT_TRUE(name == "ToggleRotation" || s->world().FindByName("Bind" + name)) << name;
-    EXPECT_EQ(s->world().FindByName("BindHardDropKeys")->GetComponent<eng::Label>()->text, "Enter");
+    EXPECT_EQ(s->world().FindByName("BindBoostKeys")->GetComponent<eng::Label>()->text, "Enter");
 }
 
 TEST(KeyRebinding, ACopyThatCannotBeUsedIsReportedOnceAndKept) {

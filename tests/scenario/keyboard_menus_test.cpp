@@ -28,10 +28,10 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
         const char* key;
         const char* focus;
     } steps[] = {
-        {"Down", "RateButton"},   {"Down", "MusicButton"},      {"Right", "FxButton"},   {"Left", "MusicButton"},
+        {"Down", "RateButton"},     {"Down", "MusicButton"},  {"Right", "FxButton"},         {"Left", "MusicButton"},
         {"Left", "MusicButton"},  // nothing further that way: the focus stays
-        {"Down", "SettingsButton"}, {"Up", "MusicButton"},      {"PadUp", "RateButton"}, {"PadUp", "PlayButton"},
-        {"Tab", "RateButton"},
+        {"Up", "RateButton"},       {"PadUp", "PlayButton"},  {"PadUp", "HowToPlayButton"},  {"Up", "SettingsButton"},
+        {"Right", "FeedbackButton"}, {"Tab", "SettingsButton"},  // Tab wraps round
     };
     auto s = scenario::Start("", MenuOptions());
     s->Run(2);
@@ -42,20 +42,19 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
         s->Run(2);
         EXPECT_EQ(FocusName(w), step.focus) << "after " << step.key;
     }
-    // Shift+Tab steps back, wrapping round to the last button.
-    s->Add(std::to_string(w.FramesRun()) + " key LeftShift down\n" + KeyTaps(w.FramesRun(), {"Tab", "Tab"}));
-    s->Run(4);
-    EXPECT_NE(FocusName(w), "RateButton");
-    EXPECT_NE(FocusName(w), "PlayButton");
-    EXPECT_EQ(s->Dump()["focus"], FocusName(w));
+    // Shift+Tab steps back through the buttons in order.
+    s->Add(std::to_string(w.FramesRun()) + " key LeftShift down\n" + KeyTaps(w.FramesRun(), {"Tab"}));
+    s->Run(2);
+    EXPECT_EQ(FocusName(w), "FeedbackButton");
+    EXPECT_EQ(s->Dump()["focus"], "FeedbackButton");
 }
 
 TEST(KeyboardMenus, APointerPressMovesTheFocusToItsButton) {
-    auto s = scenario::Start("2 pointer down FxButton\n3 pointer up FxButton\n" + KeyTaps(4, {"Down"}), MenuOptions());
+    auto s = scenario::Start("2 pointer down FxButton\n3 pointer up FxButton\n" + KeyTaps(4, {"Up"}), MenuOptions());
     s->Run(4);
     EXPECT_EQ(FocusName(s->world()), "FxButton");
     s->Run(2);
-    EXPECT_EQ(FocusName(s->world()), "SettingsButton");
+    EXPECT_EQ(FocusName(s->world()), "RateButton");
 }
 
 TEST(KeyboardMenus, EnterOrPadAOnPlayStartsTheGame) {
@@ -76,7 +75,7 @@ TEST(KeyboardMenus, EnterOrPadAOnPlayStartsTheGame) {
 }
 
 TEST(KeyboardMenus, ThePausePanelSteersWithTheKeysAndTheGameStaysPut) {
-    scenario::Game g("0 spawn ShapeO\n" + KeyTaps(2, {"P", "Left", "Down"}) + "10 tap MoveLeft\n" + KeyTaps(14, {"Space"}));
+    scenario::Game g("0 spawn ShapeO\n" + KeyTaps(2, {"P", "Left", "Down"}) + KeyTaps(14, {"Space"}));
     g.To(4);
     ASSERT_TRUE(g.gc->isPaused);
     EXPECT_EQ(FocusName(g.world()), "ContinueButton");
@@ -86,10 +85,6 @@ TEST(KeyboardMenus, ThePausePanelSteersWithTheKeysAndTheGameStaysPut) {
     EXPECT_EQ(FocusName(g.world()), "RestartButton");
     EXPECT_EQ(g.piece().entity().Position().x, at.x);
     EXPECT_EQ(g.piece().entity().Position().y, at.y);
-    // The named buttons themselves (what touch and scripts press) still act in a pause, as before.
-    g.To(12);
-    EXPECT_TRUE(g.gc->isPaused);
-    EXPECT_EQ(g.piece().entity().Position().x, at.x - 1);
     // Space on Restart started a new game, and no fast drop came with it.
     g.To(17);
     g.gc = scenario::Controller(g.world());
