@@ -2,6 +2,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/ui/FocusGroup.h"
 
 namespace eng {
 
@@ -17,6 +18,12 @@ void Button::Click() {
     // Copy: an operation may load a scene or destroy this button.
     const std::vector<ButtonBinding> bindings = onClick;
     for (const auto& b : bindings) world().CallBinding(b);
+}
+
+void Button::OnPointerDown() {
+    if (!interactable) return;
+    for (Entity* e = entity().parent(); e; e = e->parent())
+        if (auto* group = e->GetComponent<FocusGroup>()) return group->Focus(&entity());
 }
 
 void ParticleEffect::Play() {
