@@ -13,6 +13,8 @@
 #include "engine/core/Assets.h"
 #include "game/GameHooks.h"
 #include "platform/sdl/AdOverlay.h"
+#include "platform/sdl/LayoutFollower.h"
+#include "platform/sdl/PortraitFrame.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/EventFeeder.h"
@@ -142,8 +144,9 @@ struct DesktopRun {
         long painted = 0;
         std::optional<std::uint64_t> shown;
         sdl::EventFeeder::Hooks hooks;
-        hooks.mouseToCanvas = sdl::DesktopWindow::MouseToCanvas;
-        hooks.fingerToCanvas = sdl::DesktopWindow::FingerToCanvas;
+        hooks.mouseToCanvas = [&world](float x, float y) { return sdl::DesktopWindow::MouseToCanvas(x, y, world.layout().Canvas()); };
+        hooks.fingerToCanvas = [&world](float x, float y) { return sdl::DesktopWindow::FingerToCanvas(x, y, world.layout().Canvas()); };
+        hooks.canvasToAds = [&world](eng::Vec2 at) { return sdl::PortraitFrame(world.layout().Canvas()).FromCanvas(at); };
         hooks.toggleFullscreen = [&window, &mustPaint] {
             window.ToggleFullscreen();
             mustPaint = true;
@@ -178,12 +181,14 @@ struct DesktopRun {
         };
 
         sdl::FrameClock clock(1.0 / options.fps);
+        sdl::LayoutFollower layout(window, world);
         while (!options.frames || world.FramesRun() < *options.frames) {
             SleepUntilDue(clock);
             world.input().BeginFrame();
             SDL_Event event;
             while (SDL_PollEvent(&event)) feeder.Feed(event);
             if (feeder.QuitRequested()) break;
+            if (layout.Follow()) mustPaint = true;
             const double seconds = clock.Tick(Now());
             if (recorder) recorder->FrameTime(world.FramesRun(), seconds);
             world.RunFrame(seconds, draw);

@@ -48,6 +48,7 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     eng::World& w = *host->world;
     w.assets().SetRoot(host->assets);
     w.SetSceneFolder(host->assets / "scenes");
+    w.layout().SetScreen(options.screenWidth, options.screenHeight);
     w.random().Seed(options.seed);
     w.input().SetMap(eng::InputMap::Load(host->assets / "input.json"));
 

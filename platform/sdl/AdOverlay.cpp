@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 #include "platform/sdl/AdLayout.h"
+#include "platform/sdl/PortraitFrame.h"
 #include "platform/sdl/TextFit.h"
 
 namespace sdl {
@@ -111,7 +112,11 @@ void AddAdItems(const eng::AdScreen& screen, const eng::SpriteAsset* picture, Dr
 }
 
 void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& list) {
-    if (const eng::AdNetwork* network = world.Service<eng::AdNetwork>()) AddAdItems(network->Screen(), picture, list);
+    const eng::AdNetwork* network = world.Service<eng::AdNetwork>();
+    if (!network) return;
+    DrawList portrait;
+    AddAdItems(network->Screen(), picture, portrait);
+    PortraitFrame(list.canvas).Append(portrait, list);
 }
 
 }  // namespace sdl

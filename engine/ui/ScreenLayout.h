@@ -1,0 +1,79 @@
+#pragma once
+// Which of a scene's two layouts is shown. Every scene is laid out for a portrait phone screen;
+// a scene may also carry a landscape layout (its "landscape" block: a canvas size and, for
+// named objects, the position, scale, on-screen size or camera zoom to use instead). The screen's
+// shape picks one, at start and on every resize; game code never knows which.
+// Objects of the game's rules (cells, the spawner, the preview and hold slots) are not moved by a
+// layout, only the camera and on-screen elements, so the game plays the same in both.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Entity;
+class LoadContext;
+
+enum class Orientation { Portrait, Landscape };
+
+// Landscape when the screen is wider than tall.
+Orientation OrientationOf(int screenWidth, int screenHeight);
+const char* OrientationName(Orientation o);
+
+// What the landscape layout changes on one object.
+struct LayoutOverride {
+    Ref<Entity> object;
+    std::optional<Vec3> position;      // local position
+    std::optional<float> scale;        // local scale
+    std::optional<Vec2> size;          // UiRect.size
+    std::optional<float> pixelsPerUnit;  // Camera.pixelsPerUnit
+};
+
+struct LandscapeLayout {
+    Vec2 canvas;
+    std::vector<LayoutOverride> overrides;
+};
+
+// Reads a scene's "landscape" block; references resolve through `ctx`. Throws DataError.
+LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where);
+
+class ScreenLayout {
+public:
+    static constexpr Vec2 kPortraitCanvas{1080, 1920};
+
+    // The screen in pixels; switches the layout when its shape asks for the other one.
+    void SetScreen(int width, int height);
+    // The layouts of a scene just built: `landscape` is empty when the scene has only its portrait
+    // layout. Shows the one the screen asks for.
+    void SetScene(std::optional<LandscapeLayout> landscape);
+
+    // What is shown: landscape only when the screen asks for it and the scene has one.
+    Orientation shown() const { return shown_; }
+    Orientation asked() const { return asked_; }
+    // Canvas units of the layout shown (origin bottom left, y up).
+    Vec2 Canvas() const { return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas; }
+    // Counts switches, so a backend can tell that the picture's frame changed.
+    int changes() const { return changes_; }
+
+private:
+    struct Saved {
+        Vec3 position;
+        float scale = 1;
+        Vec2 size;
+        float pixelsPerUnit = 0;
+    };
+    void Show(Orientation o);
+
+    Orientation asked_ = Orientation::Portrait;
+    Orientation shown_ = Orientation::Portrait;
+    std::optional<LandscapeLayout> landscape_;
+    std::vector<Saved> portrait_;  // the scene's own values of what the overrides change
+    int changes_ = 0;
+};
+
+}  // namespace eng
