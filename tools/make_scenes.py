@@ -314,7 +314,9 @@ def game_landscape():
         # The game-over panel is taller than the screen: shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, scale=0.88),
     ]
-    return {"canvas": list(LAND_CANVAS), "objects": objects}
+    touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
+             ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch}
 
 
 def menu_landscape():

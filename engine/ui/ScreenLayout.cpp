@@ -1,6 +1,8 @@
 #include "engine/ui/ScreenLayout.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Entity.h"
 #include "engine/core/SceneLoader.h"
@@ -23,7 +25,7 @@ const char* OrientationName(Orientation o) { return o == Orientation::Landscape 
 
 LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
     if (!j.is_object()) throw DataError(where + ": expected {\"canvas\": [w, h], \"objects\": [...]}");
-    SceneLoader::OnlyKeys(j, {"canvas", "objects", "about"}, where);
+    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "about"}, where);
     LandscapeLayout layout;
     if (!j.contains("canvas")) throw DataError(where + ": needs a \"canvas\" size");
     layout.canvas = codec::Codec<Vec2>::Load(j["canvas"], ctx, where + ".canvas");
@@ -31,6 +33,15 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
         if (!(side >= 1 && side <= kMaxCanvasSide))
             throw DataError(where + ".canvas: each side must be from 1 to 16384");
     if (layout.canvas.x <= layout.canvas.y) throw DataError(where + ".canvas: a landscape canvas is wider than tall");
+    if (j.contains("touchOnly")) {
+        const auto& touch = j["touchOnly"];
+        if (!touch.is_array()) throw DataError(where + ".touchOnly: expected a list of \"@name\" references");
+        for (std::size_t i = 0; i < touch.size(); ++i) {
+            const std::string w = where + ".touchOnly[" + std::to_string(i) + "]";
+            if (!touch[i].is_string()) throw DataError(w + ": expected a \"@name\" reference");
+            layout.touchOnly.emplace_back(ctx.ResolveEntity(touch[i].get<std::string>(), w));
+        }
+    }
     if (!j.contains("objects")) return layout;
     const auto& list = j["objects"];
     if (!list.is_array()) throw DataError(where + ".objects: expected a list");
@@ -57,6 +68,14 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
         layout.overrides.push_back(std::move(r));
     }
     return layout;
+}
+
+bool ScreenLayout::TouchSeen() { return !std::exchange(touchSeen_, true); }
+
+bool ScreenLayout::Hidden(const Entity& e) const {
+    if (touchSeen_ || shown_ != Orientation::Landscape) return false;
+    return std::any_of(landscape_->touchOnly.begin(), landscape_->touchOnly.end(),
+                       [&](const Ref<Entity>& t) { return t.get() == &e; });
 }
 
 void ScreenLayout::SetScreen(int width, int height) {

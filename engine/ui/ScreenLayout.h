@@ -37,6 +37,9 @@ struct LayoutOverride {
 struct LandscapeLayout {
     Vec2 canvas;
     std::vector<LayoutOverride> overrides;
+    // The on-screen touch controls: in this layout shown only once a touch has been seen (or on a
+    // touch screen), so that keyboard and mouse play has the screen to itself.
+    std::vector<Ref<Entity>> touchOnly;
 };
 
 // Reads a scene's "landscape" block; references resolve through `ctx`. Throws DataError.
@@ -60,6 +63,14 @@ public:
     // Counts switches, so a backend can tell that the picture's frame changed.
     int changes() const { return changes_; }
 
+    // A finger touched the screen (or the device has a touch screen): the touch controls show
+    // from now on, in every scene. Returns true the first time.
+    bool TouchSeen();
+    bool touchSeen() const { return touchSeen_; }
+    // Whether `e` is left out of the picture and of hit tests: a touch control of the landscape
+    // layout before any touch. The object itself stays as the game has it.
+    bool Hidden(const Entity& e) const;
+
 private:
     struct Saved {
         Vec3 position;
@@ -74,6 +85,7 @@ private:
     std::optional<LandscapeLayout> landscape_;
     std::vector<Saved> portrait_;  // the scene's own values of what the overrides change
     int changes_ = 0;
+    bool touchSeen_ = false;
 };
 
 }  // namespace eng

@@ -10,10 +10,10 @@
 namespace sdl {
 namespace {
 
-void CollectElements(eng::Entity& e, std::vector<ScreenElement>& out) {
-    if (!e.alive() || !e.activeSelf()) return;
+void CollectElements(const eng::ScreenLayout& layout, eng::Entity& e, std::vector<ScreenElement>& out) {
+    if (!e.alive() || !e.activeSelf() || layout.Hidden(e)) return;
     if (auto* rect = e.GetComponent<eng::UiRect>(); rect && rect->enabled()) out.push_back({&e, rect});
-    for (eng::Entity* child : e.children()) CollectElements(*child, out);
+    for (eng::Entity* child : e.children()) CollectElements(layout, *child, out);
 }
 
 // A box centred on a canvas point (y up) as the renderer's top-left rectangle (y down).
@@ -137,7 +137,7 @@ struct Hasher {
 std::vector<ScreenElement> ScreenElements(const eng::World& world) {
     std::vector<ScreenElement> out;
     for (eng::Entity* e : world.entities())
-        if (e->alive() && !e->isTemplate() && !e->parent()) CollectElements(*e, out);
+        if (e->alive() && !e->isTemplate() && !e->parent()) CollectElements(world.layout(), *e, out);
     std::stable_sort(out.begin(), out.end(), [](const ScreenElement& a, const ScreenElement& b) { return a.rect->order < b.rect->order; });
     return out;
 }

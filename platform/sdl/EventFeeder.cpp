@@ -119,6 +119,8 @@ void EventFeeder::Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {
     auto it = fingers_.find(key);
     if (type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) return;
+        // A finger: the touch controls show from now on (the mouse's stand-in touches do not count).
+        if (world_.layout().TouchSeen()) world_.RequestRedraw();
         const int id = FreeTouchId();
         fingers_[key] = id;
         TouchDown(id, at);

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/core/World.h"
 #include "platform/sdl/DesktopWindow.h"
 
 namespace sdl {
 
 LayoutFollower::LayoutFollower(DesktopWindow& window, eng::World& world) : window_(window), world_(world) {
+    // On a touch screen the touch controls show from the start.
+    if (SDL_GetNumTouchDevices() > 0) world_.layout().TouchSeen();
     canvas_ = world_.layout().Canvas();
     window_.SetCanvas(canvas_);
     Follow();

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the scene's layout in step with the window's shape: a window wider than tall shows the
 // landscape layout, at start, on every resize and on switching to full screen; the renderer's
-// canvas follows the layout (a scene loaded meanwhile may show the other one).
+// canvas follows the layout (a scene loaded meanwhile may show the other one). A touch screen
+// shows the touch controls from the start.
 #include "engine/core/Math.h"
 
 namespace eng {

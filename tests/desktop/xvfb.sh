@@ -12,3 +12,32 @@ start_xvfb() {
   local _
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# A window test's scratch folder and processes, gone on exit: sets work, game and xvfb.
+window_test_scratch() {
+  work=$(mktemp -d)
+  game=""
+  xvfb=""
+  trap '[ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# Replays a window's recording headless and fails unless both runs end in the same state (the
+# window's own "desktop: " log lines aside: how many frames it painted, which layout it showed).
+#   replay_headless BINARY RECORDING FRAMES WINDOW_DUMP HEADLESS_DUMP
+replay_headless() {
+  local replay
+  replay=$(head -1 "$2" | sed 's/.*replay with: cellfall //')
+  # shellcheck disable=SC2086
+  "$1" $replay --frames "$3" --dump "$5"
+  python3 - "$4" "$5" <<'PY'
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:3])
+a["log"] = [l for l in a["log"] if not l.startswith("desktop: ")]
+if a != b:
+    for k in a:
+        if a.get(k) != b.get(k):
+            print("differs:", k)
+    sys.exit("FAIL: the replay of the recording did not reach the window's state")
+print("replay: identical dumps after", a["frame"], "frames")
+PY
+}

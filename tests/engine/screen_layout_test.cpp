@@ -112,6 +112,9 @@ TEST_F(ScreenLayoutTest, BadLandscapeBlocksNameTheFileAndThePlace) {
         {R"({"canvas": [1920, 1080], "objects": [{"object": "@Main Camera", "size": [1, 1]}]})", "objects[0].size: the object has no UiRect"},
         {R"({"canvas": [1920, 1080], "objects": [{"object": "@Box", "pixelsPerUnit": 40}]})", "objects[0].pixelsPerUnit: the object has no Camera"},
         {R"({"canvas": [1920, 1080], "objects": [{"object": "@Main Camera", "pixelsPerUnit": 0}]})", "objects[0].pixelsPerUnit: must be above 0"},
+        {R"({"canvas": [1920, 1080], "touchOnly": "@Box"})", "landscape.touchOnly: expected a list"},
+        {R"({"canvas": [1920, 1080], "touchOnly": [3]})", "landscape.touchOnly[0]: expected a \"@name\" reference"},
+        {R"({"canvas": [1920, 1080], "touchOnly": ["@Nobody"]})", "landscape.touchOnly[0]:"},
     };
     for (const auto& c : cases) {
         try {
