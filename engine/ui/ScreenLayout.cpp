@@ -80,7 +80,10 @@ bool ScreenLayout::Hidden(const Entity& e) const {
 
 void ScreenLayout::SetScreen(int width, int height) {
     asked_ = OrientationOf(width, height);
-    Show(landscape_ ? asked_ : Orientation::Portrait);
+    const Orientation target = landscape_ ? asked_ : Orientation::Portrait;
+    if (target == shown_) return;
+    Show(target);
+    ++changes_;
 }
 
 void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape) {
@@ -99,15 +102,13 @@ void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape) {
             }
             portrait_.push_back(s);
         }
+        if (asked_ == Orientation::Landscape) Show(Orientation::Landscape);
     }
-    Show(landscape_ ? asked_ : Orientation::Portrait);
     if (shown_ != before) ++changes_;
 }
 
 void ScreenLayout::Show(Orientation o) {
-    if (o == shown_) return;
     shown_ = o;
-    ++changes_;
     if (!landscape_) return;
     const bool land = o == Orientation::Landscape;
     for (std::size_t i = 0; i < landscape_->overrides.size(); ++i) {

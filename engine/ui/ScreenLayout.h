@@ -60,7 +60,7 @@ public:
     Orientation asked() const { return asked_; }
     // Canvas units of the layout shown (origin bottom left, y up).
     Vec2 Canvas() const { return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas; }
-    // Counts switches, so a backend can tell that the picture's frame changed.
+    // Counts switches between the two layouts shown.
     int changes() const { return changes_; }
 
     // A finger touched the screen (or the device has a touch screen): the touch controls show
@@ -78,6 +78,7 @@ private:
         Vec2 size;
         float pixelsPerUnit = 0;
     };
+    // Puts every override's object in `o`'s place (the landscape values or the saved portrait ones).
     void Show(Orientation o);
 
     Orientation asked_ = Orientation::Portrait;
