@@ -89,6 +89,15 @@ sleep 0.3
 shot landscape-1280x720
 check_landscape landscape-1280x720
 [ "$ww" -eq 1280 ] && [ "$wh" -eq 720 ] || fail "the window is ${ww}x${wh}, not 1280x720"
+# The pause panel stands over the middle of the landscape canvas, whole.
+xdotool key p
+sleep 0.4
+shot landscape-pause
+panel=$(measure mean 1920 1080 960 540 600 700 landscape-pause)
+title=$(measure maxima 1920 1080 960 830 600 100 landscape-pause)
+echo "landscape-pause: panel $panel, its title's brightest $title"
+is "$panel > 0.15 && $title > 0.8" || fail "landscape-pause: no pause panel in the middle"
+xdotool key p
 
 xdotool key F11
 xdotool windowsize "$win" 1920 1080 windowmove "$win" 0 0
