@@ -72,7 +72,9 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::EndFixedStep() {
+void Input::EndFixedStep() { ForgetFixedPresses(); }
+
+void Input::ForgetFixedPresses() {
     for (auto& s : keys_) s.fixedLatch = false;
     for (auto& [n, b] : buttons_) b.state.fixedLatch = false;
 }
@@ -181,6 +183,17 @@ void Input::ReleaseAll() {
     axisOverride_.clear();
     for (auto& t : touches_)
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Cancelled;
+}
+
+bool Input::AnyHeld() const {
+    if (!touches_.empty()) return true;
+    for (const State& k : keys_)
+        if (k.held) return true;
+    for (const auto& [name, b] : buttons_)
+        if (b.direct && b.state.held) return true;
+    for (const auto& [name, value] : axisOverride_)
+        if (value != 0) return true;
+    return false;
 }
 
 }  // namespace eng

@@ -47,6 +47,9 @@ public:
     void BeginFrame();
     void SetFixedPhase(bool inFixedStep) { inFixed_ = inFixedStep; }
     void EndFixedStep();
+    // The presses so far no longer reach the next fixed step: a game that stood still (paused)
+    // must not act on what was pressed meanwhile once its clock runs again.
+    void ForgetFixedPresses();
 
     // Feeding, from backends and input scripts.
     void SetKey(Key key, bool down);
@@ -65,6 +68,8 @@ public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
     bool AnyActivity() const { return activity_; }  // something changed this frame
+    // A key, button or touch is down, or an axis is pushed: the game may act on it every frame.
+    bool AnyHeld() const;
 
 private:
     struct State {

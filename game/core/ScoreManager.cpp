@@ -34,7 +34,7 @@ void ScoreManager::OnFixedStep() {
     if (score_ > highscore) highscore = score_;
     // The store writes its file only when the value really changed.
     world().store().Set(kHighscoreKey, highscore);
-    SetText(hscoreText, std::to_string(highscore));
+    SetText(hscoreText, PadZero(highscore, 5));  // as wide as the score beside it
 }
 
 void ScoreManager::ScoreLines(int n) {
@@ -62,6 +62,13 @@ void ScoreManager::UpdateUIText() {
 void ScoreManager::Reset() {
     lines_ = linesPerLevel + 1;
     level = 1;
+    UpdateUIText();
+}
+
+void ScoreManager::CarryOn(int score, int carriedLevel, int lines) {
+    score_ = std::max(0, score);
+    level = std::max(1, carriedLevel);
+    lines_ = std::max(1, lines);
     UpdateUIText();
 }
 

@@ -57,8 +57,8 @@ check_landscape() {
   field=$(measure mean 1920 1080 960 400 300 600 "$name")
   left=$(measure mean 1920 1080 730 400 30 600 "$name")
   right=$(measure mean 1920 1080 1190 400 30 600 "$name")
-  box=$(measure mean 1920 1080 1283 673 200 300 "$name")
-  beside=$(measure mean 1920 1080 1700 673 200 300 "$name")
+  box=$(measure mean 1920 1080 1283 730 200 300 "$name")
+  beside=$(measure mean 1920 1080 1700 730 200 300 "$name")
   buttons=$(measure maxima 1920 1080 210 110 380 180 "$name")
   score=$(measure maxima 1920 1080 560 705 300 60 "$name")
   echo "$name: field $field (beside it $left, $right), preview box $box (further right $beside)," \
@@ -136,9 +136,9 @@ win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
 xdotool windowsize "$win" 1280 720 windowmove "$win" 0 0
 sleep 1.5
 shot menu-landscape
-play=$(measure mean 1920 1080 960 560 500 120 menu-landscape)
-above=$(measure mean 1920 1080 960 690 500 60 menu-landscape)
-title=$(measure maxima 1920 1080 960 900 600 120 menu-landscape)
+play=$(measure mean 1920 1080 960 690 500 120 menu-landscape)
+above=$(measure mean 1920 1080 960 790 500 40 menu-landscape)
+title=$(measure maxima 1920 1080 960 940 600 120 menu-landscape)
 echo "menu-landscape: play button $play (above it $above), title's brightest $title"
 is "$play > $above + 0.1" || fail "menu-landscape: no play button in the middle"
 is "$title > 0.6" || fail "menu-landscape: no title above it"

@@ -1,5 +1,5 @@
-# Sourced by the window tests: checks the tools a test needs (see ../need_tools.sh) and starts a
-# private Xvfb, by default with the game's portrait screen.
+# Sourced by the window tests: checks the tools a test needs (see ../need_tools.sh), starts a
+# private Xvfb (by default with the game's portrait screen), and a recorded game in it.
 #   need_tools Xvfb xdotool ...
 #   start_xvfb FIRST_DISPLAY [WxH]   (sets DISPLAY and xvfb; the caller kills "$xvfb" on exit)
 source "$(dirname "${BASH_SOURCE[0]}")/../need_tools.sh"
@@ -23,12 +23,12 @@ window_test_scratch() {
 
 # Replays a window's recording headless and fails unless both runs end in the same state (the
 # window's own "desktop: " log lines aside: how many frames it painted, which layout it showed).
-#   replay_headless BINARY RECORDING FRAMES WINDOW_DUMP HEADLESS_DUMP
+#   replay_headless BINARY RECORDING FRAMES WINDOW_DUMP HEADLESS_DUMP [MORE OPTIONS...]
 replay_headless() {
   local replay
   replay=$(head -1 "$2" | sed 's/.*replay with: cellfall //')
   # shellcheck disable=SC2086
-  "$1" $replay --frames "$3" --dump "$5"
+  "$1" $replay "${@:6}" --frames "$3" --dump "$5"
   python3 - "$4" "$5" <<'PY'
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:3])
@@ -40,4 +40,17 @@ if a != b:
     sys.exit("FAIL: the replay of the recording did not reach the window's state")
 print("replay: identical dumps after", a["frame"], "frames")
 PY
+}
+
+# Starts the game in "Game" with seed SEED for FRAMES frames, recording the play into
+# $out/PREFIX-recording.txt and the last state into $out/PREFIX-window.json (needs bin, out and
+# store); sets game, win, its place wx wy and width ww, and cx cy, a point over the field.
+#   start_recorded_game SEED FRAMES PREFIX
+start_recorded_game() {
+  "$bin" --scene Game --seed "$1" --store "$store" --set-store kayit_fx=1 --frames "$2" \
+    --record "$out/$3-recording.txt" --dump "$out/$3-window.json" >"$out/$3-window.log" 2>&1 &
+  game=$!
+  win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
+  read -r wx wy ww < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}END{print x, y, w}')
+  cx=$((wx + ww / 2)); cy=$((wy + ww))
 }

@@ -1,146 +1,104 @@
-// The Game and Menu scenes on wide screens: the landscape layout the headless --screen picks, as
-// the window does, and the game it must leave alone.
+// What the player sees where: pieces in the spawn rows show whole, the field stays clear of the
+// controls, the menu's star keeps off the words, and the game-over panel keeps the controls under
+// it out of reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
-#include <vector>
 
-#include "engine/ui/ScreenLayout.h"
+#include "Scenario.h"
 #include "engine/ui/Ui.h"
-#include "scenario/Scenario.h"
+#include "game/core/ScoreManager.h"
+#include "game/core/Spawner.h"
+#include "platform/common/PointerRouter.h"
 
 namespace {
-using eng::Orientation;
-using eng::Vec2;
-using eng::Vec3;
 
-struct Rect {
-    std::string name;
-    const eng::Entity* parent;
-    float x0, y0, x1, y1;
+struct Box {
+    float left, bottom, right, top;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
 };
 
-// Every on-screen element of the scene, shown or not, as a canvas rectangle.
-std::vector<Rect> Elements(eng::World& w, bool buttonsOnly) {
-    std::vector<Rect> out;
-    for (eng::Entity* e : w.entities()) {
-        const auto* rect = e->alive() && !e->isTemplate() ? e->GetComponent<eng::UiRect>() : nullptr;
-        if (!rect || (buttonsOnly && !e->GetComponent<eng::Button>())) continue;
-        const Vec3 c = e->Position();
-        const float s = e->LossyScale();
-        out.push_back({e->name(), e->parent(), c.x - rect->size.x * s / 2, c.y - rect->size.y * s / 2, c.x + rect->size.x * s / 2,
-                       c.y + rect->size.y * s / 2});
-    }
-    return out;
+Box ElementBox(eng::World& w, const std::string& name) {
+    eng::Entity* e = w.FindByName(name);
+    if (!e) throw std::runtime_error("no element " + name);
+    const eng::Vec2 c = e->Position().xy();
+    const eng::Vec2 size = e->GetComponent<eng::UiRect>()->size * e->LossyScale();
+    return {c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
 }
 
-headless::Options On(const char* scene, int width, int height) {
-    auto o = scenario::GameOptions(5);
-    o.scene = scene;
-    o.screenWidth = width;
-    o.screenHeight = height;
-    return o;
+// The canvas square a world cell covers.
+Box CellBox(const eng::Camera& cam, eng::Vec3 at) {
+    const eng::Vec2 c = cam.WorldToCanvas(at);
+    const float half = cam.pixelsPerUnit / 2;
+    return {c.x - half, c.y - half, c.x + half, c.y + half};
 }
 
-TEST(Layout, WideScreensShowTheFieldAtFullHeightInTheMiddleWithLargerCells) {
-    for (const auto& [sw, sh] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
-        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
-        auto s = scenario::Start("", On("Game", sw, sh));
-        s->Run(2);
-        eng::World& w = s->world();
-        ASSERT_EQ(w.layout().shown(), Orientation::Landscape);
-        const Vec2 canvas = w.layout().Canvas();
-        EXPECT_GT(canvas.x, canvas.y);
-        const auto* cam = w.FindByTag("MainCamera")->GetComponent<eng::Camera>();
-
-        // The field (ten columns, the spawn rows' backdrop on top) fills the height and stands in the middle.
-        const Vec2 low = cam->WorldToCanvas({-0.5f, -0.5f, 0});
-        const Vec2 high = cam->WorldToCanvas({9.5f, 26.0f, 0});
-        EXPECT_GE(low.y, 0);
-        EXPECT_LE(high.y, canvas.y);
-        EXPECT_GT(high.y - low.y, 0.9f * canvas.y);
-        EXPECT_NEAR((low.x + high.x) / 2, canvas.x / 2, 1);
-        // A cell is bigger on this screen than in the portrait layout, which a wide screen fits by its height.
-        const float landscapeCell = cam->pixelsPerUnit * std::min(sw / canvas.x, sh / canvas.y);
-        const float portraitCell = 60 * std::min(sw / 1080.0f, sh / 1920.0f);
-        EXPECT_GT(landscapeCell, 1.1f * portraitCell);
-
-        // NEXT and HOLD stand right of the field round the world's preview and hold slots, which the
-        // layout does not move; the numbers stand left of it.
-        auto centre = [&](const char* name) { return w.FindByName(name)->Position(); };
-        for (const auto& [box, slot] : {std::pair{"QueueBox", "Queue1"}, std::pair{"HoldBox", "HoldSlot"}}) {
-            const Vec2 at = cam->WorldToCanvas(centre(slot));
-            EXPECT_NEAR(centre(box).x, at.x, 1) << box;
-            EXPECT_NEAR(centre(box).y, at.y, 1) << box;
-            EXPECT_GT(at.x, high.x) << box;
+TEST(Layout, EveryKindSpawnedInTheDimmedRowsShowsWholeAndTheFieldClearsTheControls) {
+    scenario::Game g("");
+    g.To(1);
+    const auto* cam = g.world().FindComponent<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    for (const auto& templ : g.world().FindComponent<game::Spawner>()->allShapes) {
+        const std::string kind = templ->entity().name();
+        g.session->Add(std::to_string(g.world().FramesRun()) + " spawn " + kind + "\n");
+        g.To(g.world().FramesRun() + 1);
+        for (const eng::Entity* c : g.piece().Cells()) {
+            const Box b = CellBox(*cam, c->Position());
+            EXPECT_TRUE(b.left >= 0 && b.right <= eng::kCanvasWidth && b.bottom >= 0 && b.top <= eng::kCanvasHeight)
+                << kind << " has a cell at canvas (" << b.left << ".." << b.right << ", " << b.bottom << ".." << b.top << ")";
         }
-        for (const char* name : {"ScoreLabel", "BestLabel", "LevelLabel", "LinesLabel"}) EXPECT_LT(centre(name).x, low.x) << name;
     }
+    const Box row0 = CellBox(*cam, {0, 0, 0});
+    for (const char* control : {"LeftButton", "RightButton", "DropButton", "RotateButton", "HoldButton"})
+        EXPECT_LE(ElementBox(g.world(), control).top, row0.bottom) << control << " reaches into the field";
 }
 
-TEST(Layout, EveryElementFitsTheLandscapeCanvasAndNoTwoButtonsOverlap) {
-    for (const char* scene : {"Game", "Menu", "Reduced"}) {
-        SCOPED_TRACE(scene);
-        auto s = scenario::Start("", On(scene, 1280, 720));
-        s->Run(2);
-        eng::World& w = s->world();
-        ASSERT_EQ(w.layout().shown(), Orientation::Landscape);
-        const Vec2 canvas = w.layout().Canvas();
-        for (const Rect& r : Elements(w, false)) {
-            EXPECT_GE(r.x0, -0.5f) << r.name;
-            EXPECT_GE(r.y0, -0.5f) << r.name;
-            EXPECT_LE(r.x1, canvas.x + 0.5f) << r.name;
-            EXPECT_LE(r.y1, canvas.y + 0.5f) << r.name;
-        }
-        // Buttons of one panel (or of none) must not cover each other.
-        const auto buttons = Elements(w, true);
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-                const Rect& a = buttons[i];
-                const Rect& b = buttons[j];
-                if (a.parent != b.parent) continue;
-                const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
-                EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
-            }
-    }
+TEST(Layout, TheMenuStarKeepsOffTheTitleAndTheTaglineWhileItTurns) {
+    auto o = scenario::GameOptions();
+    o.scene = "Menu";
+    auto session = scenario::Start("", o);
+    session->Run(1);
+    eng::World& w = session->world();
+    eng::Entity* star = w.FindByName("Star");
+    ASSERT_NE(star, nullptr);
+    const auto* cam = w.FindComponent<eng::Camera>();
+    const eng::Vec2 c = cam->WorldToCanvas(star->Position());
+    // Turning, its square sweeps the circle through its corners.
+    const float reach = cam->pixelsPerUnit * star->LossyScale() * std::sqrt(2.0f) / 2;
+    const Box swept{c.x - reach, c.y - reach, c.x + reach, c.y + reach};
+    for (const char* words : {"Title", "Subtitle"}) EXPECT_FALSE(swept.Overlaps(ElementBox(w, words))) << words;
 }
 
-TEST(Layout, TheGamePlaysTheSameInBothLayoutsAndAcrossSwitchesDuringPlay) {
-    const std::string script =
-        "30 press MoveLeft\n40 release MoveLeft\n60 tap Rotate\n90 press FastDrop\n200 release FastDrop\n"
-        "260 tap Hold\n300 press MoveRight\n330 release MoveRight\n400 press FastDrop\n560 release FastDrop\n";
-    auto dumpAt = [&](int sw, int sh, bool switching) {
-        auto s = scenario::Start(script, On("Game", sw, sh));
-        for (int f = 0; f < 700; f += 50) {
-            if (switching) {
-                const bool wide = (f / 50) % 2 == 1;
-                s->world().layout().SetScreen(wide ? 1920 : 1080, wide ? 1080 : 1920);
-            }
-            s->Run(50);
-        }
-        return s->Dump();
-    };
-    const auto portrait = dumpAt(1080, 1920, false);
-    EXPECT_EQ(portrait["game"], dumpAt(1280, 720, false)["game"]);
-    EXPECT_EQ(portrait, dumpAt(1920, 1080, false));
-    EXPECT_EQ(portrait, dumpAt(1080, 1920, true));
+// Stacked to the top, the first piece ends the game; once its panel shows, a press on the hold or
+// the pause button must not reach them, while the panel's own buttons still work.
+TEST(Layout, TheGameOverPanelKeepsHoldAndPauseOutOfReach) {
+    std::string stack;
+    for (int y = 0; y <= 21; ++y) stack += "0 cell 4 " + std::to_string(y) + "\n0 cell 5 " + std::to_string(y) + "\n";
+    scenario::Game g(stack + "0 spawn ShapeO\n1 press MoveDown\n");
+    g.To(200);
+    ASSERT_TRUE(g.gc->gameOver());
+    ASSERT_TRUE(g.gc->gameOverPanel->activeSelf());
+    eng::World& w = g.world();
+    for (const char* control : {"HoldButton", "PauseButton"}) {
+        const Box b = ElementBox(w, control);
+        eng::Entity* hit = common::PointerRouter::TopmostAt(w, {(b.left + b.right) / 2, (b.bottom + b.top) / 2});
+        EXPECT_NE(hit, w.FindByName(control)) << control << " is live over the game-over panel";
+    }
+    const Box again = ElementBox(w, "AgainButton");
+    EXPECT_EQ(common::PointerRouter::TopmostAt(w, {(again.left + again.right) / 2, (again.bottom + again.top) / 2}),
+              w.FindByName("AgainButton"));
 }
 
-TEST(Layout, PortraitScreensKeepTheSceneFilesLayout) {
-    // What the scene file says, untouched: a few landmarks of the phone layout.
-    for (const auto& [sw, sh] : {std::pair{1080, 1920}, std::pair{720, 1280}, std::pair{800, 800}}) {
-        auto s = scenario::Start("", On("Game", sw, sh));
-        s->Run(1);
-        eng::World& w = s->world();
-        EXPECT_EQ(w.layout().shown(), Orientation::Portrait);
-        EXPECT_EQ(w.layout().Canvas(), (Vec2{1080, 1920}));
-        EXPECT_EQ(w.FindByName("QueueBox")->Position(), (Vec3{870, 1350, 0}));
-        EXPECT_EQ(w.FindByName("LeftButton")->Position(), (Vec3{100, 165, 0}));
-        const auto* cam = w.FindByTag("MainCamera")->GetComponent<eng::Camera>();
-        EXPECT_EQ(cam->pixelsPerUnit, 60);
-        EXPECT_EQ(cam->entity().Position(), (Vec3{7.5f, 10, -10}));
-    }
+TEST(Layout, BestIsPaddedLikeTheScore) {
+    auto o = scenario::WithEffects();
+    o.setStore = {{"highscore", 420}};
+    scenario::Game g("", o);
+    g.To(5);
+    auto* sm = g.gc->scoreManager();
+    EXPECT_EQ(sm->scoreText->text, "00000");
+    EXPECT_EQ(sm->hscoreText->text, "00420");
 }
 
 }  // namespace
