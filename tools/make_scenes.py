@@ -273,7 +273,9 @@ def game_scene(reduced=False):
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
     ], id="pausePanel", active=False)
-    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus")
+    # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
+    # not resume or restart by accident, so here Enter and pad A press buttons.
+    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
     over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
@@ -293,7 +295,7 @@ def game_scene(reduced=False):
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
     over_panel = ui("Game Over Panel", 540, 960, 1080, 1920, {"type": "Image", "color": [0, 0, 0, 0.5]},
                     {"type": "Button"}, children=[over_card], id="gameOverPanel", active=False)
-    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus")
+    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus", space_clicks=False)
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
