@@ -1,9 +1,9 @@
-#include "platform/sdl/TextFit.h"
+#include "platform/common/TextFit.h"
 
 #include <cmath>
 #include <vector>
 
-namespace sdl {
+namespace common {
 namespace {
 
 // Line height over the font size, as SDL_ttf reports DejaVu's line skip.
@@ -73,4 +73,4 @@ FittedText FitText(std::string_view text, float width, float height, float large
     return {Join(Wrap(words, width, smallest, bold)), smallest};
 }
 
-}  // namespace sdl
+}  // namespace common

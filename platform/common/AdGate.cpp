@@ -1,9 +1,9 @@
-#include "platform/sdl/AdGate.h"
+#include "platform/common/AdGate.h"
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/World.h"
 
-namespace sdl {
+namespace common {
 
 eng::AdNetwork* AdGate::Network() const { return world_.Service<eng::AdNetwork>(); }
 
@@ -32,4 +32,4 @@ bool AdGate::Close() {
     return true;
 }
 
-}  // namespace sdl
+}  // namespace common

@@ -1,9 +1,9 @@
 #pragma once
-// The desktop loop's schedule: frames are due at a fixed rate and each lasts exactly one period,
+// A window loop's schedule: frames are due at a fixed rate and each lasts exactly one period,
 // so a played game runs as a replay with the same frame time does. Only when the machine falls a
 // whole frame behind does a frame get the time that really passed (capped, so a stall does not
 // turn into one huge jump), and the schedule starts again from then.
-namespace sdl {
+namespace common {
 
 class FrameClock {
 public:
@@ -28,4 +28,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace sdl
+}  // namespace common

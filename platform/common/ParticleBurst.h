@@ -5,7 +5,7 @@
 
 #include "engine/core/Math.h"
 
-namespace sdl {
+namespace common {
 
 struct BurstShape {
     int count = 24;
@@ -24,4 +24,4 @@ struct BurstDot {
 // `elapsed` is seconds since the play started; outside [0, duration) the burst shows nothing.
 std::vector<BurstDot> BurstDots(const BurstShape& shape, eng::Vec2 origin, float elapsed, int play);
 
-}  // namespace sdl
+}  // namespace common

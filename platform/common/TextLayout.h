@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sdl {
+namespace common {
 
 struct TextRun {
     std::string text;
@@ -22,4 +22,4 @@ struct TextLine {
 
 std::vector<TextLine> LayoutRichText(std::string_view text, float baseSize);
 
-}  // namespace sdl
+}  // namespace common

@@ -1,14 +1,14 @@
-#include "platform/sdl/AdOverlay.h"
+#include "platform/common/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
-#include "platform/sdl/AdLayout.h"
-#include "platform/sdl/TextFit.h"
+#include "platform/common/AdLayout.h"
+#include "platform/common/TextFit.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 // A house ad look of our own: warm and bright, so a banner never passes for part of the game.
@@ -114,4 +114,4 @@ void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& 
     if (const eng::AdNetwork* network = world.Service<eng::AdNetwork>()) AddAdItems(network->Screen(), picture, list);
 }
 
-}  // namespace sdl
+}  // namespace common

@@ -1,19 +1,18 @@
-// The desktop backend's picture of a scene: what is drawn, in which order, where, and when the
+// The window backends' picture of a scene: what is drawn, in which order, where, and when the
 // picture counts as changed.
-#ifdef CELLFALL_HAVE_SDL_BACKEND
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
-#include "platform/sdl/DrawList.h"
-#include "platform/sdl/ParticleBurst.h"
-#include "platform/sdl/TextLayout.h"
+#include "platform/common/DrawList.h"
+#include "platform/common/ParticleBurst.h"
+#include "platform/common/TextLayout.h"
 
 namespace {
 
 using namespace eng;
-using sdl::DrawItem;
-using sdl::DrawKind;
+using common::DrawItem;
+using common::DrawKind;
 
 struct DrawListTest : ::testing::Test {
     TypeRegistry types;
@@ -56,7 +55,7 @@ struct DrawListTest : ::testing::Test {
     std::vector<std::string> NamesDrawn() {
         // Each test gives its pictures distinct colours' red channel as an id.
         std::vector<std::string> out;
-        for (const DrawItem& item : sdl::BuildDrawList(*world, nullptr).items)
+        for (const DrawItem& item : common::BuildDrawList(*world, nullptr).items)
             out.push_back(item.kind == DrawKind::Text ? item.text : std::to_string(static_cast<int>(item.color.r * 100 + 0.5f)));
         return out;
     }
@@ -91,7 +90,7 @@ TEST_F(DrawListTest, WorldPictureSitsWhereTheCameraPutsItScaledTurnedAndTinted) 
     s.entity().SetLocalScale(0.5f);
     s.entity().SetRotation(90);
     s.color = {1, 0.5f, 0.25f, 0.75f};
-    const sdl::DrawList list = sdl::BuildDrawList(*world, nullptr);
+    const common::DrawList list = common::BuildDrawList(*world, nullptr);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.background, cam.background);
     const DrawItem& item = list.items[0];
@@ -111,7 +110,7 @@ TEST_F(DrawListTest, NoCameraNoWorldPicturesButTheScreenStillShows) {
     Entity& e = AddElement("Title", nullptr, {540, 1500}, {900, 200});
     auto* label = world->AddComponent<Label>(e);
     label->text = "cellfall";
-    const sdl::DrawList list = sdl::BuildDrawList(*world, nullptr);
+    const common::DrawList list = common::BuildDrawList(*world, nullptr);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.items[0].kind, DrawKind::Text);
     EXPECT_EQ(list.background, (Color{0, 0, 0, 1}));
@@ -133,7 +132,7 @@ TEST_F(DrawListTest, ScreenElementsAfterTheWorldInTreeOrderThenByTheirOrder) {
     // Order 0 in tree order, then order 5 in tree order.
     EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "10", "30", "play", "20", "paused"}));
 
-    const std::vector<sdl::ScreenElement> elements = sdl::ScreenElements(*world);
+    const std::vector<common::ScreenElement> elements = common::ScreenElements(*world);
     ASSERT_EQ(elements.size(), 5u);
     EXPECT_EQ(elements.back().entity, &popupText);
 }
@@ -148,7 +147,7 @@ TEST_F(DrawListTest, ImageFillsItsRectAndLabelCarriesItsText) {
     label->fontSize = 40;
     label->align = "right";
     label->bold = true;
-    const sdl::DrawList list = sdl::BuildDrawList(*world, nullptr);
+    const common::DrawList list = common::BuildDrawList(*world, nullptr);
     ASSERT_EQ(list.items.size(), 2u);
     const DrawItem& box = list.items[0];
     EXPECT_EQ(box.kind, DrawKind::Picture);
@@ -161,7 +160,7 @@ TEST_F(DrawListTest, ImageFillsItsRectAndLabelCarriesItsText) {
     EXPECT_EQ(text.kind, DrawKind::Text);
     EXPECT_EQ(text.text, label->text);
     EXPECT_FLOAT_EQ(text.fontSize, 80);
-    EXPECT_EQ(text.align, sdl::TextAlign::Right);
+    EXPECT_EQ(text.align, common::TextAlign::Right);
     EXPECT_TRUE(text.bold);
 }
 
@@ -174,20 +173,20 @@ TEST_F(DrawListTest, ParticlesShowWhilePlayingAndFade) {
     fx->duration = 0.5f;
     fx->color = {1, 1, 0, 0.8f};
     SpriteAsset dot{"particle", "/nowhere/particle.png", 64, 64};
-    EXPECT_TRUE(sdl::BuildDrawList(*world, &dot).items.empty());
+    EXPECT_TRUE(common::BuildDrawList(*world, &dot).items.empty());
 
     fx->Play();
     world->RunFrame(0.1);
-    const sdl::DrawList early = sdl::BuildDrawList(*world, &dot);
+    const common::DrawList early = common::BuildDrawList(*world, &dot);
     ASSERT_EQ(early.items.size(), 12u);
     EXPECT_EQ(early.items[0].sprite, &dot);
     world->RunFrame(0.3);
-    const sdl::DrawList late = sdl::BuildDrawList(*world, &dot);
+    const common::DrawList late = common::BuildDrawList(*world, &dot);
     ASSERT_EQ(late.items.size(), 12u);
     EXPECT_LT(late.items[0].color.a, early.items[0].color.a);
     EXPECT_LT(early.items[0].color.a, 0.8f);
     world->RunFrame(0.2);
-    EXPECT_TRUE(sdl::BuildDrawList(*world, &dot).items.empty());
+    EXPECT_TRUE(common::BuildDrawList(*world, &dot).items.empty());
 }
 
 TEST_F(DrawListTest, HashChangesWithWhatIsSeenAndOnlyThen) {
@@ -196,7 +195,7 @@ TEST_F(DrawListTest, HashChangesWithWhatIsSeenAndOnlyThen) {
     Entity& e = AddElement("Score", nullptr, {540, 1800}, {400, 100});
     auto* label = world->AddComponent<Label>(e);
     label->text = "0";
-    const auto hash = [&] { return sdl::HashDrawList(sdl::BuildDrawList(*world, nullptr)); };
+    const auto hash = [&] { return common::HashDrawList(common::BuildDrawList(*world, nullptr)); };
     const std::uint64_t first = hash();
     world->RunFrame(1.0 / 60);
     EXPECT_EQ(hash(), first) << "nothing moved";
@@ -216,10 +215,10 @@ TEST_F(DrawListTest, HashChangesWithWhatIsSeenAndOnlyThen) {
 }
 
 TEST(ParticleBurst, SamePlaySameDotsAnotherPlayOthers) {
-    const sdl::BurstShape shape{20, 2.0f, 0.3f, 0.6f, {10, 0}};
-    const auto a = sdl::BurstDots(shape, {4.5f, 3}, 0.2f, 3);
-    const auto b = sdl::BurstDots(shape, {4.5f, 3}, 0.2f, 3);
-    const auto c = sdl::BurstDots(shape, {4.5f, 3}, 0.2f, 4);
+    const common::BurstShape shape{20, 2.0f, 0.3f, 0.6f, {10, 0}};
+    const auto a = common::BurstDots(shape, {4.5f, 3}, 0.2f, 3);
+    const auto b = common::BurstDots(shape, {4.5f, 3}, 0.2f, 3);
+    const auto c = common::BurstDots(shape, {4.5f, 3}, 0.2f, 4);
     ASSERT_EQ(a.size(), 20u);
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].position, b[i].position);
@@ -231,8 +230,8 @@ TEST(ParticleBurst, SamePlaySameDotsAnotherPlayOthers) {
 }
 
 TEST(ParticleBurst, StartsAlongItsExtentAndSpreadsNoFurtherThanSpread) {
-    const sdl::BurstShape row{64, 1.5f, 0.3f, 0.6f, {10, 0}};
-    const auto start = sdl::BurstDots(row, {4.5f, 3}, 0, 1);
+    const common::BurstShape row{64, 1.5f, 0.3f, 0.6f, {10, 0}};
+    const auto start = common::BurstDots(row, {4.5f, 3}, 0, 1);
     float minX = 100, maxX = -100;
     for (const auto& d : start) {
         EXPECT_FLOAT_EQ(d.position.y, 3);
@@ -244,7 +243,7 @@ TEST(ParticleBurst, StartsAlongItsExtentAndSpreadsNoFurtherThanSpread) {
     EXPECT_LE(maxX, 4.5f + 5);
     EXPECT_GT(maxX - minX, 5) << "a row glow covers the row";
     for (float t : {0.1f, 0.3f, 0.59f}) {
-        const auto later = sdl::BurstDots(row, {4.5f, 3}, t, 1);
+        const auto later = common::BurstDots(row, {4.5f, 3}, t, 1);
         ASSERT_EQ(later.size(), start.size());
         for (std::size_t i = 0; i < later.size(); ++i)
             EXPECT_LE((later[i].position - start[i].position).Length(), 1.5f + 1e-4f);
@@ -252,17 +251,17 @@ TEST(ParticleBurst, StartsAlongItsExtentAndSpreadsNoFurtherThanSpread) {
 }
 
 TEST(ParticleBurst, NothingOutsideItsLifeOrWithoutParticles) {
-    const sdl::BurstShape shape{10, 1, 0.3f, 0.5f, {}};
-    EXPECT_TRUE(sdl::BurstDots(shape, {}, 0.5f, 1).empty());
-    EXPECT_TRUE(sdl::BurstDots(shape, {}, -0.1f, 1).empty());
-    EXPECT_TRUE(sdl::BurstDots({0, 1, 0.3f, 0.5f, {}}, {}, 0.1f, 1).empty());
-    EXPECT_TRUE(sdl::BurstDots({10, 1, 0.3f, 0, {}}, {}, 0, 1).empty());
-    EXPECT_EQ(sdl::BurstDots({1000000, 1, 0.3f, 0.5f, {}}, {}, 0.1f, 1).size(), 4096u) << "a typo in the data stays affordable";
+    const common::BurstShape shape{10, 1, 0.3f, 0.5f, {}};
+    EXPECT_TRUE(common::BurstDots(shape, {}, 0.5f, 1).empty());
+    EXPECT_TRUE(common::BurstDots(shape, {}, -0.1f, 1).empty());
+    EXPECT_TRUE(common::BurstDots({0, 1, 0.3f, 0.5f, {}}, {}, 0.1f, 1).empty());
+    EXPECT_TRUE(common::BurstDots({10, 1, 0.3f, 0, {}}, {}, 0, 1).empty());
+    EXPECT_EQ(common::BurstDots({1000000, 1, 0.3f, 0.5f, {}}, {}, 0.1f, 1).size(), 4096u) << "a typo in the data stays affordable";
 }
 
 TEST(TextLayout, SizeTagsAndLineBreaks) {
-    using sdl::TextLine;
-    using sdl::TextRun;
+    using common::TextLine;
+    using common::TextRun;
     struct Case {
         const char* text;
         std::vector<TextLine> lines;
@@ -284,8 +283,7 @@ TEST(TextLayout, SizeTagsAndLineBreaks) {
         {"1 < 2", {{{{"1 < 2", 48}}, 48}}},
         {"<size=60", {{{{"<size=60", 48}}, 48}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(sdl::LayoutRichText(c.text, 48), c.lines) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(common::LayoutRichText(c.text, 48), c.lines) << c.text;
 }
 
 }  // namespace
-#endif

@@ -5,7 +5,7 @@
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Math.h"
 
-namespace sdl {
+namespace common {
 
 struct CanvasBox {
     eng::Vec2 centre;
@@ -35,4 +35,4 @@ enum class AdSpot { Backdrop, Card, Close };
 // What a press at `at` lands on while a full-screen ad covers the app.
 AdSpot FullScreenAdSpotAt(eng::Vec2 at);
 
-}  // namespace sdl
+}  // namespace common

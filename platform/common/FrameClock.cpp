@@ -1,8 +1,8 @@
-#include "platform/sdl/FrameClock.h"
+#include "platform/common/FrameClock.h"
 
 #include <algorithm>
 
-namespace sdl {
+namespace common {
 
 double FrameClock::WaitTime(double now) const {
     if (!started_) return 0;
@@ -32,4 +32,4 @@ void FrameClock::Restart(double now) {
     next_ = now + period_;
 }
 
-}  // namespace sdl
+}  // namespace common

@@ -1,13 +1,13 @@
 #include <cmath>
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/core/World.h"
-#include "platform/sdl/ParticleBurst.h"
+#include "platform/common/ParticleBurst.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 using eng::kCanvasHeight;
@@ -180,4 +180,4 @@ std::uint64_t HashDrawList(const DrawList& list) {
     return h.h;
 }
 
-}  // namespace sdl
+}  // namespace common

@@ -1,8 +1,8 @@
-#include "platform/sdl/InputRecorder.h"
+#include "platform/common/InputRecorder.h"
 
 #include "engine/core/World.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 const char* PhaseWord(eng::TouchPhase phase) {
@@ -125,4 +125,4 @@ void InputRecorder::Write(const headless::ScriptEvent& e) {
     unflushed_ = true;
 }
 
-}  // namespace sdl
+}  // namespace common

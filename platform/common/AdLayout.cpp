@@ -1,10 +1,10 @@
-#include "platform/sdl/AdLayout.h"
+#include "platform/common/AdLayout.h"
 
 #include <cmath>
 
 #include "engine/ui/Ui.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 constexpr eng::Vec2 kCardCentre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
@@ -65,4 +65,4 @@ AdSpot FullScreenAdSpotAt(eng::Vec2 at) {
     return AdSpot::Backdrop;
 }
 
-}  // namespace sdl
+}  // namespace common

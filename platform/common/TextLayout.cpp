@@ -1,11 +1,11 @@
-#include "platform/sdl/TextLayout.h"
+#include "platform/common/TextLayout.h"
 #include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace sdl {
+namespace common {
 namespace {
 
 // Sizes beyond this are typos; a texture that large would only fail to be made.
@@ -73,4 +73,4 @@ std::vector<TextLine> LayoutRichText(std::string_view text, float baseSize) {
     return lines;
 }
 
-}  // namespace sdl
+}  // namespace common

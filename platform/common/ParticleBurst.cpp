@@ -1,4 +1,4 @@
-#include "platform/sdl/ParticleBurst.h"
+#include "platform/common/ParticleBurst.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/core/Random.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 constexpr int kMaxDots = 4096;  // a data typo must not stall the frame
@@ -39,4 +39,4 @@ std::vector<BurstDot> BurstDots(const BurstShape& shape, eng::Vec2 origin, float
     return dots;
 }
 
-}  // namespace sdl
+}  // namespace common

@@ -15,7 +15,7 @@ class UiRect;
 class World;
 }  // namespace eng
 
-namespace sdl {
+namespace common {
 
 enum class DrawKind { Picture, Text };
 enum class TextAlign { Left, Center, Right };
@@ -51,4 +51,4 @@ DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle
 
 std::uint64_t HashDrawList(const DrawList& list);
 
-}  // namespace sdl
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sdl {
+namespace common {
 
 struct FittedText {
     std::string text;  // the words with a newline at each break
@@ -20,4 +20,4 @@ float EstimatedWidth(std::string_view text, float size, bool bold);
 // wrapped as well as it can be even if it still overflows (a single long word cannot break).
 FittedText FitText(std::string_view text, float width, float height, float largest, float smallest, bool bold);
 
-}  // namespace sdl
+}  // namespace common

@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "engine/core/Math.h"
-#include "platform/sdl/AdLayout.h"
+#include "platform/common/AdLayout.h"
 
 namespace eng {
 class AdNetwork;
 class World;
 }  // namespace eng
 
-namespace sdl {
+namespace common {
 
 class AdGate {
 public:
@@ -45,4 +45,4 @@ private:
     std::map<PressId, AdSpot> presses_;
 };
 
-}  // namespace sdl
+}  // namespace common

@@ -11,15 +11,15 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "platform/common/PointerRouter.h"
 #include "platform/headless/InputScript.h"
-#include "platform/sdl/PointerRouter.h"
 
 namespace eng {
 class Entity;
 class World;
 }  // namespace eng
 
-namespace sdl {
+namespace common {
 
 // What a replay needs besides the events: the first comment line spells it out as a command.
 struct RecordingStart {
@@ -62,4 +62,4 @@ private:
     bool unflushed_ = false;
 };
 
-}  // namespace sdl
+}  // namespace common

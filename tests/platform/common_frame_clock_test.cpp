@@ -1,16 +1,15 @@
-// The desktop loop's schedule: a steady frame time while the machine keeps up, the real time
+// The window loop's schedule: a steady frame time while the machine keeps up, the real time
 // (capped) when it falls behind.
-#ifdef CELLFALL_HAVE_SDL_BACKEND
 #include <gtest/gtest.h>
 
-#include "platform/sdl/FrameClock.h"
+#include "platform/common/FrameClock.h"
 
 namespace {
 
 constexpr double kPeriod = 1.0 / 60;
 
 TEST(FrameClock, KeepsUpWithAFixedFrameTimeDespiteLateWakeUps) {
-    sdl::FrameClock clock;
+    common::FrameClock clock;
     EXPECT_EQ(clock.WaitTime(100), 0) << "the first frame is due at once";
     EXPECT_EQ(clock.Tick(100), kPeriod);
     EXPECT_NEAR(clock.WaitTime(100.001), kPeriod - 0.001, 1e-9);
@@ -25,7 +24,7 @@ TEST(FrameClock, KeepsUpWithAFixedFrameTimeDespiteLateWakeUps) {
 }
 
 TEST(FrameClock, FallingBehindPassesTheRealTimeCappedAndStartsAgain) {
-    sdl::FrameClock clock;
+    common::FrameClock clock;
     clock.Tick(0);
     EXPECT_EQ(clock.Tick(kPeriod), kPeriod);
     EXPECT_NEAR(clock.Tick(kPeriod + 0.05), 0.05, 1e-9) << "three frames' worth in one";
@@ -36,7 +35,7 @@ TEST(FrameClock, FallingBehindPassesTheRealTimeCappedAndStartsAgain) {
 }
 
 TEST(FrameClock, ARestartForgivesASlowStart) {
-    sdl::FrameClock clock;
+    common::FrameClock clock;
     clock.Tick(0);
     clock.Restart(0.3);  // the first frame took 0.3 s
     EXPECT_NEAR(clock.WaitTime(0.3), kPeriod, 1e-12);
@@ -44,11 +43,10 @@ TEST(FrameClock, ARestartForgivesASlowStart) {
 }
 
 TEST(FrameClock, OtherRates) {
-    sdl::FrameClock clock(1.0 / 30);
+    common::FrameClock clock(1.0 / 30);
     clock.Tick(0);
     EXPECT_NEAR(clock.WaitTime(0.01), 1.0 / 30 - 0.01, 1e-12);
     EXPECT_EQ(clock.Tick(1.0 / 30), 1.0 / 30);
 }
 
 }  // namespace
-#endif

@@ -13,7 +13,7 @@ class Entity;
 class World;
 }  // namespace eng
 
-namespace sdl {
+namespace common {
 
 enum class PointerAction { Down, Up, Click };
 
@@ -46,4 +46,4 @@ private:
     std::map<int, eng::Ref<eng::Entity>> held_;
 };
 
-}  // namespace sdl
+}  // namespace common

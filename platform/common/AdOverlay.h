@@ -8,13 +8,13 @@
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Assets.h"
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 
 namespace eng {
 class World;
 }
 
-namespace sdl {
+namespace common {
 
 // `picture` is the card's picture (null: a plain box in its place).
 void AddAdItems(const eng::AdScreen& screen, const eng::SpriteAsset* picture, DrawList& list);
@@ -26,4 +26,4 @@ void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& 
 // video is on screen.
 std::string RewardLine(const eng::AdScreen& screen);
 
-}  // namespace sdl
+}  // namespace common

@@ -1,9 +1,9 @@
-#include "platform/sdl/PointerRouter.h"
+#include "platform/common/PointerRouter.h"
 
 #include "engine/core/World.h"
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 
-namespace sdl {
+namespace common {
 namespace {
 
 bool TakesPresses(const eng::Entity& e) {
@@ -62,4 +62,4 @@ void PointerRouter::CancelAll() {
         }
 }
 
-}  // namespace sdl
+}  // namespace common
