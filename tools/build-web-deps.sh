@@ -74,12 +74,12 @@ build() {
   local src
   src=$(unpack "$spec")
   emcmake cmake -S "$src" -B "$src/_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS=-DCMAKE_INSTALL_PREFIX="$STAGE" \
+    -DCMAKE_INSTALL_PREFIX="$STAGE" \
     -DCMAKE_FIND_ROOT_PATH="$STAGE" -DCMAKE_PREFIX_PATH="$STAGE" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$WORK/${spec%%=*}.log" 2>&1 ||
     { tail -n 30 "$WORK/${spec%%=*}.log" >&2; die "configuring $spec failed"; }
   cmake --build "$src/_build" -j "$JOBS" >>"$WORK/${spec%%=*}.log" 2>&1 &&
-    cmake --install "$src/_build" >>"$WORK/${spec%%=*}.log" 2>&1 ||
+    cmake --install "$src/_build" --prefix "$STAGE" >>"$WORK/${spec%%=*}.log" 2>&1 ||
     { tail -n 30 "$WORK/${spec%%=*}.log" >&2; die "building $spec failed"; }
 }
 
@@ -94,6 +94,9 @@ build "${PACKAGES[4]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MI
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
 
+for lib in SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype; do
+  [ -f "$STAGE/lib/lib$lib.a" ] || die "lib$lib.a was not installed into $STAGE"
+done
 touch "$STAGE/.complete"
 # Another run may have finished the same key meanwhile: theirs is as good as ours.
 mv -T "$STAGE" "$PREFIX" 2>/dev/null || [ -f "$PREFIX/.complete" ] || die "cannot move the build into $PREFIX"
