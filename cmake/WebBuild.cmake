@@ -35,6 +35,8 @@ if(CELLFALL_BUILD_TESTS AND NOT TARGET GTest::gtest_main)
   # (It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock itself.)
 endif()
 
+find_program(CELLFALL_NODE node REQUIRED)
+
 # Programs run under node by the tests: the real file system (the assets, temporary folders),
 # memory that grows, and the exit status of main.
 function(cellfall_node_program target)

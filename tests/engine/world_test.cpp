@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/EngineTypes.h"
+#include "support/UniqueSuffix.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -84,7 +85,7 @@ struct WorldTest : ::testing::Test {
         types.Register<FixedPressWatcher>("FixedPressWatcher");
         types.Register<Waiter>("Waiter");
         g_calls = &calls;
-        dir = std::filesystem::temp_directory_path() / ("cf_world_" + std::to_string(::getpid()) + "_" +
+        dir = std::filesystem::temp_directory_path() / ("cf_world_" + test::UniqueSuffix() + "_" +
                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "scenes");
         world = std::make_unique<World>(types);

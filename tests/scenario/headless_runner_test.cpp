@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenario.h"
+#include "support/UniqueSuffix.h"
 #include "game/core/Holder.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct Result {
 };
 
 Result RunBinary(const std::string& args, const std::string& stdinText = "") {
-    const std::string base = ::testing::TempDir() + "/cf_run_" + std::to_string(::getpid());
+    const std::string base = ::testing::TempDir() + "/cf_run_" + test::UniqueSuffix();
     std::ofstream(base + ".in") << stdinText;
     const std::string cmd = std::string(CELLFALL_BINARY) + " " + args + " <" + base + ".in >" + base + ".out 2>" + base + ".err";
     const int rc = std::system(cmd.c_str());
