@@ -7,8 +7,8 @@ set(CELLFALL_WEB_DEPS "" CACHE PATH "SDL2 & co. built for WebAssembly (the folde
 
 # Exceptions carry the game's data errors to one clear message, as on the desktop. Routines are
 # coroutines, which this clang still calls experimental here.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 # nlohmann/json is one header tree; only it is taken from the system, not /usr/include as a whole
 # (whose C library headers are not this target's).
