@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/StateDump.h"
+#include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
 #include "platform/common/InputRecorder.h"
 #include "platform/sdl/DesktopWindow.h"
@@ -23,16 +25,6 @@ namespace {
 struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// The user's data folder for the store; SDL makes it if needed. Empty when there is none, and
-// the run then keeps its store in a temporary folder.
-std::filesystem::path PrefFolder() {
-    char* path = SDL_GetPrefPath("cellfall", "cellfall");
-    if (!path) return {};
-    std::filesystem::path folder = path;
-    SDL_free(path);
-    return folder;
-}
 
 // The native main loop's wait between frames.
 void SleepUntilDue(const FrameStep& step) {
@@ -117,7 +109,8 @@ struct DesktopRun {
         start.scene = world.SceneName();
         start.file = options.recordFile;
         for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
-        start.offline = options.offline;
+        // A machine without a network plays as offline, so its replay must be offline too.
+        start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
     }
@@ -161,7 +154,10 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     DesktopRun run;
     try {
         // Data files are checked, and the first scene built, before any window opens.
-        run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
+        const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                              : UserStoreFolder{};
+        run.host = MakeHost(options, argv0, data.folder);
+        TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.OpenSound();
         LoadFirstScene(*run.host, options);

@@ -118,9 +118,11 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("leftPanel", &GameController::leftPanel)
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
+        .Field("rewardText", &GameController::rewardText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)
+        .Operation("HardDrop", &GameController::HardDrop)
         .Operation("TogglePause", &GameController::TogglePause)
         .Operation("Hold", &GameController::Hold)
         .Operation("Turn", &GameController::Turn)
@@ -168,6 +170,9 @@ eng::LocalAdNetwork& LocalNetwork(eng::World& w) {
 }  // namespace
 
 void Prepare(eng::World& world) {
+    // The best score (ScoreManager's "highscore") never goes down, whichever copy of the game
+    // writes the shared store last.
+    world.store().KeepLargest("highscore");
     Block::LoadTables(world.assets().root());
     AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
     AppURL::SetPackage(settings.packageId);

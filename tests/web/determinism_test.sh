@@ -2,7 +2,7 @@
 # The same game in the browser build: input scripts replayed by the native program and by the
 # WebAssembly one under node give byte-identical traces (the state after every frame) and dumps.
 # The scripts: games of the soak's random player (up to 20,000 frames each) and the hand-written
-# ones in tests/web/scripts; together they must clear rows, level up, hold, deal every kind,
+# ones in tests/web/scripts (every kind walked; a rewarded video); together they must clear rows, level up, hold, deal every kind,
 # pause and show ads (trace_coverage.py checks that, so a quieter player cannot hollow the test).
 #
 # Usage: determinism_test.sh NATIVE_BUILD_DIR NODE_PROGRAM SOURCE_DIR WORK_DIR
@@ -36,9 +36,14 @@ replay() {
   local name=$1 script=$2
   shift 2
   local args=(--headless --assets "$source/assets" --input "$script" "$@")
-  "$native" "${args[@]}" --trace "$work/$name.native.jsonl" --dump "$work/$name.native.json" &
+  # Each run its own store folder: a native run would take a temporary one of the node run's for
+  # a stale one (flock is a stub under node) and remove it.
+  mkdir -p "$work/$name.native.store" "$work/$name.web.store"
+  "$native" "${args[@]}" --store "$work/$name.native.store" --trace "$work/$name.native.jsonl" \
+    --dump "$work/$name.native.json" &
   local native_pid=$!
-  "$web" "${args[@]}" --trace "$work/$name.web.jsonl" --dump "$work/$name.web.json" || {
+  "$web" "${args[@]}" --store "$work/$name.web.store" --trace "$work/$name.web.jsonl" \
+    --dump "$work/$name.web.json" || {
     echo "FAIL: $name: the browser build stopped"
     return 1
   }
@@ -59,8 +64,12 @@ for script in "$work"/scripts/soak-seed-*.txt; do
   frames=$(sed -n 's/^# cellfall soak, seed \([0-9]*\), \([0-9]*\) frames$/\2/p' "$script")
   replay "soak-$seed" "$script" --scene Game --seed "$seed" --frames "$frames" || status=1
 done
+# A hand-written script names its start in a "# replay: ARGS" line; without one, the game, seed 5.
 for script in "$here"/scripts/*.txt; do
-  replay "$(basename "$script" .txt)" "$script" --scene Game --seed 5 || status=1
+  start=()
+  read -r -a start < <(sed -n 's/^# replay: //p' "$script" | head -n 1) || true
+  [ ${#start[@]} -gt 0 ] || start=(--scene Game --seed 5)
+  replay "$(basename "$script" .txt)" "$script" "${start[@]}" || status=1
 done
 python3 "$here/trace_coverage.py" "$work"/*.native.jsonl || status=1
 exit "$status"
