@@ -148,6 +148,7 @@ test('phone, portrait: menu, touch play, swipes, the held drop, game over, reloa
   const { context, page, errors } = await openPage(PHONE);
   await load(page);
   const menu = await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+  await sleep(1000);  // the title fades in, the banner comes
   const canvasSize = await page.evaluate(() => [canvas.width, canvas.height]);
   assert.deepEqual(canvasSize, [PHONE.width * 3, PHONE.height * 3], 'the canvas has the screen\'s own pixels');
   const menuShot = await shot(page, 'phone-menu');
