@@ -84,7 +84,8 @@ int OpenMarker(const fs::path& folder) {
 int TempStoreFolder::RemoveStale(const fs::path& parent) {
 #ifdef __EMSCRIPTEN__
     // flock is a stub there that always succeeds, so a live run's folder would look stale and
-    // be taken from under it (the tests under node run side by side). Left for the native runs.
+    // be taken from under it (the tests under node run side by side). A folder left by a run
+    // under node that was killed stays; it has its own prefix, out of the native runs' way.
     (void)parent;
     return 0;
 #endif
