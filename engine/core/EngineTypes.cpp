@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/store/StoreNotice.h"
+#include "engine/ui/FocusGroup.h"
 
 namespace eng {
 
@@ -46,7 +47,9 @@ void RegisterEngineTypes(TypeRegistry& r) {
     r.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("order", &SpriteRenderer::order);
+        .Field("order", &SpriteRenderer::order)
+        .Field("outline", &SpriteRenderer::outline)
+        .Field("outlineWidth", &SpriteRenderer::outlineWidth);
     r.Register<UiRect>("UiRect").Field("size", &UiRect::size).Field("order", &UiRect::order);
     r.Register<Image>("Image").Field("sprite", &Image::sprite).Field("color", &Image::color);
     r.Register<Label>("Label")
@@ -65,6 +68,12 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("size", &ParticleEffect::size)
         .Field("extent", &ParticleEffect::extent)
         .Operation("Play", &ParticleEffect::Play);
+    r.Register<FocusGroup>("FocusGroup")
+        .Field("first", &FocusGroup::first)
+        .Field("back", &FocusGroup::back)
+        .Field("marker", &FocusGroup::marker)
+        .Field("layer", &FocusGroup::layer)
+        .Field("spaceClicks", &FocusGroup::spaceClicks);
     r.Register<Camera>("Camera").Field("pixelsPerUnit", &Camera::pixelsPerUnit).Field("background", &Camera::background);
 }
 

@@ -13,6 +13,23 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// The four sides of an item's border, never thinner than one screen pixel, on whole screen
+// pixels (`ppu` pixels a canvas unit): a grid of small cells keeps every line, and the software
+// and the accelerated renderer fill the very same pixels. Upright only: the border ignores the
+// angle.
+void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float ppu) {
+    const auto snap = [ppu](float v) { return std::round(v * ppu) / ppu; };
+    const float x0 = snap(item.x), y0 = snap(item.y), x1 = snap(item.x + item.w), y1 = snap(item.y + item.h);
+    const float w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    const float t = std::min(std::max(std::round(item.outlineWidth * ppu), 1.0f) / ppu, std::min(w, h) / 2);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, Channel(item.outline.r), Channel(item.outline.g), Channel(item.outline.b),
+                           Channel(item.outline.a));
+    const SDL_FRect sides[4] = {{x0, y0, w, t}, {x0, y1 - t, w, t}, {x0, y0 + t, t, h - 2 * t}, {x1 - t, y0 + t, t, h - 2 * t}};
+    SDL_RenderFillRectsF(renderer, sides, 4);
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, eng::Log& log, FontFiles fonts)
@@ -49,11 +66,17 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
 }
 
 void Painter::Paint(const common::DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    text_.DropUnused();
+}
+
+void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
     SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
-    const SDL_FRect canvas{0, 0, eng::kCanvasWidth, eng::kCanvasHeight};
+    const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};
     SDL_RenderFillRectF(renderer_, &canvas);
 
     float scaleX = 1, scaleY = 1;
@@ -61,20 +84,20 @@ void Painter::Paint(const common::DrawList& list) {
     const float pixelsPerUnit = scaleY > 0 ? scaleY : 1;
 
     for (const common::DrawItem& item : list.items) {
-        if (item.color.a <= 0 || item.w <= 0 || item.h <= 0) continue;
+        if (item.w <= 0 || item.h <= 0) continue;
         if (item.kind == common::DrawKind::Text) {
-            text_.Draw(item, pixelsPerUnit);
+            if (item.color.a > 0) text_.Draw(item, pixelsPerUnit);
             continue;
         }
-        SDL_Texture* texture = Picture(item.sprite);
-        if (!texture) continue;
-        SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
-        SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
-        const SDL_FRect dst{item.x, item.y, item.w, item.h};
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        SDL_Texture* texture = item.color.a > 0 ? Picture(item.sprite) : nullptr;
+        if (texture) {
+            SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+            SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+            const SDL_FRect dst{item.x, item.y, item.w, item.h};
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        }
+        if (item.outline.a > 0) PaintOutline(renderer_, item, pixelsPerUnit);
     }
-    SDL_RenderPresent(renderer_);
-    text_.DropUnused();
 }
 
 }  // namespace sdl

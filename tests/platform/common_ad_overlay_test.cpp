@@ -2,11 +2,14 @@
 // snapshot, when the picture counts as changed, and how an ad's words are fitted into their box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "AdScreens.h"
 #include "platform/common/AdLayout.h"
 #include "platform/common/AdOverlay.h"
+#include "platform/common/PortraitFrame.h"
 #include "platform/common/TextFit.h"
 
 namespace {
@@ -118,6 +121,42 @@ TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
     for (const DrawItem& item : items) EXPECT_EQ(item.text.find("Reward"), std::string::npos) << "an interstitial has no countdown";
 }
 
+TEST(AdOverlay, OnALandscapeCanvasTheAdShowsInAPortraitColumnAndPressesLandOnWhatIsDrawn) {
+    AdScreen s = Banner("banner words");
+    s.fullScreen = FullScreenAd::Interstitial;
+    s.fullScreenText = "Hold a piece aside";
+    common::DrawList portrait;
+    common::AddAdItems(s, nullptr, portrait);
+    common::DrawList wide;
+    wide.canvas = {1920, 1080};
+    const common::PortraitFrame frame(wide.canvas);
+    frame.Append(portrait, wide);
+    ASSERT_EQ(wide.items.size(), portrait.items.size());
+
+    // The dim covers the whole wide canvas; everything else fits a full-height column in the middle.
+    const auto dim = std::find_if(wide.items.begin(), wide.items.end(), [](const DrawItem& i) { return i.w == 1920 && i.h == 1080; });
+    ASSERT_NE(dim, wide.items.end());
+    for (const DrawItem& item : wide.items) {
+        if (&item == &*dim) continue;
+        EXPECT_GE(item.x, (1920 - 1080 * 0.5625f) / 2 - 0.01f) << item.text;
+        EXPECT_LE(item.x + item.w, (1920 + 1080 * 0.5625f) / 2 + 0.01f) << item.text;
+        EXPECT_GE(item.y, -0.01f) << item.text;
+        EXPECT_LE(item.y + item.h, 1080.01f) << item.text;
+    }
+    // The close button's middle, pressed on the wide canvas (y up), is the close button.
+    const DrawItem* cross = TextItem(wide.items, "\xC3\x97");
+    ASSERT_NE(cross, nullptr);
+    const eng::Vec2 pressed{cross->x + cross->w / 2, 1080 - (cross->y + cross->h / 2)};
+    EXPECT_EQ(common::FullScreenAdSpotAt(frame.FromCanvas(pressed)), common::AdSpot::Close);
+    EXPECT_EQ(common::FullScreenAdSpotAt(frame.FromCanvas({100, 540})), common::AdSpot::Backdrop);
+    EXPECT_LT(cross->fontSize, TextItem(portrait.items, "\xC3\x97")->fontSize);
+
+    // On the portrait canvas the frame changes nothing.
+    common::DrawList same;
+    common::PortraitFrame(same.canvas).Append(portrait, same);
+    EXPECT_EQ(common::HashDrawList(same), common::HashDrawList(portrait));
+}
+
 TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned) {
     struct Case {
         double countdown;
@@ -136,6 +175,37 @@ TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned)
         EXPECT_NE(TextItem(items, c.line), nullptr) << c.line;
         EXPECT_NE(TextItem(items, "\xC3\x97"), nullptr) << "the close button is there all along";
     }
+}
+
+// "How to walk a cell around a piece" shows the walk in the picture frame: three cells and a
+// ringed fourth, which steps to the outlined place every half second of the countdown and is back
+// at its start once the reward is earned.
+TEST(AdOverlay, TheWalkVideoShowsTheCellWalkingInsteadOfAPicture) {
+    const SpriteAsset icon{"cellfall", "/nowhere/cellfall.png", 256, 256};
+    auto walkAt = [&](double countdown, bool earned = false) {
+        AdScreen s = FullScreen(FullScreenAd::Rewarded, "How to walk a cell around a piece", countdown, earned);
+        s.fullScreenPicture = AdPicture::CellWalk;
+        return AdItems(s, &icon);
+    };
+    auto walker = [](const std::vector<DrawItem>& items) {
+        const auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.outline.a > 0 && d.color.a > 0; });
+        return it == items.end() ? std::optional<std::pair<float, float>>() : std::pair{it->x, it->y};
+    };
+    auto outlined = [](const std::vector<DrawItem>& items) {
+        const auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.outline.a > 0 && d.color.a == 0; });
+        return it == items.end() ? std::optional<std::pair<float, float>>() : std::pair{it->x, it->y};
+    };
+    const auto first = walkAt(2.9), same = walkAt(2.6), second = walkAt(2.4);
+    for (const DrawItem& d : first) EXPECT_NE(d.sprite, &icon) << "no still picture in the frame";
+    ASSERT_TRUE(walker(first));
+    ASSERT_TRUE(outlined(first));
+    EXPECT_EQ(walker(first), walker(same)) << "one place per half second";
+    EXPECT_EQ(walker(second), outlined(first)) << "the cell steps onto the outline";
+    EXPECT_NE(walker(second), walker(first));
+    EXPECT_EQ(walker(walkAt(0, true)), walker(walkAt(3.0)));
+    // Any other video keeps the app's picture.
+    const auto other = AdItems(FullScreen(FullScreenAd::Rewarded, "Rows glow before they go", 2.9), &icon);
+    EXPECT_TRUE(std::any_of(other.begin(), other.end(), [&](const DrawItem& d) { return d.sprite == &icon; }));
 }
 
 TEST(AdOverlay, ThePictureIsDrawnAgainOnlyWhenWhatTheAdShowsChanges) {
