@@ -55,6 +55,11 @@ void WatchSignals() {
 void InstallOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // The browser build has neither threads nor signals to watch for; a folder left by a run
+        // that was killed is removed by the next run, as after SIGKILL.
+        return;
+#endif
         if (::pipe2(signalPipe, O_CLOEXEC) != 0) return;
         std::thread(WatchSignals).detach();
         for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -77,6 +82,13 @@ int OpenMarker(const fs::path& folder) {
 }  // namespace
 
 int TempStoreFolder::RemoveStale(const fs::path& parent) {
+#ifdef __EMSCRIPTEN__
+    // flock is a stub there that always succeeds, so a live run's folder would look stale and
+    // be taken from under it (the tests under node run side by side). A folder left by a run
+    // under node that was killed stays; it has its own prefix, out of the native runs' way.
+    (void)parent;
+    return 0;
+#endif
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {

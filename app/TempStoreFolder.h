@@ -10,7 +10,13 @@ namespace app {
 
 class TempStoreFolder {
 public:
+#ifdef __EMSCRIPTEN__
+    // Not the native runs' prefix: under node flock is a stub, so a native run's clean-up would
+    // take a live folder of a run under node for a stale one and remove it.
+    static constexpr const char* kPrefix = "cellfall-node-store-";
+#else
     static constexpr const char* kPrefix = "cellfall-store-";
+#endif
     static constexpr const char* kMarker = ".cellfall-temporary-store";
 
     // Makes the folder in `parent` (default: the system's temporary folder) after removing stale

@@ -31,10 +31,16 @@ void Analytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
     // for. An earlier one can only be from this same frame: every frame start joins them.
     JoinWorkers();
     World* world = &world_;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A build without threads checks at once; the result still waits for the next frame.
+    const DependencyStatus status = forced_ ? *forced_ : Check(folder_);
+    world->Post([done = std::move(done), status] { done(status); });
+#else
     workers_.emplace_back([world, folder = folder_, forced = forced_, done = std::move(done)]() mutable {
         const DependencyStatus status = forced ? *forced : Check(folder);
         world->Post([done = std::move(done), status] { done(status); });
     });
+#endif
 }
 
 bool Analytics::BeginFrame(double) {

@@ -8,7 +8,7 @@
 //
 // The first step runs at once, inside StartRoutine. A routine waits for seconds of game time, the
 // next frame or the end of the frame; it ends with its owner or when the owner stops it.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -94,11 +94,15 @@ bool Launch(const std::string& program, const std::string& argument) {
 
 Reachability Device::Network() const {
     if (networkOverride_) return *networkOverride_;
+    if (system_) return system_->HasNetwork() ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
     return LinuxHasNetwork() ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
 }
 
 bool Device::AddressAllowed(Platform platform, std::string_view address) {
-    if (platform != Platform::Linux) return false;
+    return platform == Platform::Linux && AddressWellFormed(address);
+}
+
+bool Device::AddressWellFormed(std::string_view address) {
     if (address.empty() || address.size() > kMaxAddressLength) return false;
     // Spaces and control bytes have no place in an address and could smuggle a
     // second argument or a terminal escape into the handler.
@@ -115,6 +119,7 @@ bool Device::AddressAllowed(Platform platform, std::string_view address) {
 }
 
 bool Device::OpenAddress(const std::string& address) const {
+    if (system_) return AddressWellFormed(address) && system_->OpenAddress(address);
     if (!AddressAllowed(platform_, address)) return false;
 #if ENG_DEVICE_LINUX
     const std::string opener = FindInPath("xdg-open");

@@ -10,12 +10,22 @@ namespace eng {
 enum class Platform { Linux, Android, Windows, MacOS, Other };
 enum class Reachability { NotReachable, ViaCarrier, ViaLocalNetwork };
 
+// A backend whose machine is not reached through the C library (a browser) answers for it.
+class DeviceSystem {
+public:
+    virtual ~DeviceSystem() = default;
+    virtual Platform RunningPlatform() const = 0;
+    virtual bool HasNetwork() const = 0;
+    // Called only with an address AddressWellFormed accepts.
+    virtual bool OpenAddress(const std::string& address) const = 0;
+};
+
 class Device {
 public:
     Reachability Network() const;
     // Tests and the state dumps pin the answer; nullopt goes back to the live check.
     void SetNetworkOverride(std::optional<Reachability> value) { networkOverride_ = value; }
-    Platform RunningPlatform() const { return platform_; }
+    Platform RunningPlatform() const { return system_ ? system_->RunningPlatform() : platform_; }
     void SetPlatformForTests(Platform p) { platform_ = p; }
 
     // Hands `address` to the system's handler where the platform has one for its
@@ -24,6 +34,12 @@ public:
     bool OpenAddress(const std::string& address) const;
     // The check OpenAddress makes before it starts anything.
     static bool AddressAllowed(Platform platform, std::string_view address);
+    // An http:// or https:// address with a host, no blanks or control bytes.
+    static bool AddressWellFormed(std::string_view address);
+
+    // Hands the questions above to `system` (null: back to the C library); it must outlive
+    // the device. The tests' overrides still win.
+    void SetSystem(const DeviceSystem* system) { system_ = system; }
 
     // A non-loopback interface that is up and has an IPv4 or IPv6 address.
     static bool LinuxHasNetwork();
@@ -32,6 +48,7 @@ public:
 
 private:
     std::optional<Reachability> networkOverride_;
+    const DeviceSystem* system_ = nullptr;
     Platform platform_ = BuildPlatform();
 
     static constexpr Platform BuildPlatform() {

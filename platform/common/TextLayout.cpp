@@ -1,4 +1,5 @@
 #include "platform/common/TextLayout.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,11 +20,10 @@ bool ReadSizeTag(std::string_view tag, float& size, bool& closing) {
     constexpr std::string_view open = "<size=";
     if (tag.size() <= open.size() + 1 || tag.substr(0, open.size()) != open) return false;
     const std::string_view number = tag.substr(open.size(), tag.size() - open.size() - 1);
-    float value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc{} || ptr != number.data() + number.size() || !std::isfinite(value) || value <= 0 || value > kMaxSize)
-        return false;
-    size = value;
+    const std::optional<double> value = eng::ParseDecimalText(number);
+    // Compared as a float, the type it is kept in: a size too small for one is refused.
+    if (!value || static_cast<float>(*value) <= 0 || *value > kMaxSize) return false;
+    size = static_cast<float>(*value);
     closing = false;
     return true;
 }

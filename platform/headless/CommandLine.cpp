@@ -1,4 +1,5 @@
 #include "platform/headless/CommandLine.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,14 +53,7 @@ std::optional<T> ParseWhole(std::string_view s) {
     return value;
 }
 
-std::optional<double> ParseDecimal(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    double value = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
-    if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ParseDecimal(std::string_view s) { return eng::ParseDecimalText(s); }
 
 [[noreturn]] void Fail(std::string_view option, const std::string& what) {
     throw UsageError(Cat({option, ": ", what}));

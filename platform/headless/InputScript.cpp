@@ -1,6 +1,7 @@
 #include "platform/headless/InputScript.h"
 
 #include "engine/input/Key.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -106,13 +107,7 @@ std::optional<T> ParseWhole(std::string_view s) {
     return value;
 }
 
-std::optional<double> ParseDecimal(std::string_view s) {
-    double value = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
-    if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> ParseDecimal(std::string_view s) { return eng::ParseDecimalText(s); }
 
 [[noreturn]] void FailAt(const std::string& file, int line, const std::string& what) {
     throw ScriptError(Cat({file, ":", std::to_string(line), ": ", what}));
@@ -296,9 +291,7 @@ std::string FormatNumber(double v) {
     if (v == 0) return std::signbit(v) ? "-0" : "0";
     if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < kExactIntegerLimit)
         return std::to_string(static_cast<long long>(v));
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
+    return eng::FormatShortestDecimal(v);
 }
 
 }  // namespace

@@ -11,11 +11,39 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 using eng::Device;
 using eng::Platform;
 using eng::Reachability;
+
+// A backend's answers, as the browser gives them: its platform, its network flag, its opener.
+struct FakeSystem : eng::DeviceSystem {
+    Platform platform = Platform::Android;
+    bool online = true;
+    mutable std::vector<std::string> opened;
+    Platform RunningPlatform() const override { return platform; }
+    bool HasNetwork() const override { return online; }
+    bool OpenAddress(const std::string& address) const override {
+        opened.push_back(address);
+        return true;
+    }
+};
+
+TEST(Device, BackendSystemAnswersUnlessOverridden) {
+    Device d;
+    FakeSystem system;
+    d.SetSystem(&system);
+    EXPECT_EQ(d.RunningPlatform(), Platform::Android);
+    EXPECT_EQ(d.Network(), Reachability::ViaLocalNetwork);
+    system.online = false;
+    EXPECT_EQ(d.Network(), Reachability::NotReachable);
+    d.SetNetworkOverride(Reachability::ViaLocalNetwork);  // a test's or --offline's pin wins
+    EXPECT_EQ(d.Network(), Reachability::ViaLocalNetwork);
+    EXPECT_TRUE(d.OpenAddress("https://example.org/app"));
+    EXPECT_EQ(system.opened, std::vector<std::string>{"https://example.org/app"});
+}
 
 TEST(Device, NetworkOverrideWinsUntilCleared) {
     Device d;
@@ -27,6 +55,8 @@ TEST(Device, NetworkOverrideWinsUntilCleared) {
     EXPECT_EQ(d.Network(), Device::LinuxHasNetwork() ? Reachability::ViaLocalNetwork : Reachability::NotReachable);
 }
 
+#ifdef __linux__
+// The Linux build's own checks (the browser build asks the browser: tests/web).
 TEST(Device, LoopbackAloneIsNoNetwork) {
     // A fresh network namespace holds only the loopback interface; bring it up so
     // it has its addresses, and the check must still say there is no network.
@@ -58,6 +88,7 @@ TEST(Device, PlatformIsLinuxOnThisBuildAndCanBeChanged) {
     d.SetPlatformForTests(Platform::Android);
     EXPECT_EQ(d.RunningPlatform(), Platform::Android);
 }
+#endif
 
 TEST(Device, OnlyWebAddressesOnLinuxAreHandedOn) {
     // Accepted forms are checked without starting a browser.
@@ -86,6 +117,12 @@ TEST(Device, OnlyWebAddressesOnLinuxAreHandedOn) {
         EXPECT_FALSE(Device::AddressAllowed(Platform::Linux, address)) << address;
         EXPECT_FALSE(d.OpenAddress(address)) << address;
     }
+    // A backend's own system (the browser's) is never handed what the rules refuse.
+    FakeSystem system;
+    d.SetSystem(&system);
+    for (const std::string& address : refused) EXPECT_FALSE(d.OpenAddress(address)) << address;
+    EXPECT_TRUE(system.opened.empty());
+    d.SetSystem(nullptr);
 
     // Other platforms have no handler in this build, so even a web address is refused.
     for (Platform p : {Platform::Android, Platform::Windows, Platform::MacOS, Platform::Other}) {

@@ -49,6 +49,9 @@ TEST(Log, LargeCapacityKeepsTheNewestWindow) {
 }
 
 TEST(Log, EchoGoesToStderrOnlyWhenOn) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's standard error cannot be redirected to a file under node";
+#endif
     eng::Log log;
     testing::internal::CaptureStderr();
     log.Write("quiet");

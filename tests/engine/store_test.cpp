@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -316,7 +318,9 @@ TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
          }},
         {"a file that gives an input/output error",
          [](const fs::path& d) { fs::create_symlink("/proc/self/mem", d / "store.txt"); },
-         {"cannot be read: Input/output error; keeping it untouched and the values in memory, not writing it in this run"}, {},
+         // (The C library's words for EIO: glibc's and the browser build's differ.)
+         {"cannot be read: " + std::generic_category().message(EIO) +
+          "; keeping it untouched and the values in memory, not writing it in this run"}, {},
          false,
          [](const fs::path& d) {
              return Expect(fs::read_symlink(d / "store.txt") == "/proc/self/mem", "the link was replaced") +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/EngineTypes.h"
+#include "support/UniqueSuffix.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsControl.h"
 #include "game/ads/AdsTypes.h"
@@ -62,7 +63,7 @@ struct AdsTest : ::testing::Test {
         game::Singleton<AdsControl>::ResetForTests();
         game::Singleton<SelfAsking>::ResetForTests();
         AdsControl::ClearRegistrationsForTests();
-        dir = std::filesystem::temp_directory_path() / ("cf_ads_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("cf_ads_" + test::UniqueSuffix());
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "Next.json") << R"({"entities": [{"name": "floor"}]})";
         world = std::make_unique<eng::World>(types);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/EngineTypes.h"
+#include "support/UniqueSuffix.h"
 #include "engine/core/World.h"
 #include "game/frontend/ApplicationManager.h"
 #include "game/frontend/FrontendTypes.h"
@@ -191,7 +192,7 @@ TEST_F(SoundManagerTest, TogglesStoreTheSwitchAtOnceAndLeaveTheOtherSwitchAlone)
 }
 
 TEST_F(SoundManagerTest, SwitchesFlippedJustBeforeQuittingAreOnDisk) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cf_sound_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("cf_sound_" + test::UniqueSuffix());
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(world->store().Open(dir, world->log()));
     SoundManager* sm = MakeManager();
@@ -345,7 +346,7 @@ TEST_F(SoundManagerTest, IconToggleNeedsItsImageAndBothPictures) {
 }
 
 TEST_F(SoundManagerTest, SceneDataSetsTheFieldsAndButtonsReachTheToggles) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cf_sound_scene_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("cf_sound_scene_" + test::UniqueSuffix());
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "S.json") << R"({"entities": [
       {"name": "Music", "components": [{"type": "AudioSource"}]},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/EngineTypes.h"
+#include "support/UniqueSuffix.h"
 #include "engine/core/World.h"
 #include "game/input/InputTypes.h"
 #include "game/input/JoyButton.h"
@@ -269,7 +270,7 @@ TEST_F(TouchTest, SubscriptionsOfAGoneComponentAreSkippedAndDropped) {
 }
 
 TEST_F(TouchTest, SceneDataSetsTheLabelsAndTheFlag) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cf_touch_scene_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("cf_touch_scene_" + test::UniqueSuffix());
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "S.json") << R"({"entities": [
       {"name": "one", "components": [{"type": "Label", "text": "x"}]},

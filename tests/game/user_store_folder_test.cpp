@@ -1,12 +1,15 @@
 // Where the window keeps its store, and how it tells the player when it cannot keep it: on
 // standard error, in the log, and on the menu's notice line.
 #include "app/UserStoreFolder.h"
+#include "support/UniqueSuffix.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "app/HeadlessRun.h"
 #include "engine/ui/Ui.h"
@@ -66,7 +69,7 @@ TEST(UserStoreFolder, TheDataFolderOrWhyThereIsNone) {
             EXPECT_EQ(testsupport::AsOrdinaryUser([&](const fs::path& dir) { return TryFolder(c, dir); }), "");
             continue;
         }
-        const fs::path dir = fs::path(::testing::TempDir()) / ("user-folder-" + std::to_string(::getpid()));
+        const fs::path dir = fs::path(::testing::TempDir()) / ("user-folder-" + test::UniqueSuffix());
         fs::remove_all(dir);
         EXPECT_EQ(TryFolder(c, dir), "");
         fs::remove_all(dir);
@@ -79,7 +82,10 @@ std::string NoticeText(app::HeadlessSession& s) {
 }
 
 TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + std::to_string(::getpid()));
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "what it checks goes to standard error, which cannot be redirected to a file under node";
+#endif
+    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
     headless::Options o;
@@ -106,7 +112,7 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
     app::HeadlessSession s(o, "", "test");
     s.Run(2);
     EXPECT_NE(NoticeText(s).find("Scores will not be kept: "), std::string::npos) << NoticeText(s);
-    EXPECT_NE(NoticeText(s).find("cannot be read: Input/output error"), std::string::npos) << NoticeText(s);
+    EXPECT_NE(NoticeText(s).find("cannot be read: " + std::generic_category().message(EIO)), std::string::npos) << NoticeText(s);
     testing::internal::CaptureStderr();
     app::TellWhenScoresAreNotKept(s.world(), "");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cellfall: scores will not be kept: "), std::string::npos);

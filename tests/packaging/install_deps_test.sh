@@ -41,7 +41,9 @@ run() {
   local path=$work/bin
   if [ "$3" = yes ]; then mkdir -p "$work/with-sudo"; cp "$work/sudo" "$work/with-sudo/"; path=$work/with-sudo:$path; fi
   : >"$work/calls.txt"
-  env -i PATH="$path" FAKE_UID="$1" FAKE_INSTALLED="$2" FAKE_LOG="$work/calls.txt" \
+  # The web group (its packages and the page tests' npm install) is left out: this checks the
+  # script's way of installing, which is the same for both groups.
+  env -i PATH="$path" CELLFALL_NO_WEB=1 FAKE_UID="$1" FAKE_INSTALLED="$2" FAKE_LOG="$work/calls.txt" \
     "$bash" "$script" >"$work/out.txt" 2>&1 && status=0 || status=$?
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "support/UniqueSuffix.h"
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/ads/AdSettings.h"
@@ -445,7 +446,7 @@ TEST(Rewarded, AVideoClosedEarlyGrantsNothingAndTheGameSaysSo) {
 // ---- the settings file ---------------------------------------------------------------------------
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cf_settings_" + std::to_string(::getpid()));
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cf_settings_" + test::UniqueSuffix());
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path Write(const std::string& text) {

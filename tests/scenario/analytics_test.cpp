@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "support/UniqueSuffix.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/World.h"
 #include "game/ads/AnalyticsControl.h"
@@ -23,7 +24,7 @@ namespace {
 const char* const kReady = "[AnalyticsControl] analytics ready: dependencies available";
 
 std::filesystem::path TempFolder(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("cf_analytics_" + tag + "_" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("cf_analytics_" + tag + "_" + test::UniqueSuffix());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

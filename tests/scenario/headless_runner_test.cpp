@@ -12,6 +12,7 @@
 #include "Scenario.h"
 #include "game/ads/InterstitialVideoControl.h"
 #include "game/core/Holder.h"
+#include "support/UniqueSuffix.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Result {
 };
 
 Result RunBinary(const std::string& args, const std::string& stdinText = "") {
-    const std::string base = ::testing::TempDir() + "/cf_run_" + std::to_string(::getpid());
+    const std::string base = ::testing::TempDir() + "/cf_run_" + test::UniqueSuffix();
     std::ofstream(base + ".in") << stdinText;
     const std::string cmd = std::string(CELLFALL_BINARY) + " " + args + " <" + base + ".in >" + base + ".out 2>" + base + ".err";
     const int rc = std::system(cmd.c_str());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Scenario.h"
+#include "support/UniqueSuffix.h"
 #include "game/frontend/Lesson.h"
 
 namespace {
@@ -24,7 +25,7 @@ int StepOf(app::HeadlessSession& s) {
 }
 
 TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
-    const auto store = std::filesystem::temp_directory_path() / ("cellfall-lesson-" + std::to_string(::getpid()));
+    const auto store = std::filesystem::temp_directory_path() / ("cellfall-lesson-" + test::UniqueSuffix());
     std::filesystem::remove_all(store);
     auto o = scenario::GameOptions();
     o.storeDir = store.string();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "support/UniqueSuffix.h"
 #include "game/GameHooks.h"
 #include "game/core/Ghost.h"
 #include "game/core/Holder.h"
@@ -276,7 +277,7 @@ TEST(Ghost, AGameWithoutAnActivePieceRunsOnAndTurnDoesNothing) {
 }
 
 TEST(Spawner, AShortTemplateListIsReportedOnceAndTheGameRunsOn) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cf_spawner_" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() / ("cf_spawner_" + test::UniqueSuffix());
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Short.json") << R"({
       "executionOrder": {"Spawner": -100},

@@ -2,7 +2,10 @@
 // every frame; a failing seed leaves its replay script in the output folder and prints it.
 //
 //   cellfall_soak --games N --first-seed S --max-frames F [--tail-frames T] [--jobs J]
-//                 [--assets DIR] [--out DIR] [--scriptable-only]
+//                 [--assets DIR] [--out DIR] [--scriptable-only] [--keep-scripts]
+//
+// --keep-scripts leaves every seed's script in the output folder, not only a failing one's (the
+// browser build's determinism test replays them).
 //
 // Exit status: 0 when every game kept every invariant, 1 when one did not, 2 for a bad option or
 // a bad data file.
@@ -39,6 +42,7 @@ struct Config {
     std::string assets;  // as given; empty: where the game itself would look
     std::string out = ".";
     bool scriptableOnly = false;
+    bool keepScripts = false;
 };
 
 struct Totals {
@@ -50,7 +54,7 @@ struct Totals {
 
 const char* kUsage =
     "usage: cellfall_soak --games N --first-seed S --max-frames F [--tail-frames T] [--jobs J]\n"
-    "                     [--assets DIR] [--out DIR] [--scriptable-only]\n";
+    "                     [--assets DIR] [--out DIR] [--scriptable-only] [--keep-scripts]\n";
 
 struct Usage : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -81,6 +85,7 @@ Config Parse(int argc, char** argv) {
         else if (a == "--assets") c.assets = value();
         else if (a == "--out") c.out = value();
         else if (a == "--scriptable-only") c.scriptableOnly = true;
+        else if (a == "--keep-scripts") c.keepScripts = true;
         else if (a == "--help") throw Usage("");
         else throw Usage("unknown option '" + a + "'");
     }
@@ -100,8 +105,8 @@ soak::SoakResult PlayOne(const Config& c, const std::string& assets, std::uint64
     o.scriptableOnly = c.scriptableOnly;
     soak::SoakPlayer player(o);
     soak::SoakResult r = player.Run();
+    if (r.failed() || c.keepScripts) std::ofstream(ScriptFile(c, seed)) << soak::ReplayScript(r);
     if (r.failed()) {
-        std::ofstream(ScriptFile(c, seed)) << soak::ReplayScript(r);
         std::ofstream(ReportFile(c, seed)) << soak::FailureReport(r, o, ScriptFile(c, seed), c.assets);
     }
     return r;

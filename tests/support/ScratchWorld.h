@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "support/UniqueSuffix.h"
 
 namespace testsupport {
 
@@ -19,7 +20,7 @@ struct ScratchWorld {
 
     // `prefix` names the folder, with the process and the running test.
     ScratchWorld(const eng::TypeRegistry& types, const std::string& prefix) {
-        dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" +
+        dir = std::filesystem::temp_directory_path() / (prefix + test::UniqueSuffix() + "_" +
                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "scenes");
         world = std::make_unique<eng::World>(types);

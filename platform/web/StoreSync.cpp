@@ -1,0 +1,46 @@
+#include "platform/web/StoreSync.h"
+
+#include <emscripten.h>
+
+#include "engine/analytics/Analytics.h"
+#include "engine/core/World.h"
+
+namespace web {
+namespace {
+
+// One save at a time; a save asked for during one runs again when it ends, so the last
+// change always reaches IndexedDB. Module.cellfallSaves counts the saves that finished.
+EM_JS(void, SaveStoreFolder, (), {
+    if (Module.cellfallSaving) {
+        Module.cellfallSaveAgain = true;
+        return;
+    }
+    Module.cellfallSaving = true;
+    var done = function(err) {
+        if (err) console.warn('cellfall: the store could not be saved in this browser: ' + err);
+        if (Module.cellfallSaveAgain) {
+            Module.cellfallSaveAgain = false;
+            FS.syncfs(false, done);
+            return;
+        }
+        Module.cellfallSaving = false;
+        Module.cellfallSaves = (Module.cellfallSaves || 0) + 1;
+    };
+    FS.syncfs(false, done);
+});
+
+}  // namespace
+
+void StoreSync::AfterFrame(eng::World& world) {
+    const std::size_t writes = world.store().WriteCount();
+    const eng::Analytics* analytics = world.Service<eng::Analytics>();
+    const std::size_t lines = analytics ? analytics->Sent().size() : 0;
+    if (writes == storeWrites_ && lines == analyticsLines_) return;
+    storeWrites_ = writes;
+    analyticsLines_ = lines;
+    SaveNow();
+}
+
+void StoreSync::SaveNow() { SaveStoreFolder(); }
+
+}  // namespace web

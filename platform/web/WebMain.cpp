@@ -1,0 +1,155 @@
+// cellfall in a browser: the page's module calls main once; main sets the game up and hands one
+// frame step to the browser's animation frames. The page (platform/web/site) passes the options
+// (the store folder it mounted) and shows a loading bar until the first frame is drawn.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/FrameStep.h"
+#include "app/GameHost.h"
+#include "app/StateDump.h"
+#include "engine/core/World.h"
+#include "game/GameHooks.h"
+#include "platform/headless/CommandLine.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/FontFinder.h"
+#include "platform/sdl/Painter.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/web/StoreSync.h"
+#include "platform/web/WebDevice.h"
+
+namespace {
+
+// The fonts travel in the page's data, as the pictures do: a browser has no fontconfig.
+const sdl::FontFiles kBundledFonts{"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"};
+
+// Everything a browser run holds; it lives until the page goes, as the page's module does.
+struct WebRun {
+    headless::Options options;
+    web::WebDevice device;
+    std::unique_ptr<sdl::SdlMixer> mixer;
+    std::unique_ptr<app::Host> host;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    std::unique_ptr<sdl::Painter> painter;
+    eng::SpriteAsset adPicture;
+    std::unique_ptr<app::FrameStep> step;
+    web::StoreSync sync;
+    bool firstFrameTold = false;
+    std::string lastDump;
+};
+
+// The one run of this page, for the functions the page calls (a JavaScript entry has no other
+// way in). Set once in main.
+WebRun* g_run = nullptr;
+
+EM_JS(void, TellFirstFrame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+EM_JS(void, TellStopped, (const char* why), {
+    if (Module.onStopped) Module.onStopped(UTF8ToString(why));
+});
+
+// Leaving the page (or hiding it on a phone, which may end it unseen) saves the store folder.
+EM_JS(void, SaveWhenHidden, (), {
+    document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') Module._cellfall_save_now();
+    });
+    window.addEventListener('pagehide', function() { Module._cellfall_save_now(); });
+});
+
+void Stop(WebRun& run, const std::string& why) {
+    emscripten_cancel_main_loop();
+    if (run.host && run.host->world) run.host->world->Quit();
+    web::StoreSync::SaveNow();
+    if (!why.empty()) std::cerr << "cellfall: " << why << '\n';
+    TellStopped(why.c_str());
+}
+
+// One animation frame: the browser calls this at the screen's rate; the game's frame runs when
+// the frame clock says it is due, so a 120 Hz screen plays at the game's own rate.
+void Frame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    try {
+        if (run.step->WaitTime() > 0) return;
+        const bool more = run.step->Step();
+        run.sync.AfterFrame(*run.host->world);
+        if (!run.firstFrameTold) {
+            run.firstFrameTold = true;
+            TellFirstFrame();
+        }
+        if (!more) Stop(run, "");
+    } catch (const std::exception& e) {
+        Stop(run, std::string("stopped: ") + e.what());
+    }
+}
+
+eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
+    eng::SpriteAsset picture{"cellfall", assets / "icons" / "cellfall.png", 0, 0};
+    if (!eng::PngSize(picture.path, picture.width, picture.height)) picture.path.clear();
+    return picture;
+}
+
+void Start(WebRun& run, const char* argv0) {
+    run.host = app::MakeHost(run.options, argv0, "/store");
+    eng::World& world = *run.host->world;
+    world.device().SetSystem(&run.device);  // --offline still pins "no network" over it
+    std::string why;
+    run.mixer = sdl::SdlMixer::Open(world.log(), why);
+    if (run.mixer) world.SetMixer(run.mixer.get());
+    else world.log().Write("web: no sound (" + why + "); the game runs silent");
+    app::LoadFirstScene(*run.host, run.options);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        throw std::runtime_error(std::string("the canvas could not be used: ") + SDL_GetError());
+    run.window = std::make_unique<sdl::DesktopWindow>(std::filesystem::path(), false);
+    run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
+    run.adPicture = AdPicture(run.host->assets);
+    run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The state dump, as `--dump` writes it, for the page's tests. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* cellfall_state_dump() {
+    if (!g_run || !g_run->host || !g_run->host->world) return "null";
+    g_run->lastDump = app::StateDump(*g_run->host->world).dump();
+    return g_run->lastDump.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void cellfall_save_now() { web::StoreSync::SaveNow(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    // A finger arrives once, as a finger: neither copy (finger as mouse, mouse as finger) is wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Keys reach the game wherever the page has the focus; the page itself takes no key.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+
+    g_run = new WebRun;  // never freed: the page's end frees everything
+    WebRun& run = *g_run;
+    try {
+        run.options = headless::ParseCommandLine(argc, argv);
+        Start(run, argc > 0 ? argv[0] : "cellfall");
+    } catch (const headless::UsageError& e) {
+        Stop(run, e.what());
+        return 2;
+    } catch (const eng::DataError& e) {
+        Stop(run, e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        Stop(run, e.what());
+        return 2;
+    }
+    SaveWhenHidden();
+    // 0: the browser's own rate (requestAnimationFrame); the loop returns here at once.
+    emscripten_set_main_loop_arg(Frame, &run, 0, false);
+    return 0;
+}

@@ -1,0 +1,67 @@
+// The page around the game's module: the loading bar, full screen on the first tap, the service
+// worker, and a small window.cellfall for the page's tests (the state dump, as --dump writes it).
+'use strict';
+(function () {
+  const canvas = document.getElementById('canvas');
+  const fill = document.getElementById('fill');
+  const message = document.getElementById('message');
+  const loading = document.getElementById('loading');
+
+  const state = { firstFrameAt: null, stopped: null };
+
+  window.Module = {
+    canvas: canvas,
+    // The store folder is the one mount_store.js put on IndexedDB; the data is preloaded at /assets.
+    arguments: ['--store', '/store', '--assets', '/assets'],
+    // Emscripten's loader reports "Downloading data... (done/total)" while the data arrives.
+    setStatus: function (text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
+    },
+    onFirstFrame: function () {
+      state.firstFrameAt = performance.now();
+      fill.style.width = '100%';
+      loading.classList.add('gone');
+      canvas.focus();
+    },
+    onStopped: function (why) {
+      state.stopped = why;
+      if (why) {
+        loading.classList.remove('gone');
+        message.textContent = 'cellfall stopped: ' + why;
+      }
+    },
+  };
+
+  // Full screen on the first touch or click, where the browser allows it (not on iPhones).
+  const goFullScreen = function () {
+    const root = document.documentElement;
+    if (document.fullscreenElement || !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});
+  };
+  canvas.addEventListener('pointerup', goFullScreen, { once: true });
+  // Keys go to the canvas, wherever the page was touched.
+  canvas.addEventListener('pointerdown', function () { canvas.focus(); });
+
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('cellfall: no offline play: ' + e);
+      });
+    });
+  }
+
+  window.cellfall = {
+    dump: function () {
+      if (!Module._cellfall_state_dump) return null;
+      return JSON.parse(Module.UTF8ToString(Module._cellfall_state_dump()));
+    },
+    firstFrameAt: function () { return state.firstFrameAt; },
+    stopped: function () { return state.stopped; },
+    audioState: function () {
+      const sdl = Module.SDL2;
+      return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    },
+    saves: function () { return Module.cellfallSaves || 0; },
+  };
+})();
