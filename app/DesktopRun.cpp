@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/GameHost.h"
+#include "app/OutputFile.h"
 #include "app/StateDump.h"
 #include "engine/core/Assets.h"
 #include "game/GameHooks.h"
@@ -81,7 +82,7 @@ struct VideoSession {
 // Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
 // (and shuts down, still hearing its mixer) before the mixer, the window and SDL itself.
 struct DesktopRun {
-    std::ofstream recordFile, dumpFile;
+    std::optional<OutputFile> recordFile, dumpFile;
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<sdl::InputRecorder> recorder;
@@ -94,14 +95,10 @@ struct DesktopRun {
 
     void OpenFiles(const headless::Options& options) {
         if (!options.recordFile.empty()) {
-            recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
-            if (!recordFile) throw StartFailure(options.recordFile + ": cannot be written");
-            recorder = std::make_unique<sdl::InputRecorder>(recordFile);
+            recordFile.emplace(options.recordFile);
+            recorder = std::make_unique<sdl::InputRecorder>(recordFile->stream());
         }
-        if (!options.dumpFile.empty() && options.dumpFile != "-") {
-            dumpFile.open(options.dumpFile, std::ios::binary | std::ios::trunc);
-            if (!dumpFile) throw StartFailure(options.dumpFile + ": cannot be written");
-        }
+        if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
     }
 
     void OpenSound() {
@@ -125,9 +122,22 @@ struct DesktopRun {
         start.scene = world.SceneName();
         start.file = options.recordFile;
         for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
-        start.offline = options.offline;
+        // What the game saw, not what was asked: a machine without a network plays offline, and
+        // its replay must too.
+        start.offline = world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
+        // A recording that cannot be written is reported before the window opens.
+        recordFile->Check();
+    }
+
+    // While recording, the network is looked at once per frame and held for that frame, so that
+    // the recording can say in which frame it came or went and the replay sees the same.
+    void PinNetwork(const headless::Options& options) {
+        if (!recorder || options.offline) return;
+        eng::Device& device = host->world->device();
+        device.SetNetworkOverride(std::nullopt);
+        device.SetNetworkOverride(device.Network());
     }
 
     void Play(const headless::Options& options) {
@@ -185,7 +195,11 @@ struct DesktopRun {
             while (SDL_PollEvent(&event)) feeder.Feed(event);
             if (feeder.QuitRequested()) break;
             const double seconds = clock.Tick(Now());
-            if (recorder) recorder->FrameTime(world.FramesRun(), seconds);
+            if (recorder) {
+                PinNetwork(options);
+                recorder->Network(world.FramesRun(), world.device().Network() != eng::Reachability::NotReachable);
+                recorder->FrameTime(world.FramesRun(), seconds);
+            }
             world.RunFrame(seconds, draw);
             if (world.FramesRun() == 1) clock.Restart(Now());
             if (world.QuitRequested()) break;
@@ -194,13 +208,16 @@ struct DesktopRun {
         world.log().Write("desktop: " + std::to_string(painted) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
 
-    void Finish(const headless::Options& options) {
+    void Finish() {
         eng::World& world = *host->world;
         world.Quit();
-        if (recorder) recorder->Finish(world.FramesRun());
-        if (!options.dumpFile.empty()) {
-            std::ostream& out = options.dumpFile == "-" ? std::cout : dumpFile;
-            out << StateDump(world).dump(2) << '\n';
+        if (recorder) {
+            recorder->Finish(world.FramesRun());
+            recordFile->Close();
+        }
+        if (dumpFile) {
+            dumpFile->stream() << StateDump(world).dump(2) << '\n';
+            dumpFile->Close();
         }
     }
 };
@@ -224,14 +241,17 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
         run.OpenFiles(options);
         run.OpenSound();
+        run.PinNetwork(options);
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);
-        run.Finish(options);
+        run.Finish();
         return 0;
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const StartFailure& e) {
+        std::cerr << "cellfall: " << e.what() << '\n';
+    } catch (const OutputError& e) {
         std::cerr << "cellfall: " << e.what() << '\n';
     } catch (const sdl::WindowError& e) {
         std::cerr << "cellfall: " << e.what() << '\n';
