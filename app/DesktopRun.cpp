@@ -2,24 +2,22 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
+#include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/OutputFile.h"
+#include "app/RecordedNetwork.h"
 #include "app/StateDump.h"
+#include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
-#include "game/GameHooks.h"
-#include "platform/sdl/AdOverlay.h"
+#include "platform/common/InputRecorder.h"
 #include "platform/sdl/DesktopWindow.h"
-#include "platform/sdl/DrawList.h"
-#include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/FontFinder.h"
-#include "platform/sdl/FrameClock.h"
-#include "platform/sdl/InputRecorder.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlMixer.h"
 
@@ -30,23 +28,10 @@ struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// The user's data folder for the store; SDL makes it if needed. Empty when there is none, and
-// the run then keeps its store in a temporary folder.
-std::filesystem::path PrefFolder() {
-    char* path = SDL_GetPrefPath("cellfall", "cellfall");
-    if (!path) return {};
-    std::filesystem::path folder = path;
-    SDL_free(path);
-    return folder;
-}
-
-void SleepUntilDue(const sdl::FrameClock& clock) {
+// The native main loop's wait between frames.
+void SleepUntilDue(const FrameStep& step) {
     for (;;) {
-        const auto ms = static_cast<Uint32>(clock.WaitTime(Now()) * 1000);
+        const auto ms = static_cast<Uint32>(step.WaitTime() * 1000);
         if (ms == 0) return;  // less than a millisecond early is on time
         SDL_Delay(ms);
     }
@@ -85,7 +70,7 @@ struct DesktopRun {
     std::optional<OutputFile> recordFile, dumpFile;
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
-    std::unique_ptr<sdl::InputRecorder> recorder;
+    std::unique_ptr<common::InputRecorder> recorder;
 
     ~DesktopRun() {
         host.reset();
@@ -96,7 +81,7 @@ struct DesktopRun {
     void OpenFiles(const headless::Options& options) {
         if (!options.recordFile.empty()) {
             recordFile.emplace(options.recordFile);
-            recorder = std::make_unique<sdl::InputRecorder>(recordFile->stream());
+            recorder = std::make_unique<common::InputRecorder>(recordFile->stream());
         }
         if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
     }
@@ -117,27 +102,17 @@ struct DesktopRun {
     void StartRecording(const headless::Options& options) {
         if (!recorder) return;
         eng::World& world = *host->world;
-        sdl::RecordingStart start;
+        common::RecordingStart start;
         start.seed = options.seed;
         start.scene = world.SceneName();
         start.file = options.recordFile;
         for (const auto& [key, value] : world.store().Values()) start.store.emplace_back(key, value);
-        // What the game saw, not what was asked: a machine without a network plays offline, and
-        // its replay must too.
-        start.offline = world.device().Network() == eng::Reachability::NotReachable;
+        // A machine without a network plays as offline, so its replay must be offline too.
+        start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
         // A recording that cannot be written is reported before the window opens.
         recordFile->Check();
-    }
-
-    // While recording, the network is looked at once per frame and held for that frame, so that
-    // the recording can say in which frame it came or went and the replay sees the same.
-    void PinNetwork(const headless::Options& options) {
-        if (!recorder || options.offline) return;
-        eng::Device& device = host->world->device();
-        device.SetNetworkOverride(std::nullopt);
-        device.SetNetworkOverride(device.Network());
     }
 
     void Play(const headless::Options& options) {
@@ -145,67 +120,11 @@ struct DesktopRun {
         VideoSession video;
         sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
-        const eng::SpriteAsset* particle = world.assets().Sprite("sprites/particle", world.log());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
-
-        bool mustPaint = true;
-        long painted = 0;
-        std::optional<std::uint64_t> shown;
-        sdl::EventFeeder::Hooks hooks;
-        hooks.mouseToCanvas = sdl::DesktopWindow::MouseToCanvas;
-        hooks.fingerToCanvas = sdl::DesktopWindow::FingerToCanvas;
-        hooks.toggleFullscreen = [&window, &mustPaint] {
-            window.ToggleFullscreen();
-            mustPaint = true;
-        };
-        hooks.repaint = [&mustPaint] { mustPaint = true; };
-        hooks.focusLost = [&world] { game::OnFocusLost(world); };
-        sdl::EventFeeder feeder(world, hooks, recorder.get());
-
-        // Drawn only when the picture differs from the one on screen: an idle menu costs a hash.
-        // The ads go on top of everything the scene shows, as a phone's ad views sit over the app.
-        std::optional<std::uint64_t> shownAds;
-        const auto draw = [&] {
-            // While the game clock stands still (paused) only input, a redraw request or the ads
-            // can change the picture: without them not even the draw list is built.
-            const bool asked = world.TakeRedraw();
-            sdl::DrawList ads;
-            sdl::AddAds(world, &adPicture, ads);
-            const std::uint64_t adsHash = sdl::HashDrawList(ads);
-            const bool still = world.TimeScale() == 0 && !world.input().AnyActivity() && !asked && !mustPaint &&
-                               shownAds == adsHash;
-            shownAds = adsHash;
-            if (still) return;
-            sdl::DrawList list = sdl::BuildDrawList(world, particle);
-            sdl::AddAds(world, &adPicture, list);
-            const std::uint64_t hash = sdl::HashDrawList(list);
-            if (mustPaint || shown != hash) {
-                painter.Paint(list);
-                shown = hash;
-                mustPaint = false;
-                ++painted;
-            }
-        };
-
-        sdl::FrameClock clock(1.0 / options.fps);
-        while (!options.frames || world.FramesRun() < *options.frames) {
-            SleepUntilDue(clock);
-            world.input().BeginFrame();
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) feeder.Feed(event);
-            if (feeder.QuitRequested()) break;
-            const double seconds = clock.Tick(Now());
-            if (recorder) {
-                PinNetwork(options);
-                recorder->Network(world.FramesRun(), world.device().Network() != eng::Reachability::NotReachable);
-                recorder->FrameTime(world.FramesRun(), seconds);
-            }
-            world.RunFrame(seconds, draw);
-            if (world.FramesRun() == 1) clock.Restart(Now());
-            if (world.QuitRequested()) break;
-        }
+        FrameStep step(world, options, window, painter, adPicture, recorder.get());
+        while (step.Step()) SleepUntilDue(step);
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
-        world.log().Write("desktop: " + std::to_string(painted) + " of " + std::to_string(world.FramesRun()) + " frames painted");
+        world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
 
     void Finish() {
@@ -238,10 +157,13 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     DesktopRun run;
     try {
         // Data files are checked, and the first scene built, before any window opens.
-        run.host = MakeHost(options, argv0, options.storeDir.empty() ? PrefFolder() : std::filesystem::path());
+        const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                              : UserStoreFolder{};
+        run.host = MakeHost(options, argv0, data.folder);
+        TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.OpenSound();
-        run.PinNetwork(options);
+        if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);

@@ -15,10 +15,7 @@ namespace app {
 Host::~Host() {
     if (world) game::Shutdown(*world);
     world.reset();
-    if (removeStoreDir) {
-        std::error_code ec;
-        std::filesystem::remove_all(storeDir, ec);
-    }
+    tempStore.reset();
 }
 
 std::filesystem::path FindAssets(const std::string& option, const char* argv0) {
@@ -75,10 +72,8 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     } else if (!defaultStoreDir.empty()) {
         host->storeDir = defaultStoreDir;
     } else {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cellfall-store-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw eng::DataError("cannot make a temporary store folder");
-        host->storeDir = tmpl;
-        host->removeStoreDir = true;
+        host->tempStore = std::make_unique<TempStoreFolder>();
+        host->storeDir = host->tempStore->path();
     }
     if (!w.store().Open(host->storeDir, w.log())) w.store().OpenInMemory();
     for (const auto& [k, v] : options.setStore) w.store().Set(k, v);

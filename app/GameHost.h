@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/TempStoreFolder.h"
 #include "engine/core/World.h"
 #include "platform/headless/CommandLine.h"
 
@@ -15,7 +16,7 @@ struct Host {
     std::unique_ptr<eng::World> world;
     std::filesystem::path assets;
     std::filesystem::path storeDir;
-    bool removeStoreDir = false;  // a temporary folder made for this run
+    std::unique_ptr<TempStoreFolder> tempStore;  // a folder made for this run, removed with it
     ~Host();
 };
 

@@ -15,11 +15,11 @@
 
 #include "app/GameHost.h"
 #include "game/core/GameController.h"
+#include "platform/common/DrawList.h"
+#include "platform/common/FrameClock.h"
 #include "platform/sdl/DesktopWindow.h"
-#include "platform/sdl/DrawList.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/FontFinder.h"
-#include "platform/sdl/FrameClock.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlMixer.h"
 
@@ -58,7 +58,7 @@ Args Parse(int argc, char** argv) {
 
 double Now() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-void SleepUntilDue(const sdl::FrameClock& clock) {
+void SleepUntilDue(const common::FrameClock& clock) {
     for (;;) {
         const auto ms = static_cast<Uint32>(clock.WaitTime(Now()) * 1000);
         if (ms == 0) return;
@@ -100,8 +100,8 @@ int Measure(const Args& a, const char* argv0) {
         hooks.focusLost = [] {};  // the measured game must not pause on its own
         sdl::EventFeeder feeder(world, hooks, nullptr);
         const auto draw = [&] {
-            const sdl::DrawList list = sdl::BuildDrawList(world, particle);
-            const std::uint64_t hash = sdl::HashDrawList(list);
+            const common::DrawList list = common::BuildDrawList(world, particle);
+            const std::uint64_t hash = common::HashDrawList(list);
             if (mustPaint || shown != hash) {
                 painter.Paint(list);
                 shown = hash;
@@ -111,7 +111,7 @@ int Measure(const Args& a, const char* argv0) {
             world.TakeRedraw();
         };
 
-        sdl::FrameClock clock(1.0 / 60);
+        common::FrameClock clock(1.0 / 60);
         std::vector<double> work;
         const long frames = static_cast<long>(a.seconds * 60) + 1;
         double secondStart = 0, lastStart = 0;

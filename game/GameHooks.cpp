@@ -168,6 +168,9 @@ eng::LocalAdNetwork& LocalNetwork(eng::World& w) {
 }  // namespace
 
 void Prepare(eng::World& world) {
+    // The best score (ScoreManager's "highscore") never goes down, whichever copy of the game
+    // writes the shared store last.
+    world.store().KeepLargest("highscore");
     Block::LoadTables(world.assets().root());
     AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
     AppURL::SetPackage(settings.packageId);

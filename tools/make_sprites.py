@@ -760,6 +760,31 @@ def make_app_icon():
         oy = APP_BOTTOM - (row + 1) * APP_CELL
         draw_cell(c, ox, oy, APP_CELL, cell_colours(hex_rgb(PALETTE[kind][0])))
     save(c, ICONS, "cellfall.png")
+    # Desktops list applications at 48 pixels; a shrunk copy beats their own scaling of 256.
+    save(shrink(c, 48), ICONS, "cellfall_48.png")
+
+
+def _box_weights(src, dst):
+    """For each target pixel, the (source pixel, share) pairs of an area-average from src to dst."""
+    k = src / dst
+    out = []
+    for i in range(dst):
+        a, b = i * k, (i + 1) * k
+        out.append([(s, (min(b, s + 1) - max(a, s)) / k) for s in range(int(a), min(src, int(math.ceil(b))))])
+    return out
+
+
+def shrink(canvas, size):
+    """A size x size copy of a square canvas, each pixel the area-average of what it covers."""
+    weights = _box_weights(canvas.w, size)
+    out = Canvas(size, size)
+    # The canvas keeps premultiplied colour, so plain averages of each channel are right.
+    for src, dst in ((canvas.r, out.r), (canvas.g, out.g), (canvas.b, out.b), (canvas.a, out.a)):
+        rows = [[sum(src[j * canvas.w + s] * w for s, w in ws) for ws in weights] for j in range(canvas.h)]
+        for j, wj in enumerate(weights):
+            for i in range(size):
+                dst[j * size + i] = sum(rows[s][i] * w for s, w in wj)
+    return out
 
 
 def svg_hex(c):

@@ -19,14 +19,7 @@ frames=${3:-20000}
 [[ $games =~ ^[1-9][0-9]*$ && $first =~ ^[0-9]+$ && $frames =~ ^[1-9][0-9]*$ ]] || usage
 (( $# <= 3 )) || usage
 
-build=${CELLFALL_SOAK_BUILD:-}
-if [[ -z $build ]]; then
-  bash tools/install-deps.sh
-  cmake --preset release >/dev/null
-  build=build/release
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCELLFALL_WERROR=ON -DCELLFALL_BUILD_SDL=OFF >/dev/null
-fi
-cmake --build "$build" --target cellfall_soak cellfall -j "$(nproc)"
+source tools/release-build.sh
+release_build "${CELLFALL_SOAK_BUILD:-}" cellfall_soak cellfall
 exec "$build/tests/cellfall_soak" --games "$games" --first-seed "$first" --max-frames "$frames" \
   --jobs "$(nproc)" --out "$build/soak"

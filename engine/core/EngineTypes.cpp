@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/store/StoreNotice.h"
 
 namespace eng {
 
@@ -54,6 +55,7 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("color", &Label::color)
         .Field("align", &Label::align)
         .Field("bold", &Label::bold);
+    r.Register<StoreNotice>("StoreNotice").Field("prefix", &StoreNotice::prefix);
     r.Register<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable);
     r.Register<ParticleEffect>("ParticleEffect")
         .Field("color", &ParticleEffect::color)

@@ -1,12 +1,12 @@
 #include "engine/store/Store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/store/StoreFile.h"
 
+#include <cstdio>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <system_error>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -19,8 +19,6 @@ constexpr std::string_view kEndKey = "end";
 constexpr std::size_t kMaxReportedKeys = 64;
 
 static_assert(sizeof(int) == 4, "store values are 32-bit");
-
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 enum class Number { Ok, Bad, OutOfRange };
 
@@ -143,20 +141,35 @@ std::string Store::Serialize(const ValueMap& values) {
 
 void Store::Reset() {
     values_.clear();
+    changed_.clear();
     reportedKeys_.clear();
     folder_.clear();
     file_.clear();
+    target_.clear();
+    notKept_.clear();
     log_ = nullptr;
     writeCount_ = 0;
     dirty_ = false;
     writeFailing_ = false;
+    refused_ = false;
 }
 
 void Store::Report(const std::string& line) {
     if (log_) log_->Write(line);
 }
 
-void Store::OpenInMemory() { Reset(); }
+std::string Store::Name() const {
+    return target_ == file_ || target_.empty() ? file_.string() : file_.string() + " (a link to " + target_.string() + ")";
+}
+
+void Store::OpenInMemory() {
+    // After a failed Open the reason stays: the values are still not kept.
+    std::string why = std::move(notKept_);
+    Reset();
+    notKept_ = std::move(why);
+}
+
+void Store::KeepLargest(std::string key) { largest_.insert(std::move(key)); }
 
 bool Store::Open(const fs::path& folder, Log& log) {
     Reset();
@@ -165,129 +178,95 @@ bool Store::Open(const fs::path& folder, Log& log) {
     fs::create_directories(folder, ec);
     if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        Report("store: cannot create folder " + folder.string() + ": " + ec.message() + "; keeping values in memory");
+        notKept_ = "cannot create folder " + folder.string() + ": " + ec.message();
+        Report("store: " + notKept_ + "; keeping values in memory");
         return false;
     }
     // Listing the folder is the cheapest proof that files in it can be found at all.
     fs::directory_iterator probe(folder, ec);
     if (ec) {
-        Report("store: cannot read folder " + folder.string() + ": " + ec.message() + "; keeping values in memory");
+        notKept_ = "cannot read folder " + folder.string() + ": " + ec.message();
+        Report("store: " + notKept_ + "; keeping values in memory");
         return false;
     }
     folder_ = folder;
     file_ = folder / "store.txt";
-    Load();
+    // A store file that is a link is read and written where the link points; the link stays.
+    std::string failure;
+    target_ = storefile::FollowLinks(file_, failure);
+    if (target_.empty()) {
+        Refuse(file_.string() + " " + failure);
+        return true;
+    }
+    // Reading needs no lock where none can be had (a read-only folder has no writer to wait for).
+    storefile::Lock lock;
+    if (lock.Take(target_, kLockWaitSeconds, failure)) storefile::RemoveLeftovers(target_);
+    ValueMap values;
+    if (ReadFile(values, true) == Found::Values) values_ = std::move(values);
     return true;
 }
 
-void Store::Load() {
-    std::error_code ec;
-    const fs::file_status st = fs::status(file_, ec);
-    if (st.type() == fs::file_type::not_found) return;
-    if (ec) {
-        Report("store: cannot examine " + file_.string() + ": " + ec.message() + "; starting empty");
-        return;
-    }
-    if (!fs::is_regular_file(st)) {
-        Report("store: " + file_.string() + " is not a regular file; starting empty");
-        return;
-    }
+void Store::Refuse(const std::string& why) {
+    refused_ = true;
+    notKept_ = why;
+    Report("store: " + why + "; keeping it untouched and the values in memory, not writing it in this run");
+}
 
-    std::string failure;
-    std::string text;
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        failure = "cannot be read: " + ErrnoText(errno);
-    } else {
-        // One byte past the limit is enough for the parser to see the file is too big.
-        char buf[16384];
-        while (text.size() <= kMaxFileBytes) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failure = "cannot be read: " + ErrnoText(errno);
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
+Store::Found Store::ReadFile(ValueMap& values, bool atStart) {
+    std::string text, failure;
+    switch (storefile::ReadAll(target_, kMaxFileBytes, text, failure)) {
+        case storefile::Read::Missing: return Found::Nothing;
+        case storefile::Read::NotRegular:
+            if (atStart) Report("store: " + Name() + " is not a regular file; starting empty");
+            return Found::Nothing;
+        case storefile::Read::Failed:
+            // Only text that fails to parse is damage; a file that cannot be read now may be whole.
+            Refuse(Name() + " " + failure);
+            return Found::Refused;
+        case storefile::Read::Text: break;
     }
-    if (failure.empty()) {
-        std::string error;
-        if (auto parsed = Parse(text, &error)) {
-            values_ = std::move(*parsed);
-            return;
-        }
-        failure = error;
+    std::string error;
+    if (auto parsed = Parse(text, &error)) {
+        values = std::move(*parsed);
+        return Found::Values;
     }
     std::string asideFailure;
     const fs::path aside = KeepAside(asideFailure);
-    if (aside.empty())
-        Report("store: " + file_.string() + " " + failure + "; could not keep it aside (" + asideFailure +
-               "), starting empty");
-    else
-        Report("store: " + file_.string() + " " + failure + "; kept aside as " + aside.string() + ", starting empty");
+    if (aside.empty()) {
+        Refuse(Name() + " " + error + "; could not keep it aside (" + asideFailure + ")");
+        return Found::Refused;
+    }
+    Report("store: " + Name() + " " + error + "; kept aside as " + aside.string() +
+           (atStart ? ", starting empty" : ", writing the values in memory"));
+    return Found::Nothing;
 }
 
 fs::path Store::KeepAside(std::string& failure) {
     // A damaged file may be all that is left of a player's scores, so it is never overwritten.
-    for (int n = 0; n < 1000; ++n) {
-        fs::path candidate = file_;
+    for (int n = 0; n < kMaxDamagedCopies; ++n) {
+        fs::path candidate = target_;
         candidate += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
         std::error_code ec;
         if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
-        if (::rename(file_.c_str(), candidate.c_str()) != 0) {
-            failure = ErrnoText(errno);
+        if (::rename(target_.c_str(), candidate.c_str()) != 0) {
+            failure = storefile::ErrnoText(errno);
             return {};
         }
         return candidate;
     }
-    failure = "too many damaged copies already";
+    failure = std::to_string(kMaxDamagedCopies) + " damaged copies already";
     return {};
 }
 
-bool Store::WriteFile(const std::string& text, std::string& failure) {
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
-        return false;
+Store::ValueMap Store::Merge(const ValueMap& file) const {
+    ValueMap merged = file;
+    for (const auto& [key, value] : values_) {
+        const auto it = merged.find(key);
+        if (it == merged.end()) merged.emplace(key, value);  // nothing is dropped, whoever lost it
+        else if (largest_.contains(key)) it->second = std::max(it->second, value);
+        else if (changed_.contains(key)) it->second = value;
     }
-    auto abandon = [&](const char* what) {
-        failure = std::string(what) + " " + tmp.string() + ": " + ErrnoText(errno);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon("cannot write");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return abandon("cannot sync");
-    // close can be the first to report a failed write on network filesystems.
-    if (::close(fd) != 0) {
-        failure = "cannot close " + tmp.string() + ": " + ErrnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        failure = "cannot replace it: " + ErrnoText(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Makes the rename itself survive a power cut. Some filesystems refuse to sync a
-    // folder; the new file is already whole under its name then, so that is no failure.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return merged;
 }
 
 bool Store::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -307,30 +286,47 @@ void Store::Set(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
-        dirty_ = true;
     } else if (it->second != value) {
         it->second = value;
-        dirty_ = true;
+    } else {
+        return;
     }
+    dirty_ = true;
+    if (!changed_.contains(key)) changed_.emplace(key);
 }
 
 bool Store::Flush() {
     if (!dirty_) return true;
     if (file_.empty()) {
         dirty_ = false;
+        changed_.clear();
         return true;
     }
+    if (refused_) return false;
     std::string failure;
-    if (!WriteFile(Serialize(values_), failure)) {
-        if (!writeFailing_)
-            Report("store: cannot write " + file_.string() + ": " + failure + "; keeping values in memory");
+    auto fail = [&] {
+        if (!writeFailing_) Report("store: cannot write " + Name() + ": " + failure + "; keeping values in memory");
         writeFailing_ = true;
         return false;
+    };
+    // After one failure, a lock that stays taken is not waited for at every frame.
+    storefile::Lock lock;
+    if (!lock.Take(target_, writeFailing_ ? 0.0 : kLockWaitSeconds, failure)) return fail();
+    ValueMap file;
+    const Found found = ReadFile(file, false);
+    if (found == Found::Refused) return false;
+    ValueMap merged = found == Found::Values ? Merge(file) : values_;
+    const bool upToDate = found == Found::Values && merged == file;
+    if (!upToDate && !storefile::Replace(target_, Serialize(merged), failure)) {
+        values_ = std::move(merged);  // the keys this process changed stay marked as changed
+        return fail();
     }
-    if (writeFailing_) Report("store: " + file_.string() + " written again");
-    writeFailing_ = false;
+    values_ = std::move(merged);
+    changed_.clear();
     dirty_ = false;
-    ++writeCount_;
+    if (!upToDate) ++writeCount_;
+    if (writeFailing_) Report("store: " + Name() + " written again");
+    writeFailing_ = false;
     return true;
 }
 

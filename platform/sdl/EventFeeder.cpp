@@ -1,7 +1,7 @@
 #include "platform/sdl/EventFeeder.h"
 
 #include "engine/core/World.h"
-#include "platform/sdl/InputRecorder.h"
+#include "platform/common/InputRecorder.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace sdl {
@@ -34,9 +34,9 @@ bool IsPlayerInput(Uint32 type) {
 
 }  // namespace
 
-EventFeeder::EventFeeder(eng::World& world, Hooks hooks, InputRecorder* recorder)
+EventFeeder::EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder)
     : world_(world), hooks_(std::move(hooks)), recorder_(recorder), router_(world), adGate_(world) {
-    router_.SetObserver([this](PointerAction action, eng::Entity& element) {
+    router_.SetObserver([this](common::PointerAction action, eng::Entity& element) {
         if (recorder_) recorder_->Pointer(world_.FramesRun(), action, world_, element);
     });
 }
@@ -228,14 +228,14 @@ void EventFeeder::AdInput(const SDL_Event& event) {
             const SDL_MouseButtonEvent& button = event.button;
             if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
             const eng::Vec2 at = hooks_.mouseToCanvas(static_cast<float>(button.x), static_cast<float>(button.y));
-            if (event.type == SDL_MOUSEBUTTONDOWN) adGate_.Down(AdGate::kMouse, at);
-            else closed = adGate_.Up(AdGate::kMouse, at);
+            if (event.type == SDL_MOUSEBUTTONDOWN) adGate_.Down(common::AdGate::kMouse, at);
+            else closed = adGate_.Up(common::AdGate::kMouse, at);
             break;
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& finger = event.tfinger;
-            const AdGate::PressId press{finger.touchId, finger.fingerId};
+            const common::AdGate::PressId press{finger.touchId, finger.fingerId};
             const eng::Vec2 at = hooks_.fingerToCanvas(finger.x, finger.y);
             if (event.type == SDL_FINGERDOWN) adGate_.Down(press, at);
             else closed = adGate_.Up(press, at);

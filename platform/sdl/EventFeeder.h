@@ -13,17 +13,19 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
-#include "platform/sdl/AdGate.h"
+#include "platform/common/AdGate.h"
+#include "platform/common/PointerRouter.h"
 #include "platform/sdl/PadState.h"
-#include "platform/sdl/PointerRouter.h"
 
 namespace eng {
 class World;
 }
 
-namespace sdl {
-
+namespace common {
 class InputRecorder;
+}
+
+namespace sdl {
 
 class EventFeeder {
 public:
@@ -35,7 +37,7 @@ public:
         std::function<void()> focusLost;  // the game's own reaction, after the input is released
     };
 
-    EventFeeder(eng::World& world, Hooks hooks, InputRecorder* recorder);
+    EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder);
     ~EventFeeder();
     EventFeeder(const EventFeeder&) = delete;
     EventFeeder& operator=(const EventFeeder&) = delete;
@@ -67,9 +69,9 @@ private:
 
     eng::World& world_;
     Hooks hooks_;
-    InputRecorder* recorder_;
-    PointerRouter router_;
-    AdGate adGate_;
+    common::InputRecorder* recorder_;
+    common::PointerRouter router_;
+    common::AdGate adGate_;
     bool adCovered_ = false;  // as the last input event found it
     PadState padKeys_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

@@ -48,7 +48,7 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
     return it->second ? it->second : white_;
 }
 
-void Painter::Paint(const DrawList& list) {
+void Painter::Paint(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
@@ -60,9 +60,9 @@ void Painter::Paint(const DrawList& list) {
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const float pixelsPerUnit = scaleY > 0 ? scaleY : 1;
 
-    for (const DrawItem& item : list.items) {
+    for (const common::DrawItem& item : list.items) {
         if (item.color.a <= 0 || item.w <= 0 || item.h <= 0) continue;
-        if (item.kind == DrawKind::Text) {
+        if (item.kind == common::DrawKind::Text) {
             text_.Draw(item, pixelsPerUnit);
             continue;
         }

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/TextPainter.h"
 
@@ -24,7 +24,7 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // Clears, draws every item back to front, and presents.
-    void Paint(const DrawList& list);
+    void Paint(const common::DrawList& list);
     const TextPainter& text() const { return text_; }
 
 private:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "platform/sdl/TextLayout.h"
+#include "platform/common/TextLayout.h"
 
 namespace sdl {
 namespace {
@@ -84,7 +84,7 @@ TextPainter::Raster* TextPainter::Rasterise(const std::string& text, int pixels,
     return &raster;
 }
 
-void TextPainter::Draw(const DrawItem& item, float pixelsPerUnit) {
+void TextPainter::Draw(const common::DrawItem& item, float pixelsPerUnit) {
     if (!ready_ || pixelsPerUnit <= 0) return;
     struct Placed {
         Raster* raster;
@@ -97,13 +97,13 @@ void TextPainter::Draw(const DrawItem& item, float pixelsPerUnit) {
     std::vector<Line> lines;
     int total = 0;
     const auto pixelsOf = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * pixelsPerUnit)), 1, kMaxPixels); };
-    for (const TextLine& source : LayoutRichText(item.text, item.fontSize)) {
+    for (const common::TextLine& source : common::LayoutRichText(item.text, item.fontSize)) {
         Line line;
         if (TTF_Font* font = Font(item.bold, pixelsOf(source.size))) {
             line.ascent = TTF_FontAscent(font);
             line.skip = TTF_FontLineSkip(font);
         }
-        for (const TextRun& run : source.runs) {
+        for (const common::TextRun& run : source.runs) {
             TTF_Font* font = Font(item.bold, pixelsOf(run.size));
             Raster* raster = font ? Rasterise(run.text, pixelsOf(run.size), item.bold) : nullptr;
             if (!raster) continue;
@@ -121,8 +121,8 @@ void TextPainter::Draw(const DrawItem& item, float pixelsPerUnit) {
     for (const Line& line : lines) {
         const float width = static_cast<float>(line.width) / pixelsPerUnit;
         float x = item.x;
-        if (item.align == TextAlign::Center) x += (item.w - width) / 2;
-        else if (item.align == TextAlign::Right) x += item.w - width;
+        if (item.align == common::TextAlign::Center) x += (item.w - width) / 2;
+        else if (item.align == common::TextAlign::Right) x += item.w - width;
         x = Snap(x, pixelsPerUnit);
         const float baseline = top + static_cast<float>(line.ascent) / pixelsPerUnit;
         for (const Placed& run : line.runs) {

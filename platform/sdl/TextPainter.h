@@ -12,7 +12,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "platform/sdl/DrawList.h"
+#include "platform/common/DrawList.h"
 #include "platform/sdl/FontFinder.h"
 
 namespace eng {
@@ -29,7 +29,7 @@ public:
     TextPainter& operator=(const TextPainter&) = delete;
 
     // `pixelsPerUnit` is output pixels per canvas unit.
-    void Draw(const DrawItem& item, float pixelsPerUnit);
+    void Draw(const common::DrawItem& item, float pixelsPerUnit);
     // After each painted frame.
     void DropUnused();
     std::size_t CachedTextures() const { return runs_.size(); }

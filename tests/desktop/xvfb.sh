@@ -1,13 +1,8 @@
-# Sourced by the window tests: checks the tools a test needs (exit 77, CTest's skip, when one is
-# missing) and starts a private Xvfb with the game's portrait screen.
+# Sourced by the window tests: checks the tools a test needs (see ../need_tools.sh) and starts a
+# private Xvfb with the game's portrait screen.
 #   need_tools Xvfb xdotool ...
 #   start_xvfb FIRST_DISPLAY   (sets DISPLAY and xvfb; the caller kills "$xvfb" on exit)
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../need_tools.sh"
 
 start_xvfb() {
   local display=":$(($1 + RANDOM % 100))"

@@ -1,4 +1,5 @@
 #include "engine/device/Device.h"
+#include "support/SkipOrFailInCi.h"
 
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -29,10 +30,12 @@ TEST(Device, NetworkOverrideWinsUntilCleared) {
 TEST(Device, LoopbackAloneIsNoNetwork) {
     // A fresh network namespace holds only the loopback interface; bring it up so
     // it has its addresses, and the check must still say there is no network.
+    // Root makes the namespace directly; anyone else (or a root without the right to,
+    // as in some containers) inside a user namespace of its own, which owns the new one.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::unshare(CLONE_NEWNET) != 0) ::_exit(2);
+        if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) ::_exit(2);
         const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
         ifreq req{};
         std::strncpy(req.ifr_name, "lo", IFNAMSIZ - 1);
@@ -44,7 +47,8 @@ TEST(Device, LoopbackAloneIsNoNetwork) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) >= 2) GTEST_SKIP() << "no permission for a private network namespace";
+    if (WEXITSTATUS(status) == 2) SKIP_OR_FAIL_IN_CI("no permission for a private network namespace");
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not bring up the loopback interface of a private network namespace";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "loopback counted as a network";
 }
 

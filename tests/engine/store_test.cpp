@@ -1,5 +1,7 @@
 #include "engine/store/Store.h"
 
+#include "tests/support/OrdinaryUser.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,14 +162,51 @@ TEST_F(StoreFiles, WritesOnlyWhenAValueChangedAndReloads) {
     EXPECT_TRUE(s.Flush());
     EXPECT_EQ(s.WriteCount(), 2u);
     EXPECT_EQ(ReadAll(File()), "cellfall-store 1\nbest_score 1200\nsound.music 0\nend 2\n");
-    // The temporary file is renamed over the real one, never left beside it.
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"store.txt"});
+    // The temporary file is renamed over the real one, never left beside it; the lock file stays.
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"store.txt", "store.txt.lock"}));
 
     Store again;
     ASSERT_TRUE(again.Open(dir_, log_));
     EXPECT_EQ(again.Values(), s.Values());
     EXPECT_FALSE(again.Dirty());
     EXPECT_EQ(again.WriteCount(), 0u);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
+// Two stores on one folder stand for two copies of the game: each write merges with the file, so
+// neither writes its stale values over the other's.
+TEST_F(StoreFiles, TwoStoresOnOneFolderLoseNoValue) {
+    Store a, b;
+    ASSERT_TRUE(a.Open(dir_, log_));
+    a.KeepLargest("highscore");
+    a.Set("highscore", 10);
+    a.Set("kayit_music", 0);
+    a.Set("kayit_fx", 0);
+    ASSERT_TRUE(a.Flush());
+    ASSERT_TRUE(b.Open(dir_, log_));
+    b.KeepLargest("highscore");
+
+    b.Set("highscore", 7000);  // the second copy scores
+    b.Set("kayit_fx", 1);
+    ASSERT_TRUE(b.Flush());
+    a.Set("kayit_music", 1);  // the first, still holding 10, toggles the music
+    ASSERT_TRUE(a.Flush());
+    const Store::ValueMap both = {{"highscore", 7000}, {"kayit_fx", 1}, {"kayit_music", 1}};
+    EXPECT_EQ(Store::Parse(ReadAll(File()), nullptr), both);
+    EXPECT_EQ(a.Values(), both);
+
+    // A lower best from a copy that loaded earlier never replaces the higher one.
+    a.Set("highscore", 20);
+    ASSERT_TRUE(a.Flush());
+    b.Set("kayit_fx", 0);
+    ASSERT_TRUE(b.Flush());
+    EXPECT_EQ(Store::Parse(ReadAll(File()), nullptr), (Store::ValueMap{{"highscore", 7000}, {"kayit_fx", 0}, {"kayit_music", 1}}));
+    EXPECT_EQ(a.Get("highscore"), 7000);
+    // Merging to what the file already holds writes nothing.
+    const std::size_t writes = a.WriteCount();
+    a.Set("highscore", 30);
+    ASSERT_TRUE(a.Flush());
+    EXPECT_EQ(a.WriteCount(), writes);
     EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -185,45 +225,159 @@ TEST_F(StoreFiles, InvalidKeyIsIgnoredAndReportedOnce) {
     EXPECT_TRUE(s.Dirty());
 }
 
-TEST_F(StoreFiles, DamagedFileIsKeptAsideAndStoreStartsEmpty) {
-    fs::create_directories(dir_);
-    const std::string first = "cellfall-store 1\na 1\nb 99999999999\nend 2\n";
-    WriteAll(File(), first);
+// A bad file at the store's place, or around it. Only text that fails to parse is set aside; a
+// file that cannot be read, or a damaged one with nowhere to go, is left as it is and never
+// written over in that run. Nothing stored may be lost either way.
+struct BadFile {
+    const char* what;
+    std::function<void(const fs::path& dir)> plant;
+    std::vector<std::string> log;  // parts of the one log line; none: no log line at all
+    Store::ValueMap values;        // what the store starts with
+    bool writes;                   // a later change is written
+    std::function<std::string(const fs::path& dir)> after;  // what must be on disk then; "" when it is
+    bool unprivileged = false;     // needs a user whom file permissions bind (root reads everything)
+};
+
+const std::string kGood = "cellfall-store 1\nhighscore 48210\nkayit_music 1\nend 2\n";
+const std::string kOutOfRange = "cellfall-store 1\na 1\nb 99999999999\nend 2\n";
+const std::string kCutShort = "cellfall-store 1\na 1\n";
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what + "\n"; }
+
+std::string TryBadFileUnguarded(const BadFile& c, const fs::path& dir) {
+    fs::create_directories(dir);
+    c.plant(dir);
+    eng::Log log;
     Store s;
-    ASSERT_TRUE(s.Open(dir_, log_));
-    EXPECT_TRUE(s.Values().empty());
-    ASSERT_EQ(log_.Lines().size(), 1u);
-    EXPECT_EQ(log_.Lines()[0], "store: " + File().string() + " line 3: value out of range; kept aside as " +
-                                   File().string() + ".damaged, starting empty");
-    EXPECT_EQ(ReadAll(File().string() + ".damaged"), first);
-    EXPECT_FALSE(fs::exists(File()));
-
-    // A second damaged file must not overwrite the first copy.
-    const std::string second = "cellfall-store 1\na 1\n";
-    WriteAll(File(), second);
-    Store t;
-    ASSERT_TRUE(t.Open(dir_, log_));
-    EXPECT_TRUE(t.Values().empty());
-    EXPECT_EQ(ReadAll(File().string() + ".damaged"), first);
-    EXPECT_EQ(ReadAll(File().string() + ".damaged.1"), second);
-    EXPECT_EQ(CountContaining(log_, "line 3: missing end line (file cut short?); kept aside as " + File().string() +
-                                        ".damaged.1"),
-              1);
-
-    // The store works normally afterwards.
-    t.Set("a", 5);
-    EXPECT_TRUE(t.Flush());
-    EXPECT_EQ(ReadAll(File()), "cellfall-store 1\na 5\nend 1\n");
+    if (!s.Open(dir, log)) return "Open failed\n";
+    std::string lines;
+    for (const auto& l : log.Lines()) lines += "  " + l + "\n";
+    std::string out = Expect(s.Values() == c.values, "starts with\n" + Store::Serialize(s.Values()));
+    out += Expect(log.Lines().size() == (c.log.empty() ? 0u : 1u), "log:\n" + lines);
+    for (const auto& part : c.log)
+        out += Expect(!log.Lines().empty() && log.Lines()[0].find(part) != std::string::npos, "log lacks '" + part + "':\n" + lines);
+    s.Set("new", 1);
+    out += Expect(s.Flush() == c.writes, c.writes ? "the change was not written" : "the change was written");
+    s.Set("new", 2);
+    s.Flush();
+    out += Expect(log.Lines().size() == (c.log.empty() ? 0u : 1u), "more log lines after writing: " + std::to_string(log.Lines().size()));
+    out += Expect(s.NotKept().empty() == c.writes, "NotKept: '" + s.NotKept() + "'");
+    return out + c.after(dir);
 }
 
-TEST_F(StoreFiles, OversizedFileIsDamaged) {
-    fs::create_directories(dir_);
-    WriteAll(File(), "cellfall-store 1\n" + std::string(2 * Store::kMaxFileBytes, 'x'));
-    Store s;
-    ASSERT_TRUE(s.Open(dir_, log_));
-    EXPECT_TRUE(s.Values().empty());
-    EXPECT_EQ(CountContaining(log_, "over the 1 MiB limit; kept aside as"), 1);
-    EXPECT_TRUE(fs::exists(File().string() + ".damaged"));
+std::string TryBadFile(const BadFile& c, const fs::path& dir) {
+    try {
+        return TryBadFileUnguarded(c, dir);
+    } catch (const std::exception& e) {
+        return std::string("threw: ") + e.what();
+    }
+}
+
+std::string IsFile(const fs::path& p, const std::string& text) {
+    return Expect(fs::is_regular_file(fs::symlink_status(p)) && ReadAll(p) == text, p.string() + " holds '" + ReadAll(p) + "'");
+}
+
+std::string IsStore(const fs::path& p, const Store::ValueMap& values) {
+    return Expect(Store::Parse(ReadAll(p), nullptr) == values, p.string() + " holds '" + ReadAll(p) + "'");
+}
+
+std::string HasNames(const fs::path& dir, const std::vector<std::string>& names) {
+    std::string got;
+    for (const auto& n : Names(dir)) got += n + " ";
+    return Expect(Names(dir) == names, dir.string() + " holds " + got);
+}
+
+TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
+    const std::string damaged1000 = "cellfall-store 1\nhighscore 48210\n";
+    const BadFile cases[] = {
+        {"a value out of range", [&](const fs::path& d) { WriteAll(d / "store.txt", kOutOfRange); },
+         {"store.txt line 3: value out of range; kept aside as ", "store.txt.damaged, starting empty"}, {}, true,
+         [&](const fs::path& d) { return IsFile(d / "store.txt.damaged", kOutOfRange) + IsStore(d / "store.txt", {{"new", 2}}); }},
+        {"a file cut short, with an earlier damaged copy",
+         [&](const fs::path& d) {
+             WriteAll(d / "store.txt.damaged", kOutOfRange);
+             WriteAll(d / "store.txt", kCutShort);
+         },
+         {"line 3: missing end line (file cut short?); kept aside as ", "store.txt.damaged.1, starting empty"}, {}, true,
+         [&](const fs::path& d) { return IsFile(d / "store.txt.damaged", kOutOfRange) + IsFile(d / "store.txt.damaged.1", kCutShort); }},
+        {"a file over 1 MiB",
+         [&](const fs::path& d) { WriteAll(d / "store.txt", "cellfall-store 1\n" + std::string(2 * Store::kMaxFileBytes, 'x')); },
+         {"over the 1 MiB limit; kept aside as "}, {}, true,
+         [&](const fs::path& d) { return Expect(fs::file_size(d / "store.txt.damaged") > Store::kMaxFileBytes, "no damaged copy"); }},
+        {"a damaged file with all 1000 damaged names taken",
+         [&](const fs::path& d) {
+             WriteAll(d / "store.txt", damaged1000);
+             WriteAll(d / "store.txt.damaged", "old");
+             for (int n = 1; n < Store::kMaxDamagedCopies; ++n) WriteAll(d / ("store.txt.damaged." + std::to_string(n)), "old");
+         },
+         {"missing end line", "could not keep it aside (1000 damaged copies already); keeping it untouched"}, {}, false,
+         [&](const fs::path& d) {
+             return IsFile(d / "store.txt", damaged1000) + Expect(!fs::exists(d / "store.txt.damaged.1000"), "a 1001st copy");
+         }},
+        {"a file that gives an input/output error",
+         [](const fs::path& d) { fs::create_symlink("/proc/self/mem", d / "store.txt"); },
+         {"cannot be read: Input/output error; keeping it untouched and the values in memory, not writing it in this run"}, {},
+         false,
+         [](const fs::path& d) {
+             return Expect(fs::read_symlink(d / "store.txt") == "/proc/self/mem", "the link was replaced") +
+                    HasNames(d, {"store.txt"});
+         }},
+        {"a file the player may not read",
+         [&](const fs::path& d) {
+             WriteAll(d / "store.txt", kGood);
+             fs::permissions(d / "store.txt", fs::perms::none);
+         },
+         {"store.txt cannot be read: Permission denied; keeping it untouched"}, {}, false,
+         [&](const fs::path& d) {
+             const bool locked = (fs::status(d / "store.txt").permissions() & fs::perms::all) == fs::perms::none;
+             fs::permissions(d / "store.txt", fs::perms::owner_read);
+             return Expect(locked, "permissions changed") + IsFile(d / "store.txt", kGood);
+         },
+         true},
+        {"a link planted at the old temporary name, and a temporary file left by a crash",
+         [&](const fs::path& d) {
+             WriteAll(d / "store.txt", kGood);
+             WriteAll(d.parent_path() / "victim", "precious");
+             fs::create_symlink(d.parent_path() / "victim", d / "store.txt.tmp");
+             WriteAll(d / "store.txt.tmp-Ab12Cd", "cellfall-store 1\n");
+         },
+         {}, {{"highscore", 48210}, {"kayit_music", 1}}, true,
+         [&](const fs::path& d) {
+             return IsFile(d.parent_path() / "victim", "precious") + HasNames(d, {"store.txt", "store.txt.lock"}) +
+                    IsStore(d / "store.txt", {{"highscore", 48210}, {"kayit_music", 1}, {"new", 2}});
+         }},
+        {"a link to a store in another folder",
+         [&](const fs::path& d) {
+             fs::create_directories(d.parent_path() / "elsewhere");
+             WriteAll(d.parent_path() / "elsewhere" / "real.txt", kGood);
+             fs::create_symlink("../elsewhere/real.txt", d / "store.txt");
+         },
+         {}, {{"highscore", 48210}, {"kayit_music", 1}}, true,
+         [&](const fs::path& d) {
+             const fs::path real = d.parent_path() / "elsewhere" / "real.txt";
+             return Expect(fs::read_symlink(d / "store.txt") == "../elsewhere/real.txt", "the link was replaced") +
+                    IsStore(real, {{"highscore", 48210}, {"kayit_music", 1}, {"new", 2}}) + HasNames(d, {"store.txt"}) +
+                    HasNames(real.parent_path(), {"real.txt", "real.txt.lock"});
+         }},
+        {"a link to a file not made yet",
+         [&](const fs::path& d) { fs::create_symlink(d.parent_path() / "later.txt", d / "store.txt"); }, {}, {}, true,
+         [&](const fs::path& d) {
+             return Expect(fs::is_symlink(d / "store.txt"), "the link was replaced") + IsStore(d.parent_path() / "later.txt", {{"new", 2}});
+         }},
+        {"a link to itself", [](const fs::path& d) { fs::create_symlink("store.txt", d / "store.txt"); },
+         {"store.txt links to itself (more than 40 links deep); keeping it untouched"}, {}, false,
+         [](const fs::path& d) { return Expect(fs::read_symlink(d / "store.txt") == "store.txt", "the link was replaced"); }},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unprivileged) {
+            EXPECT_EQ(testsupport::AsOrdinaryUser([&](const fs::path& dir) { return TryBadFile(c, dir); }), "");
+            continue;
+        }
+        TearDown();
+        SetUp();
+        EXPECT_EQ(TryBadFile(c, dir_), "");
+    }
 }
 
 TEST_F(StoreFiles, UnwritableTargetIsReportedOnceAndValuesStayInMemory) {
@@ -241,7 +395,7 @@ TEST_F(StoreFiles, UnwritableTargetIsReportedOnceAndValuesStayInMemory) {
     EXPECT_TRUE(s.Dirty());
     EXPECT_EQ(s.Get("best_score"), 20);
     EXPECT_EQ(s.WriteCount(), 0u);
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"store.txt"}) << "temporary file left behind";
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"store.txt", "store.txt.lock"})) << "temporary file left behind";
 
     // Once writing works again the state clears, and a new failure is reported anew.
     fs::remove(File());
@@ -255,17 +409,20 @@ TEST_F(StoreFiles, UnwritableTargetIsReportedOnceAndValuesStayInMemory) {
     EXPECT_EQ(CountContaining(log_, "store: cannot write " + File().string()), 2);
 }
 
-TEST_F(StoreFiles, ReadOnlyFolderIsReportedOnce) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through chmod 0555";
-    Store s;
-    ASSERT_TRUE(s.Open(dir_, log_));
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    s.Set("a", 1);
-    EXPECT_FALSE(s.Flush());
-    EXPECT_FALSE(s.Flush());
-    EXPECT_EQ(CountContaining(log_, "store: cannot write"), 1);
-    EXPECT_EQ(s.Get("a"), 1);
+TEST(StoreUser, ReadOnlyFolderIsReportedOnce) {
+    // chmod 0555 binds only an ordinary user: root writes through it.
+    EXPECT_EQ(testsupport::AsOrdinaryUser([](const fs::path& dir) {
+                  eng::Log log;
+                  Store s;
+                  if (!s.Open(dir, log)) return std::string("Open failed");
+                  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                  s.Set("a", 1);
+                  std::string out = Expect(!s.Flush(), "first write went through") + Expect(!s.Flush(), "second write went through");
+                  out += Expect(CountContaining(log, "store: cannot write") == 1, "not reported exactly once");
+                  return out + Expect(s.Get("a") == 1, "value lost") + Expect(!fs::exists(dir / "store.txt"), "file written");
+              }),
+              "");
 }
 
 TEST_F(StoreFiles, FolderThatCannotBeCreatedFailsOpen) {
@@ -279,6 +436,12 @@ TEST_F(StoreFiles, FolderThatCannotBeCreatedFailsOpen) {
     EXPECT_EQ(s.Get("a"), 3);
     EXPECT_TRUE(s.Flush());
     EXPECT_FALSE(fs::exists(root_ / "plain-file" / "save"));
+    // The host falls back to memory; the reason stays for the player to see.
+    s.OpenInMemory();
+    EXPECT_NE(s.NotKept().find("cannot create folder " + (root_ / "plain-file" / "save").string()), std::string::npos) << s.NotKept();
+    Store fresh;
+    fresh.OpenInMemory();
+    EXPECT_EQ(fresh.NotKept(), "");
 }
 
 }  // namespace

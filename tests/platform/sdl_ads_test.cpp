@@ -1,5 +1,5 @@
-// The ads in the desktop window: what the draw list shows from the network's snapshot, when the
-// picture counts as changed, and the player's input while a full-screen ad covers the game.
+// The ads in the desktop window: the picture the painter leaves, and the player's input while a
+// full-screen ad covers the game.
 #ifdef CELLFALL_HAVE_SDL_BACKEND
 #include <gtest/gtest.h>
 
@@ -9,216 +9,25 @@
 
 #include <unistd.h>
 
+#include "AdScreens.h"
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
+#include "platform/common/AdLayout.h"
+#include "platform/common/AdOverlay.h"
+#include "platform/common/InputRecorder.h"
 #include "platform/headless/InputScript.h"
-#include "platform/sdl/AdLayout.h"
-#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/EventFeeder.h"
-#include "platform/sdl/InputRecorder.h"
 #include "platform/sdl/Painter.h"
-#include "platform/sdl/TextFit.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
 using namespace eng;
-using sdl::DrawItem;
-using sdl::DrawKind;
+using namespace adtest;
 
 constexpr const char* kUnit = "ca-app-pub-0000000000000000/0000000000";
-
-std::string Unwrapped(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-const DrawItem* TextItem(const std::vector<DrawItem>& items, const std::string& words) {
-    for (const DrawItem& item : items)
-        if (item.kind == DrawKind::Text && Unwrapped(item.text) == words) return &item;
-    return nullptr;
-}
-
-bool Inside(const DrawItem& inner, const DrawItem& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
-}
-
-AdScreen Banner(std::string text) {
-    AdScreen s;
-    s.banner = true;
-    s.bannerLoaded = true;
-    s.bannerText = std::move(text);
-    s.bannerSize = AdSize::FullBanner();
-    s.bannerPosition = AdPosition::Bottom;
-    return s;
-}
-
-AdScreen FullScreen(FullScreenAd kind, std::string text, double countdown = 0, bool earned = false) {
-    AdScreen s;
-    s.fullScreen = kind;
-    s.fullScreenText = std::move(text);
-    s.rewardCountdown = countdown;
-    s.rewardEarned = earned;
-    return s;
-}
-
-std::vector<DrawItem> AdItems(const AdScreen& screen, const SpriteAsset* picture = nullptr) {
-    sdl::DrawList list;
-    DrawItem scene;  // something of the game's, which every ad must go on top of
-    scene.color = {0.5f, 0.5f, 0.5f, 1};
-    scene.w = scene.h = 10;
-    list.items.push_back(scene);
-    sdl::AddAdItems(screen, picture, list);
-    EXPECT_EQ(list.items.front().color, scene.color) << "the scene's items stay first, under the ads";
-    return {list.items.begin() + 1, list.items.end()};
-}
-
-std::uint64_t HashOf(const AdScreen& screen) {
-    sdl::DrawList list;
-    sdl::AddAdItems(screen, nullptr, list);
-    return sdl::HashDrawList(list);
-}
-
-TEST(AdOverlay, NothingIsDrawnUnlessTheSnapshotShowsAnAd) {
-    EXPECT_TRUE(AdItems(AdScreen{}).empty());
-    AdScreen waiting = Banner("");
-    waiting.bannerLoaded = false;  // shown, but its load has not been answered
-    EXPECT_TRUE(AdItems(waiting).empty());
-}
-
-TEST(AdOverlay, TheBannerIsABrightStripCentredOnTheBottomEdgeWithItsWordsAndAMark) {
-    const std::vector<DrawItem> items = AdItems(Banner("cellfall: one cell walks, the rows fall"));
-    ASSERT_FALSE(items.empty());
-    const DrawItem& strip = items.front();
-    EXPECT_EQ(strip.kind, DrawKind::Picture);
-    EXPECT_EQ(strip.sprite, nullptr);
-    // Centre (540, 30) with y up is the renderer's top-left (306, 1860).
-    EXPECT_FLOAT_EQ(strip.x, 306);
-    EXPECT_FLOAT_EQ(strip.y, 1860);
-    EXPECT_FLOAT_EQ(strip.w, 468);
-    EXPECT_FLOAT_EQ(strip.h, 60);
-    EXPECT_GT(strip.color.r + strip.color.g + strip.color.b, 2.0f) << "a bright strip";
-    EXPECT_EQ(strip.color.a, 1.0f);
-    for (const char* words : {"cellfall: one cell walks, the rows fall", "Ad"}) {
-        const DrawItem* text = TextItem(items, words);
-        ASSERT_NE(text, nullptr) << words;
-        EXPECT_TRUE(Inside(*text, strip)) << words;
-    }
-}
-
-TEST(AdOverlay, ABannerGoesWhereTheSnapshotPutsIt) {
-    struct Case {
-        AdPosition position;
-        AdSize size;
-        float x, y;  // expected top-left, renderer coordinates
-    };
-    const std::vector<Case> cases = {
-        {AdPosition::Top, AdSize::FullBanner(), 306, 0},
-        {AdPosition::BottomRight, AdSize::Banner(), 760, 1870},
-        {AdPosition::TopLeft, AdSize::LargeBanner(), 0, 0},
-        {AdPosition::Center, AdSize::Banner(), 380, 935},
-        {AdPosition::Bottom, AdSize{0, 0}, 306, 1860},  // no size given: the full banner
-    };
-    for (const Case& c : cases) {
-        AdScreen s = Banner("words");
-        s.bannerPosition = c.position;
-        s.bannerSize = c.size;
-        const DrawItem strip = AdItems(s).front();
-        EXPECT_FLOAT_EQ(strip.x, c.x) << static_cast<int>(c.position);
-        EXPECT_FLOAT_EQ(strip.y, c.y) << static_cast<int>(c.position);
-    }
-}
-
-TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
-    const SpriteAsset picture{"cellfall", "/nowhere/cellfall.png", 256, 256};
-    AdScreen s = Banner("banner words");
-    s.fullScreen = FullScreenAd::Interstitial;
-    s.fullScreenText = "Hold a piece aside with the hold button";
-    const std::vector<DrawItem> items = AdItems(s, &picture);
-
-    const auto dim = std::find_if(items.begin(), items.end(), [](const DrawItem& i) { return i.w == 1080 && i.h == 1920; });
-    ASSERT_NE(dim, items.end()) << "a box over the whole canvas";
-    EXPECT_EQ(dim->x, 0);
-    EXPECT_EQ(dim->y, 0);
-    EXPECT_GT(dim->color.a, 0.5f);
-    EXPECT_LT(dim->color.a, 1.0f) << "the game shows dimmed through it";
-    EXPECT_LT(dim->color.r + dim->color.g + dim->color.b, 0.3f);
-    ASSERT_NE(TextItem(items, "banner words"), nullptr);
-    EXPECT_LT(TextItem(items, "banner words"), &*dim) << "the banner lies under the dim";
-
-    const auto shown = std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.sprite == &picture; });
-    ASSERT_NE(shown, items.end()) << "the card shows the picture it was given";
-    EXPECT_GT(shown, dim);
-    const DrawItem* words = TextItem(items, s.fullScreenText);
-    ASSERT_NE(words, nullptr);
-    EXPECT_GT(words, &*dim);
-    EXPECT_GE(words->fontSize, 40) << "a big card's big words";
-
-    const DrawItem* cross = TextItem(items, "\xC3\x97");
-    ASSERT_NE(cross, nullptr) << "the close button";
-    EXPECT_EQ(cross, &items.back()) << "nothing covers the close button";
-    // Drawn where its presses land, in the card's top right corner.
-    const sdl::CanvasBox close = sdl::AdCardLayout::Close(), card = sdl::AdCardLayout::Card();
-    EXPECT_EQ(sdl::FullScreenAdSpotAt({cross->x + cross->w / 2, 1920 - (cross->y + cross->h / 2)}), sdl::AdSpot::Close);
-    EXPECT_GT(close.centre.x, card.centre.x);
-    EXPECT_GT(close.centre.y, card.centre.y);
-    EXPECT_EQ(sdl::RewardLine(s), "");
-    for (const DrawItem& item : items) EXPECT_EQ(item.text.find("Reward"), std::string::npos) << "an interstitial has no countdown";
-}
-
-TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned) {
-    struct Case {
-        double countdown;
-        bool earned;
-        const char* line;
-    };
-    const std::vector<Case> cases = {
-        {5, false, "Reward in 5\xE2\x80\xA6"},  {2.3, false, "Reward in 3\xE2\x80\xA6"},
-        {3.0, false, "Reward in 3\xE2\x80\xA6"}, {0.01, false, "Reward in 1\xE2\x80\xA6"},
-        {0, false, "Reward in 1\xE2\x80\xA6"},   {0, true, "Reward earned"},
-    };
-    for (const Case& c : cases) {
-        const AdScreen s = FullScreen(FullScreenAd::Rewarded, "Rows glow before they go", c.countdown, c.earned);
-        EXPECT_EQ(sdl::RewardLine(s), c.line) << c.countdown;
-        const std::vector<DrawItem> items = AdItems(s);
-        EXPECT_NE(TextItem(items, c.line), nullptr) << c.line;
-        EXPECT_NE(TextItem(items, "\xC3\x97"), nullptr) << "the close button is there all along";
-    }
-}
-
-TEST(AdOverlay, ThePictureIsDrawnAgainOnlyWhenWhatTheAdShowsChanges) {
-    const AdScreen early = FullScreen(FullScreenAd::Rewarded, "words", 2.9), late = FullScreen(FullScreenAd::Rewarded, "words", 2.1);
-    EXPECT_EQ(HashOf(early), HashOf(late)) << "the same whole second";
-    EXPECT_NE(HashOf(late), HashOf(FullScreen(FullScreenAd::Rewarded, "words", 1.9)));
-    EXPECT_NE(HashOf(FullScreen(FullScreenAd::Rewarded, "words", 0)), HashOf(FullScreen(FullScreenAd::Rewarded, "words", 0, true)));
-    EXPECT_NE(HashOf(FullScreen(FullScreenAd::Interstitial, "words")), HashOf(FullScreen(FullScreenAd::Interstitial, "other words")));
-    EXPECT_NE(HashOf(Banner("one")), HashOf(Banner("two")));
-    EXPECT_NE(HashOf(AdScreen{}), HashOf(Banner("one")));
-    AdScreen both = Banner("one");
-    both.fullScreen = FullScreenAd::Interstitial;
-    EXPECT_NE(HashOf(Banner("one")), HashOf(both));
-}
-
-TEST(TextFit, LongWordsWrapIntoTheBoxAndShortOnesKeepTheLargestSize) {
-    const sdl::FittedText shortText = sdl::FitText("Hi", 400, 200, 60, 20, true);
-    EXPECT_EQ(shortText.text, "Hi");
-    EXPECT_EQ(shortText.size, 60);
-
-    const std::string words = "How to walk a cell around a piece";
-    const sdl::FittedText fit = sdl::FitText(words, 400, 100, 60, 10, true);
-    EXPECT_EQ(Unwrapped(fit.text), words) << "every word kept, in order";
-    EXPECT_LT(fit.size, 60);
-    std::istringstream lines(fit.text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(sdl::EstimatedWidth(line, fit.size, true), 400) << line;
-    EXPECT_LE(static_cast<float>(count) * fit.size * 1.17f, 100);
-
-    // One word too long for any allowed size: the smallest size, and the word left whole.
-    EXPECT_EQ(sdl::FitText("Unbreakablewordthatgoesonandon", 100, 100, 40, 20, false).size, 20);
-    // A "×" counts as one glyph, not as its two bytes.
-    EXPECT_FLOAT_EQ(sdl::EstimatedWidth("\xC3\x97", 10, false), sdl::EstimatedWidth("x", 10, false));
-}
 
 // The ads as the painter leaves them on SDL's dummy video device (no fonts: boxes only, so every
 // sampled pixel is a box's).
@@ -231,7 +40,7 @@ struct AdPaintTest : ::testing::Test {
 
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
         dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
@@ -260,13 +69,13 @@ TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerStaysVisibleUnder
     const SpriteAsset picture{"picture", file, 4, 4};
 
     AdScreen s = Banner("words");
-    sdl::DrawList list;
+    common::DrawList list;
     DrawItem game;
     game.color = {0.5f, 0.5f, 0.5f, 1};
     game.w = 1080;
     game.h = 1920;
     list.items.push_back(game);
-    sdl::AddAdItems(s, nullptr, list);
+    common::AddAdItems(s, nullptr, list);
     sdl::Painter painter(window->renderer(), log, {});
     const auto paint = [&] {
         painter.Paint(list);
@@ -284,7 +93,7 @@ TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerStaysVisibleUnder
     s.fullScreen = FullScreenAd::Interstitial;
     s.fullScreenText = "words";
     list.items.resize(1);
-    sdl::AddAdItems(s, &picture, list);
+    common::AddAdItems(s, &picture, list);
     paint();
     const Rgb dimmed = At(40, 960);
     for (const int channel : {dimmed.r, dimmed.g, dimmed.b}) {
@@ -315,7 +124,7 @@ struct AdInputTest : ::testing::Test {
     LocalAdNetwork* network = nullptr;
     std::unique_ptr<InterstitialAd> interstitial;
     std::ostringstream script;
-    sdl::InputRecorder recorder{script};
+    common::InputRecorder recorder{script};
     std::unique_ptr<sdl::EventFeeder> feeder;
     TapCounter* counter = nullptr;
     int fullscreenToggles = 0, leftApplication = 0;
@@ -415,10 +224,10 @@ struct AdInputTest : ::testing::Test {
 constexpr int kCloseX = 895, kCloseY = 1495;  // the close button's centre, canvas y up
 
 TEST_F(AdInputTest, TheCloseButtonIsThereWhereItIsDrawn) {
-    const sdl::CanvasBox close = sdl::AdCardLayout::Close();
+    const common::CanvasBox close = common::AdCardLayout::Close();
     EXPECT_TRUE(close.Contains({kCloseX, kCloseY}));
-    EXPECT_EQ(sdl::FullScreenAdSpotAt({540, 900}), sdl::AdSpot::Card);
-    EXPECT_EQ(sdl::FullScreenAdSpotAt({20, 20}), sdl::AdSpot::Backdrop);
+    EXPECT_EQ(common::FullScreenAdSpotAt({540, 900}), common::AdSpot::Card);
+    EXPECT_EQ(common::FullScreenAdSpotAt({20, 20}), common::AdSpot::Backdrop);
 }
 
 TEST_F(AdInputTest, NoInputReachesTheGameWhileTheAdCoversIt) {
@@ -521,26 +330,26 @@ TEST_F(AdInputTest, TheWindowsOwnCommandsStillWorkOverTheAd) {
 
 TEST_F(AdInputTest, TheDrawListFollowsTheNetworksSnapshot) {
     const SpriteAsset picture{"cellfall", "/nowhere/cellfall.png", 256, 256};
-    sdl::DrawList plain;
-    sdl::AddAds(*world, &picture, plain);
+    common::DrawList plain;
+    common::AddAds(*world, &picture, plain);
     EXPECT_TRUE(plain.items.empty());
 
     ShowInterstitial();
-    sdl::DrawList covered;
-    sdl::AddAds(*world, &picture, covered);
+    common::DrawList covered;
+    common::AddAds(*world, &picture, covered);
     const std::string words = network->Screen().fullScreenText;
     ASSERT_FALSE(words.empty());
     EXPECT_NE(TextItem(covered.items, words), nullptr);
     EXPECT_NE(TextItem(covered.items, "\xC3\x97"), nullptr);
 
     Tap(kCloseX, kCloseY);
-    sdl::DrawList after;
-    sdl::AddAds(*world, &picture, after);
+    common::DrawList after;
+    common::AddAds(*world, &picture, after);
     EXPECT_TRUE(after.items.empty());
 
     World bare(types);  // a world without an ad network draws no ads
-    sdl::DrawList none;
-    sdl::AddAds(bare, &picture, none);
+    common::DrawList none;
+    common::AddAds(bare, &picture, none);
     EXPECT_TRUE(none.items.empty());
 }
 

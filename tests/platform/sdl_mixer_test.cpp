@@ -17,6 +17,7 @@
 #include "engine/core/Assets.h"
 #include "engine/log/Log.h"
 #include "platform/sdl/SdlMixer.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct MixerTest : ::testing::Test {
         missing = {"gone", {}, 0};
         std::string why;
         mixer = sdl::SdlMixer::Open(log, why);
-        if (!mixer) GTEST_SKIP() << "no dummy sound device here: " << why;
+        if (!mixer) SKIP_OR_FAIL_IN_CI("no dummy sound device here: " << why);
     }
     void TearDown() override {
         mixer.reset();

@@ -12,11 +12,12 @@
 #include "engine/log/Log.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "support/SkipOrFailInCi.h"
 
 namespace {
 
-using sdl::DrawItem;
-using sdl::DrawKind;
+using common::DrawItem;
+using common::DrawKind;
 
 struct Rgb {
     int r, g, b;
@@ -30,7 +31,7 @@ struct PainterTest : ::testing::Test {
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
         dir = std::filesystem::temp_directory_path() / ("cellfall-painter-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
@@ -44,7 +45,7 @@ struct PainterTest : ::testing::Test {
     std::vector<Uint32> pixels;
     int width = 0;
 
-    void Paint(sdl::Painter& painter, const sdl::DrawList& list) {
+    void Paint(sdl::Painter& painter, const common::DrawList& list) {
         painter.Paint(list);
         int h = 0;
         SDL_GetRendererOutputSize(window->renderer(), &width, &h);
@@ -79,7 +80,7 @@ struct PainterTest : ::testing::Test {
 
 TEST_F(PainterTest, BackgroundBoxesAndTint) {
     sdl::Painter painter(window->renderer(), log, {});
-    sdl::DrawList list;
+    common::DrawList list;
     list.background = {0.2f, 0.4f, 0.6f, 1};
     list.items.push_back(Box(100, 100, 200, 200, {1, 0, 0, 1}));
     list.items.push_back(Box(200, 200, 200, 200, {0, 1, 0, 0.5f}));  // over the red's corner, half see-through
@@ -106,7 +107,7 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
     const eng::SpriteAsset broken{"broken", dir / "broken.png", 4, 4};
 
     sdl::Painter painter(window->renderer(), log, {});
-    sdl::DrawList list;
+    common::DrawList list;
     DrawItem a = Box(100, 100, 200, 200, {1, 1, 1, 1});
     a.sprite = &picture;
     DrawItem tinted = Box(400, 100, 200, 200, {1, 0, 0, 1});
@@ -126,7 +127,7 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
 
 TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     const sdl::FontFiles fonts = sdl::FindFonts();
-    if (fonts.regular.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    if (fonts.regular.empty()) SKIP_OR_FAIL_IN_CI("DejaVu Sans is not installed");
     sdl::Painter painter(window->renderer(), log, fonts);
     const auto inkIn = [&](int x0, int x1, int y0, int y1) {
         int ink = 0;
@@ -134,7 +135,7 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
             for (int x = x0; x < x1; x += 2) ink += At(x, y).r > 128;
         return ink;
     };
-    sdl::DrawList list;
+    common::DrawList list;
     DrawItem label;
     label.kind = DrawKind::Text;
     label.x = 0;
@@ -143,11 +144,11 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     label.h = 200;
     label.text = "left";
     label.fontSize = 80;
-    label.align = sdl::TextAlign::Left;
+    label.align = common::TextAlign::Left;
     list.items.push_back(label);
     label.y = 400;
     label.text = "right\n<size=40>two";
-    label.align = sdl::TextAlign::Right;
+    label.align = common::TextAlign::Right;
     list.items.push_back(label);
     Paint(painter, list);
     EXPECT_GT(inkIn(0, 300, 100, 300), 20) << "left text at the left";
@@ -179,7 +180,7 @@ TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     sdl::Painter painter(window->renderer(), log, {});
-    sdl::DrawList list;
+    common::DrawList list;
     list.background = {0.2f, 0.4f, 0.6f, 1};
     painter.Paint(list);
     int w = 0, h = 0;

@@ -14,48 +14,11 @@
 
 #include "engine/store/Store.h"
 #include "tests/soak/Process.h"
+#include "tests/soak/StoreRounds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every second, two rows are laid with a gap that a square piece, set down right above it, fills:
-// a landing that scores at once, and a store that is written whenever the score passes the best.
-std::string ScoringScript(int rounds) {
-    std::string s;
-    for (int r = 0; r < rounds; ++r) {
-        const std::string t = std::to_string(30 + 60 * r);
-        for (int y = 0; y < 2; ++y)
-            for (int x : {0, 1, 2, 3, 6, 7, 8, 9}) s += t + " cell " + std::to_string(x) + " " + std::to_string(y) + "\n";
-        s += t + " spawn ShapeO\n" + t + " move 0 -22\n";
-        s += std::to_string(31 + 60 * r) + " press MoveDown\n" + std::to_string(55 + 60 * r) + " release MoveDown\n";
-    }
-    return s;
-}
-
-struct Seen {
-    bool present = false;
-    bool readable = false;
-    int highscore = 0;
-    std::string error;
-};
-
-Seen Look(const fs::path& file) {
-    Seen s;
-    std::error_code ec;
-    s.present = fs::exists(file, ec);
-    if (!s.present) return s;
-    const auto values = eng::Store::Parse(soak::ReadFile(file.string()), &s.error);
-    s.readable = values.has_value();
-    if (values) s.highscore = values->count("highscore") ? values->at("highscore") : 0;
-    return s;
-}
-
-std::string SwitchFlippingScript(int flips) {
-    std::string s;
-    for (int i = 1; i <= flips; ++i) s += std::to_string(2 * i) + (i % 2 ? " click MusicButton\n" : " click FxButton\n");
-    return s;
-}
 
 TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("store-kill-" + std::to_string(::getpid()));
@@ -63,8 +26,8 @@ TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
     fs::create_directories(dir);
     const fs::path storeDir = dir / "store", storeFile = storeDir / "store.txt";
     const std::string game = (dir / "score.txt").string(), menu = (dir / "flip.txt").string();
-    std::ofstream(game) << ScoringScript(400);
-    std::ofstream(menu) << SwitchFlippingScript(5000);
+    std::ofstream(game) << soak::ScoringScript(400);
+    std::ofstream(menu) << soak::SwitchFlippingScript(5000);
     const std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
 
     // Odd runs score; even runs raise the best score at their first frame, then flip switches.
@@ -98,13 +61,13 @@ TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
         run(args(1, 0, "1"), 0);
         startUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    const Seen first = Look(storeFile);
+    const soak::StoreSeen first = soak::LookAtStore(storeFile);
     ASSERT_TRUE(first.readable) << first.error;
-    ASSERT_GT(first.highscore, 0);
+    ASSERT_GT(first.best, 0);
 
     std::mt19937 rng(20240611);
     std::uniform_real_distribution<double> delay(startUp / 2, startUp * 1.5 + 0.06);
-    int best = first.highscore, killed = 0, rises = 0, changed = 0;
+    int best = first.best, killed = 0, rises = 0, changed = 0;
     std::string before = soak::ReadFile(storeFile.string());
     constexpr int kKills = 50;
     for (int i = 1; i <= kKills; ++i) {
@@ -112,12 +75,12 @@ TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
         killed += r.signaled && r.signal == SIGKILL;
         EXPECT_FALSE(r.exited) << "run " << i << " ended by itself with status " << r.code << ": " << r.err;
 
-        const Seen now = Look(storeFile);
+        const soak::StoreSeen now = soak::LookAtStore(storeFile);
         ASSERT_TRUE(now.present) << "run " << i << ": the store file is gone";
         ASSERT_TRUE(now.readable) << "run " << i << ": " << now.error << "\n" << soak::ReadFile(storeFile.string());
-        ASSERT_GE(now.highscore, best) << "run " << i;
-        rises += now.highscore > best;
-        best = now.highscore;
+        ASSERT_GE(now.best, best) << "run " << i;
+        rises += now.best > best;
+        best = now.best;
         const std::string text = soak::ReadFile(storeFile.string());
         changed += text != before;
         before = text;
