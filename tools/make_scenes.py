@@ -114,8 +114,11 @@ def menu_scene():
             "musicClips": ["sounds/music0", "sounds/music1"], "musicIconToggle": "@musicIcon", "fxIconToggle": "@fxIcon"}]},
         # The ad object: the banner and rewarded components mark it to survive scene loads, and
         # the copy made when the menu loads again destroys itself.
+        # At most one interstitial each three minutes of game time (and none as the first game
+        # starts, which the component itself sees to).
         {"name": "Ads", "components": [{"type": "AdsControl"}, {"type": "BannerControl"},
-                                       {"type": "InterstitialVideoControl"}, {"type": "RewardedVideoControl"}]},
+                                       {"type": "InterstitialVideoControl", "adShowDuration": 180},
+                                       {"type": "RewardedVideoControl"}]},
         # Apart from the ad object, so that every start of the menu asks for a banner.
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
@@ -166,6 +169,8 @@ def game_scene(reduced=False):
         ui("Level Label", side - 95, 420, 190, 60, label("1", 56, bold=True), id="levelText"),
         ui("Lines Caption", side + 95, 470, 190, 50, label("LINES", 34, "#9fb4d8")),
         ui("Lines Label", side + 95, 420, 190, 60, label("3", 56, bold=True), id="linesText"),
+        # What a rewarded video granted, or that it granted nothing; shown for a few seconds.
+        ui("Reward Label", 360, 1500, 640, 90, label("", 44, "#ffd34d", bold=True), active=False, id="rewardText"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
@@ -194,7 +199,8 @@ def game_scene(reduced=False):
         ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
         ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
         text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
-        text_button("Again Video Button", 0, -130, 600, 130, "Again + video", gc, "GameController", "RestartReward", "video"),
+        # A watched video lets the next game carry on this one's score, level and pace.
+        text_button("Again Video Button", 0, -130, 600, 130, "Keep your score", gc, "GameController", "RestartReward", "video"),
         text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
     ], id="gameOverPanel")
@@ -239,7 +245,8 @@ def game_scene(reduced=False):
         {"name": "GameController", "id": "GameController", "tag": "GameController",
          "components": [{"type": "GameController", "pausePanel": "@pausePanel", "gameOverPanel": "@gameOverPanel",
                          "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
-                         "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest"}]},
+                         "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest",
+                         "rewardText": "@rewardText"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         canvas,

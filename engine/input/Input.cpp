@@ -67,7 +67,9 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::EndFixedStep() {
+void Input::EndFixedStep() { ForgetFixedPresses(); }
+
+void Input::ForgetFixedPresses() {
     for (auto& s : keys_) s.fixedLatch = false;
     for (auto& [n, b] : buttons_) b.state.fixedLatch = false;
 }

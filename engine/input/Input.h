@@ -48,6 +48,9 @@ public:
     void BeginFrame();
     void SetFixedPhase(bool inFixedStep) { inFixed_ = inFixedStep; }
     void EndFixedStep();
+    // The presses so far no longer reach the next fixed step: a game that stood still (paused)
+    // must not act on what was pressed meanwhile once its clock runs again.
+    void ForgetFixedPresses();
 
     // Feeding, from backends and input scripts.
     void SetKey(Key key, bool down);

@@ -28,6 +28,12 @@ void InterstitialVideoControl::OnDestroy() {
     interstitial.reset();
 }
 
+// The game scene is known by its controller's tag; the asks its start-up makes come before its
+// first frame, so they find no game played yet in the run's first game.
+void InterstitialVideoControl::OnFrame() {
+    if (!gamePlayed_ && world().FindByTag("GameController")) gamePlayed_ = true;
+}
+
 eng::Routine InterstitialVideoControl::StartLoading() {
     const eng::WaitSeconds wait{5};
     while (!isAdLoaded) {
@@ -66,6 +72,7 @@ void InterstitialVideoControl::LoadInterstitialAd() {
 
 void InterstitialVideoControl::ShowInterstitialVideo() {
     if (!isAdLoaded || !isReadyToShow) return;
+    if (!gamePlayed_ && world().FindByTag("GameController")) return;
     if (!interstitial || !interstitial->IsLoaded()) {
         world().log().Write("Interstitial video ad is not ready yet");
         return;

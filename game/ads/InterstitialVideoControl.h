@@ -3,7 +3,8 @@
 // seconds of game time, counted from the component's start and from each close. Two routines run
 // side by side: StartLoading asks for an interstitial every 5 seconds until one has loaded, and
 // AdShowControl counts whole seconds up to the interval. An ask that comes before both are done
-// is dropped, not queued.
+// is dropped, not queued. Nor is one shown as the run's first game starts: the player came to
+// play, and the first interstitial comes between games.
 #include <memory>
 
 #include "engine/ads/AdNetwork.h"
@@ -22,6 +23,7 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    void OnFrame() override;
 
     // Shows the held interstitial when one has loaded and the interval has passed.
     void ShowInterstitialVideo();
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<eng::InterstitialAd> interstitial;
     bool isAdLoaded = false;
     bool isReadyToShow = false;
+    bool gamePlayed_ = false;  // a game scene has run a frame since this component started
 };
 
 }  // namespace game

@@ -88,6 +88,8 @@ void GameController::OnStart() {
 }
 
 void GameController::OnFrame() {
+    // A finger that was down in the paused time is done with once it is lifted (or cancelled).
+    if (touchFromPause_ && !isPaused && world().input().TouchCount() == 0) touchFromPause_ = false;
     if (!gameBoard_ || !spawner_ || !activeShape || gameOver_ || !soundManager_ || !scoreManager_) return;
     PlayerInput();
 }
@@ -96,17 +98,46 @@ void GameController::OnAfterFrame() {
     if (ghost) ghost->DrawGhost(activeShape.get(), gameBoard_.get());
 }
 
+float GameController::RepeatDelay() const {
+    const int ms = world().store().Get(kRepeatDelayKey, 0);
+    return static_cast<float>(ms > 0 ? ms : kDefaultRepeatDelayMs) / 1000.0f;
+}
+
+float GameController::RepeatInterval() const {
+    const int ms = world().store().Get(kRepeatIntervalKey, 0);
+    return ms > 0 ? static_cast<float>(ms) / 1000.0f : keyRepeatRateLeftRight;
+}
+
+// One action a frame, in a fixed order of tests. A press whose frame an earlier test took is kept
+// and served by the first frame in which nothing earlier acts (PressBuffer). While paused only the
+// pause itself is served: the game behind the panel stands still.
 void GameController::PlayerInput() {
     if (!gameBoard_ || !spawner_) return;
     const eng::Input& in = world().input();
     const float now = world().Time();
-    if ((in.ButtonHeld("MoveRight") && now > timeToNextKeyLeftRight_) || in.ButtonPressed("MoveRight")) {
-        MoveRight();
-    } else if ((in.ButtonHeld("MoveLeft") && now > timeToNextKeyLeftRight_) || in.ButtonPressed("MoveLeft")) {
-        MoveLeft();
+    presses_.Frame(in, world().Frame());
+    if (isPaused) {
+        const bool unpause = presses_.Pending("Pause");
+        ForgetPausedInput();
+        if (unpause) TogglePause();
+        return;
+    }
+    auto keptPress = [this](std::string_view button) {
+        if (!presses_.Pending(button)) return false;
+        presses_.Served(button);
+        return true;
+    };
+    const bool rightPressed = presses_.Pending("MoveRight");
+    const bool leftPressed = presses_.Pending("MoveLeft");
+    if ((presses_.Held(in, "MoveRight") && now > timeToNextKeyLeftRight_) || rightPressed) {
+        presses_.Served("MoveRight");
+        KeyMoveSideways(1, rightPressed);
+    } else if ((presses_.Held(in, "MoveLeft") && now > timeToNextKeyLeftRight_) || leftPressed) {
+        presses_.Served("MoveLeft");
+        KeyMoveSideways(-1, leftPressed);
     } else if (in.ButtonPressed("Rotate")) {
         // The frame is spent: gravity and the later tests wait for the next one.
-    } else if ((in.ButtonHeld("MoveDown") && now > timeToNextKeyDown_) || now > timeToDrop_) {
+    } else if ((presses_.Held(in, "MoveDown") && now > timeToNextKeyDown_) || now > timeToDrop_) {
         MoveDown();
     } else if ((swipeDirection_ == Direction::right && now > timeToNextSwipeLeftRight_) || swipeEndDirection_ == Direction::right) {
         MoveRight();
@@ -119,13 +150,36 @@ void GameController::PlayerInput() {
     } else if (swipeDirection_ == Direction::down && now > timeToNextSwipeDown_) {
         MoveDown();
         swipeDirection_ = Direction::none;
-    } else if (in.ButtonPressed("Pause")) {
+    } else if (keptPress("Pause")) {
         TogglePause();
+    } else if (keptPress("HardDrop")) {
+        HardDrop();
     } else if (joybutton && joybutton->Pressed) {
         MoveDownSpeed();
-    } else if (in.ButtonPressed("Hold")) {
+    } else if (keptPress("Hold")) {
         Hold();
     }
+}
+
+void GameController::KeyMoveSideways(int dx, bool pressed) {
+    MoveSideways(dx);
+    timeToNextKeyLeftRight_ = world().Time() + (pressed ? RepeatDelay() : RepeatInterval());
+}
+
+void GameController::ForgetPausedInput() {
+    const eng::Input& in = world().input();
+    presses_.ForgetAll(in);
+    swipeDirection_ = swipeEndDirection_ = Direction::none;
+    if (in.TouchCount() > 0) touchFromPause_ = true;
+    if (joybutton) joybutton->Pressed = false;
+    // The rotation acts in fixed steps, which stand still while paused: a press made meanwhile
+    // would otherwise turn the piece at the first step after the pause.
+    world().input().ForgetFixedPresses();
+}
+
+bool GameController::Growing() const {
+    const Shape* s = activeShape.get();
+    return s && s->entity().localScale() < 1.0f;
 }
 
 void GameController::MoveRight() { MoveSideways(1); }
@@ -133,7 +187,7 @@ void GameController::MoveLeft() { MoveSideways(-1); }
 
 void GameController::MoveSideways(int dx) {
     Shape* s = activeShape.get();
-    if (!s) return;
+    if (!s || isPaused) return;
     if (dx > 0) s->MoveRight();
     else s->MoveLeft();
     const float now = world().Time();
@@ -149,6 +203,7 @@ void GameController::MoveSideways(int dx) {
 }
 
 void GameController::MoveDown() {
+    if (isPaused) return;
     const float now = world().Time();
     timeToDrop_ = now + dropIntervalModded;
     timeToNextKeyDown_ = now + keyRepeatRateDown;
@@ -162,6 +217,7 @@ void GameController::MoveDown() {
 }
 
 void GameController::MoveDownSpeed() {
+    if (isPaused) return;
     const float now = world().Time();
     timeToDrop_ = 0.00001f;
     timeToNextKeyDown_ = now + keyRepeatRateDown;
@@ -177,7 +233,30 @@ void GameController::MoveDownSpeed() {
         return;
     }
     LandShape();
-    if (joybutton) joybutton->Pressed = false;
+}
+
+void GameController::HardDrop() {
+    Shape* s = activeShape.get();
+    if (!s || isPaused || gameOver_ || !gameBoard_ || !spawner_) return;
+    // A growing piece is put back at the spawn point after every frame; landing it now would
+    // leave the board holding cells that are drawn elsewhere.
+    if (Growing()) {
+        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 1);
+        return;
+    }
+    const float now = world().Time();
+    timeToDrop_ = now + dropIntervalModded;
+    timeToNextKeyDown_ = now + keyRepeatRateDown;
+    timeToNextSwipeDown_ = now + swipeRepeatRateDown;
+    // The floor ends the fall; the bound only guards against a board that has none.
+    const int rows = gameBoard_->height + 2;
+    for (int i = 0; i < rows; ++i) {
+        s->MoveDownSpeed();
+        if (!gameBoard_->IsValidPosition(*s)) break;
+    }
+    PlaySound(soundManager_ ? soundManager_->movedownSound : nullptr, 1);
+    if (gameBoard_->IsOverLimit(*s)) GameOver();
+    else LandShape();
 }
 
 void GameController::LandShape() {
@@ -190,6 +269,9 @@ void GameController::LandShape() {
     gameBoard_->StoreShapeInGrid(s);
     if (ghost) ghost->Reset();
     if (holder_) holder_->canRelease = true;
+    // However the piece came down (a fast-drop step or the gravity step between two), a button
+    // still held does not fast-drop the next one: it must be pressed anew.
+    if (joybutton) joybutton->Pressed = false;
     activeShape = spawner_->SpawnShape();
     gameBoard_->StartRoutine(gameBoard_->ClearAllRows());
     PlaySound(soundManager_ ? soundManager_->dropSound : nullptr, 0.75f);
@@ -241,8 +323,16 @@ void GameController::PlaySound(const eng::AudioClip* clip, float volumeMultiplie
     world().PlayEffect(clip, v, cam ? cam->Position() : eng::Vec3{});
 }
 
-void GameController::SwipeHandler(eng::Vec2 v) { swipeDirection_ = GetDirection(v); }
-void GameController::SwipeEndHandler(eng::Vec2 v) { swipeEndDirection_ = GetDirection(v); }
+// While paused, and for a touch that was down in the paused time, swipes count for nothing.
+void GameController::SwipeHandler(eng::Vec2 v) {
+    if (isPaused || touchFromPause_) return;
+    swipeDirection_ = GetDirection(v);
+}
+
+void GameController::SwipeEndHandler(eng::Vec2 v) {
+    if (isPaused || touchFromPause_) return;
+    swipeEndDirection_ = GetDirection(v);
+}
 
 GameController::Direction GameController::GetDirection(eng::Vec2 v) {
     if (std::fabs(v.x) > std::fabs(v.y)) return v.x >= 0 ? Direction::right : Direction::left;
@@ -252,6 +342,7 @@ GameController::Direction GameController::GetDirection(eng::Vec2 v) {
 void GameController::TogglePause() {
     if (gameOver_) return;
     isPaused = !isPaused;
+    ForgetPausedInput();
     if (!pausePanel) return;
     pausePanel->SetActive(isPaused);
     if (SoundManager* sm = soundManager_.get())
@@ -261,7 +352,7 @@ void GameController::TogglePause() {
 
 void GameController::Hold() {
     Holder* h = holder_.get();
-    if (!h) return;
+    if (!h || isPaused) return;
     const eng::AudioClip* holdClip = soundManager_ ? soundManager_->holdSound : nullptr;
     if (!h->heldShape) {
         h->Catch(activeShape.get());
@@ -283,8 +374,8 @@ void GameController::Turn() {
     BlockControl_ = world().FindByName("rt");
     bcontrol_ = BlockControl_ ? BlockControl_->GetComponent<Block>() : nullptr;
     Shape* s = activeShape.get();
-    // Nothing to turn: no active piece, or no reference cell found.
-    if (!s || !bcontrol_ || s->canRotate) return;
+    // Nothing to turn: no active piece, or no reference cell found; nothing turns while paused.
+    if (!s || !bcontrol_ || s->canRotate || isPaused) return;
     const bool stepped = bcontrol_->shapemove();
     if (ghost) ghost->Reset();
     // The sound answers what happened: a real step that left the piece valid, or nothing.
@@ -301,7 +392,10 @@ void GameController::HomeButton() {
 void GameController::HomeButtonReward() {
     world().SetTimeScale(1);
     world().LoadScene("Menu");
-    if (AdsControl* ads = AdsControl::Instance(world())) ads->ShowRewarded();
+    if (AdsControl* ads = AdsControl::Instance(world())) {
+        ads->delegeteRewardedResult = nullptr;  // the menu has no game to carry on
+        ads->ShowRewarded();
+    }
 }
 
 void GameController::Restart() {
@@ -309,10 +403,82 @@ void GameController::Restart() {
     world().LoadScene("Game");
 }
 
+namespace {
+
+GameController* FindController(eng::World& w) {
+    eng::Entity* e = w.FindByTag("GameController");
+    return e ? e->GetComponent<GameController>() : nullptr;
+}
+
+// The video covers the screen from the press on, and the world stands still under it, so the new
+// game is built only in the frame in which the video closes, after its outcome is known: the
+// outcome waits for that game (on the ad object, which outlives both), for a few seconds at most.
+eng::Routine HandOnReward(eng::World& w, eng::Ref<GameController> ended, GameController::Carry carry, bool rewarded) {
+    for (int frame = 0; frame < 600; ++frame) {
+        GameController* next = FindController(w);
+        if (next && next != ended.get() && next->started()) {
+            if (rewarded) next->TakeReward(carry);
+            else next->NoReward();
+            co_return;
+        }
+        co_await eng::NextFrame{};
+    }
+}
+
+}  // namespace
+
 void GameController::RestartReward() {
     world().SetTimeScale(1);
     world().LoadScene("Game");
-    if (AdsControl* ads = AdsControl::Instance(world())) ads->ShowRewarded();
+    AdsControl* ads = AdsControl::Instance(world());
+    if (!ads) return;
+    eng::World* w = &world();
+    ads->delegeteRewardedResult = [w, ended = eng::Ref<GameController>(this), carry = Carried()](bool rewarded) {
+        if (AdsControl* facade = AdsControl::Instance(*w)) facade->StartRoutine(HandOnReward(*w, ended, carry, rewarded));
+    };
+    ads->ShowRewarded();
+}
+
+GameController::Carry GameController::Carried() const {
+    Carry c;
+    c.dropIntervalModded = dropIntervalModded;
+    if (const ScoreManager* sm = scoreManager_.get()) {
+        c.score = sm->score();
+        c.level = sm->level;
+        c.lines = sm->lines();
+    }
+    return c;
+}
+
+void GameController::TakeReward(const Carry& carry) {
+    ScoreManager* sm = scoreManager_.get();
+    if (!sm || gameOver_) return;
+    // Whatever this game scored before the video came adds to what it carries on.
+    sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    dropIntervalModded = carry.dropIntervalModded;
+    world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +
+                        std::to_string(sm->level));
+    StartRewardText("Score kept: " + std::to_string(sm->score()));
+}
+
+void GameController::NoReward() {
+    world().log().Write("reward: none, the video was not watched to its end");
+    StartRewardText("Video not watched to its end: no reward");
+}
+
+void GameController::StartRewardText(std::string text) {
+    if (!rewardText) return;
+    if (rewardTextRoutine_) StopRoutine(rewardTextRoutine_);
+    rewardTextRoutine_ = StartRoutine(ShowRewardText(std::move(text)));
+}
+
+eng::Routine GameController::ShowRewardText(std::string text) {
+    rewardText->text = std::move(text);
+    rewardText->entity().SetActive(true);
+    world().RequestRedraw();
+    co_await eng::WaitSeconds{3};
+    if (rewardText) rewardText->entity().SetActive(false);
+    world().RequestRedraw();
 }
 
 void GameController::RateButton() {

@@ -5,6 +5,8 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Ui.h"
+#include "game/core/PressBuffer.h"
 
 namespace eng {
 struct AudioClip;
@@ -53,6 +55,21 @@ public:
     bool isPaused = false;
     eng::Ref<eng::Entity> downPanel, rightPanel, leftPanel, rotatePanel;
     eng::Ref<eng::Entity> cupbest;
+    // Tells for a few seconds what a rewarded video granted, or that it granted nothing.
+    eng::Ref<eng::Label> rewardText;
+
+    // What a game that ended hands on to the next through a watched rewarded video: the board
+    // starts empty, the rest carries on.
+    struct Carry {
+        int score = 0;
+        int level = 1;
+        int lines = 0;
+        float dropIntervalModded = 0.6f;
+    };
+    Carry Carried() const;
+    // The video's outcome reaches the game that RestartReward loaded.
+    void TakeReward(const Carry& carry);
+    void NoReward();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -65,6 +82,8 @@ public:
     void MoveLeft();
     void MoveDown();
     void MoveDownSpeed();
+    // One press: the piece falls to where the ghost shows it and lands at once.
+    void HardDrop();
     void LandShape();
     void GameOver();
     eng::Routine GameOverRoutine();
@@ -85,6 +104,15 @@ public:
 
     static float DropIntervalForLevel(int level);
 
+    // Held keyboard and pad arrows: the first repeat comes after the delay, later ones after the
+    // interval. Both are the player's settings in the store, in milliseconds; 0 or none means the
+    // default (170 ms, and the scene's keyRepeatRateLeftRight).
+    static constexpr const char* kRepeatDelayKey = "set_repeat_delay_ms";
+    static constexpr const char* kRepeatIntervalKey = "set_repeat_interval_ms";
+    static constexpr int kDefaultRepeatDelayMs = 170;
+    float RepeatDelay() const;
+    float RepeatInterval() const;
+
     bool gameOver() const { return gameOver_; }
     Board* board() const;
     Spawner* spawner() const;
@@ -94,6 +122,14 @@ public:
 
 private:
     void MoveSideways(int dx);
+    // A kept press (or a held repeat) moves sideways; the next repeat waits as a key's should.
+    void KeyMoveSideways(int dx, bool pressed);
+    // Lets go of whatever was pressed or announced while the game stood still.
+    void ForgetPausedInput();
+    bool Growing() const;
+    void StartRewardText(std::string text);
+    eng::Routine ShowRewardText(std::string text);
+    eng::RoutineId rewardTextRoutine_ = 0;
     eng::Ref<Board> gameBoard_;
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;
@@ -113,6 +149,9 @@ private:
     bool rotateClockwise_ = true;
     Direction swipeDirection_ = Direction::none;
     Direction swipeEndDirection_ = Direction::none;
+    PressBuffer presses_;
+    // A touch that was down in the paused time: its swipes count for nothing until it ends.
+    bool touchFromPause_ = false;
 };
 
 }  // namespace game

@@ -65,6 +65,13 @@ void ScoreManager::Reset() {
     UpdateUIText();
 }
 
+void ScoreManager::CarryOn(int score, int carriedLevel, int lines) {
+    score_ = std::max(0, score);
+    level = std::max(1, carriedLevel);
+    lines_ = std::max(1, lines);
+    UpdateUIText();
+}
+
 void ScoreManager::levelupmove() {
     eng::Entity* obj = levelupobj.get();
     if (!obj) return;

@@ -30,6 +30,8 @@ public:
     void LevelUp();
     void UpdateUIText();
     void Reset();
+    // A game that carries on where an ended one stopped (a rewarded video's grant).
+    void CarryOn(int score, int level, int lines);
     void levelupmove();
     static std::string PadZero(int n, int padDigits);
     static int LinePoints(int rows);

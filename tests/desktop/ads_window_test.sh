@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The ads in the real window under Xvfb, as a player meets them: the banner, and the interstitial
-# that the game asks for when a game starts once the interval (30 s of game time from the menu's
-# start, shipped data unchanged) has passed. Takes screenshots of the ad over the game and checks
+# that the game asks for when a game after the run's first one starts once the interval (30 s of
+# game time from the menu's start, in a copy of the data) has passed. Takes screenshots of the ad over the game and checks
 # what a machine can: the dim over the field, the banner strip at the bottom, the card; that keys
 # and taps on the card neither close the ad nor reach the game; that the close button closes it
 # and play goes on; and that the recording, with its "ad close", replays headless to the same state.
@@ -36,7 +36,19 @@ start_xvfb 300
 loaded=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["ads"]["interstitial"]["isAdLoaded"])' "$work/probe.json")
 [ "$loaded" = "True" ] || { echo "SKIP: this machine has no network, so no ad loads"; exit 77; }
 
-"$bin" --store "$work/store" --set-store kayit_fx=1 --ad-delay 0.2 --record "$out/ads-recording.txt" \
+# The shipped interval is three minutes; a copy of the data with 30 s keeps the test short.
+cp -r "$(dirname "$0")/../../assets" "$work/assets"
+python3 - "$work/assets/scenes/Menu.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+for e in scene["entities"]:
+    for c in e.get("components", []):
+        if c["type"] == "InterstitialVideoControl":
+            c["adShowDuration"] = 30
+json.dump(scene, open(sys.argv[1], "w"), indent=1)
+PY
+
+"$bin" --assets "$work/assets" --store "$work/store" --set-store kayit_fx=1 --ad-delay 0.2 --record "$out/ads-recording.txt" \
   --dump "$out/ads-window.json" >"$out/ads-window.log" 2>&1 &
 game=$!
 win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
@@ -68,6 +80,13 @@ echo "menu: banner $banner, beside it $beside"
 is "$banner > $beside + 0.4" || fail "no bright banner strip at the bottom of the menu"
 
 click_canvas 540 780  # Play
+# The run's first game starts without an ad; the next one, after Restart, brings it.
+sleep 1.5
+shot ads-first-game
+is "$(mean 540 560 600 60 ads-first-game) < 0.8" || fail "an interstitial came up as the run's first game started"
+xdotool key p
+sleep 0.3
+click_canvas 540 900  # Restart, on the pause panel
 covered=""
 for _ in $(seq 50); do
   sleep 0.1
@@ -75,7 +94,7 @@ for _ in $(seq 50); do
   # The card's face is light; the game has nothing light there.
   is "$(mean 540 560 600 60 ads-interstitial) > 0.8" && { covered=1; break; }
 done
-[ -n "$covered" ] || fail "no interstitial over the game after Play (see ads-interstitial.png)"
+[ -n "$covered" ] || fail "no interstitial over the game after Restart (see ads-interstitial.png)"
 sleep 0.5
 shot ads-interstitial
 n=$(convert "$out/ads-interstitial.png" -format %k info:)
@@ -134,7 +153,7 @@ grep -q '^[0-9]* ad close$' "$out/ads-recording.txt" || fail "the recording has 
 replay=$(head -1 "$out/ads-recording.txt" | sed 's/.*replay with: cellfall //')
 frames=$(tail -1 "$out/ads-recording.txt" | sed 's/.*add --frames \([0-9]*\).*/\1/')
 # shellcheck disable=SC2086
-"$bin" $replay --frames "$frames" --dump "$out/ads-headless.json"
+"$bin" $replay --assets "$work/assets" --frames "$frames" --dump "$out/ads-headless.json"
 python3 - "$out/ads-window.json" "$out/ads-headless.json" <<'PY'
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:3])

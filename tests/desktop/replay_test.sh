@@ -33,18 +33,14 @@ if [[ -z "${REPLAY_PASS:-}" ]]; then
   fi
   exit 0
 fi
+
 start_xvfb 200
 store=$(mktemp -d)
 cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
 trap cleanup EXIT
 
 frames=480
-"$bin" --scene Game --seed 9 --store "$store" --set-store kayit_fx=1 --frames "$frames" \
-  --record "$out/recording.txt" --dump "$out/window.json" >"$out/replay-window.log" 2>&1 &
-game=$!
-win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
-read -r wx wy ww < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}END{print x, y, w}')
-cx=$((wx + ww / 2)); cy=$((wy + ww))
+start_recorded_game 9 "$frames" replay
 sleep 1
 xdotool mousemove "$cx" "$cy" key Left key Left key Up
 sleep 0.5
@@ -61,13 +57,13 @@ sleep 0.6
 xdotool keyup Down
 wait "$game"
 
-if [[ -n "$network_came" ]] && ! grep -q ' network on$' "$out/recording.txt"; then
+if [[ -n "$network_came" ]] && ! grep -q ' network on$' "$out/replay-recording.txt"; then
   echo "FAIL: the network came up during the play, and the recording has no 'network on' line"; exit 1
 fi
-replay=$(head -1 "$out/recording.txt" | sed 's/.*replay with: cellfall //')
+replay=$(head -1 "$out/replay-recording.txt" | sed 's/.*replay with: cellfall //')
 # shellcheck disable=SC2086
 "$bin" $replay --frames "$frames" --dump "$out/headless.json"
-python3 - "$out/window.json" "$out/headless.json" "$REPLAY_PASS" <<'PY'
+python3 - "$out/replay-window.json" "$out/headless.json" "$REPLAY_PASS" <<'PY'
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:3])
 # The window writes one line of its own about how many frames it painted.

@@ -19,7 +19,9 @@
 #include "game/ads/BannerControl.h"
 #include "game/ads/InterstitialVideoControl.h"
 #include "game/ads/RewardedVideoControl.h"
+#include "game/core/Board.h"
 #include "game/core/GameController.h"
+#include "game/core/ScoreManager.h"
 
 namespace {
 
@@ -34,8 +36,13 @@ headless::Options MenuAt10Fps() {
 struct AdsRun {
     std::unique_ptr<app::HeadlessSession> s;
 
-    explicit AdsRun(const std::string& script = "0 network on\n", headless::Options o = MenuAt10Fps())
-        : s(scenario::Start(script, std::move(o))) {}
+    // The interstitial's interval is the scene's three minutes; these tests time it at 30 s,
+    // except where they say otherwise (-1 keeps the scene's).
+    explicit AdsRun(const std::string& script = "0 network on\n", headless::Options o = MenuAt10Fps(), int interval = 30)
+        : s(scenario::Start(script, std::move(o))) {
+        if (game::InterstitialVideoControl* i = game::InterstitialVideoControl::instance.get(); i && interval >= 0)
+            i->adShowDuration = interval;
+    }
     eng::World& w() { return s->world(); }
     void Run(long frames) { s->Run(frames); }
     // Script lines applied at the start of the next frame.
@@ -331,6 +338,108 @@ TEST(Rewarded, NoInterstitialFollowsARewardedVideo) {
     EXPECT_EQ(ads["interstitial"]["isReadyToShow"], false);
     EXPECT_EQ(ads["facade"], (nlohmann::json{{"IsRewarded", true}, {"IsRewardedVideoClosed", true}}));
     EXPECT_EQ(r.Logged("Reklam gösteriliyor.."), 0);
+}
+
+TEST(Interstitial, TheScenesShowOneEachThreeMinutesAndNoneAsTheRunsFirstGameStarts) {
+    AdsRun r("0 network on\n", MenuAt10Fps(), -1);
+    ASSERT_EQ(game::InterstitialVideoControl::instance->adShowDuration, 180);
+    // Three minutes and more on the menu: the interval has passed, yet the first game starts
+    // without an ad.
+    r.Run(1850);
+    ASSERT_EQ(r.Ads()["interstitial"]["isReadyToShow"], true);
+    r.Next("click PlayButton");
+    r.Run(5);
+    ASSERT_EQ(r.w().SceneName(), "Game");
+    EXPECT_EQ(r.Ads()["interstitial"]["shows"], 0);
+    EXPECT_EQ(r.Ads()["onScreen"], nullptr);
+    // Going home after it is between games: the ad shows.
+    r.Run(50);
+    r.Next("call GameController.HomeButton");
+    r.Run(2);
+    EXPECT_EQ(r.Ads()["onScreen"], "interstitial");
+    r.Next("ad close");
+    r.Run(2);
+    // The next ones wait for three minutes of game time after that close.
+    r.Next("click PlayButton");
+    r.Run(1700);
+    r.Next("call GameController.Restart");
+    r.Run(5);
+    EXPECT_EQ(r.Ads()["interstitial"]["shows"], 1);
+    r.Run(110);
+    r.Next("call GameController.Restart");
+    r.Run(3);
+    EXPECT_EQ(r.Ads()["interstitial"]["shows"], 2);
+    EXPECT_EQ(r.Ads()["onScreen"], "interstitial");
+}
+
+// A game with a score, a level and a pace of its own, ended; the game-over panel's video button.
+struct EndedGame : AdsRun {
+    game::GameController::Carry before;
+    EndedGame() : AdsRun("0 network on\n0 click PlayButton\n") {
+        Run(20);
+        game::GameController* gc = scenario::Controller(w());
+        game::ScoreManager* sm = gc->scoreManager();
+        sm->ScoreLines(4);  // 1200, and level 2
+        gc->dropIntervalModded = game::GameController::DropIntervalForLevel(sm->level);
+        sm->ScoreLines(1);
+        before = gc->Carried();
+        Next("call GameController.RestartReward");
+        Run(2);
+    }
+    game::GameController* gc() { return scenario::Controller(w()); }
+    bool Told(const std::string& part) {
+        game::GameController* c = gc();
+        return c && c->rewardText && c->rewardText->entity().activeSelf() && c->rewardText->text.find(part) != std::string::npos;
+    }
+};
+
+TEST(Rewarded, AVideoWatchedToItsEndLetsTheNewGameCarryOnTheEndedOnesScoreLevelLinesAndPace) {
+    EndedGame r;
+    ASSERT_EQ(r.before.score, 1200 + 40 * 2);
+    ASSERT_EQ(r.before.level, 2);
+    ASSERT_EQ(r.Ads()["onScreen"], "rewarded");
+    r.Run(60);  // the reward is earned after 5 s on screen
+    r.Next("ad close");
+    r.Run(3);
+    game::GameController* gc = r.gc();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->scoreManager()->score(), r.before.score);
+    EXPECT_EQ(gc->scoreManager()->level, r.before.level);
+    EXPECT_EQ(gc->scoreManager()->lines(), r.before.lines);
+    EXPECT_FLOAT_EQ(gc->dropIntervalModded, r.before.dropIntervalModded);
+    int cells = 0;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 30; ++y) cells += gc->board()->At(x, y) != nullptr;
+    EXPECT_EQ(cells, 0);
+    EXPECT_TRUE(r.Told("Score kept: 1280"));
+    EXPECT_EQ(gc->scoreManager()->scoreText->text, "01280");
+    // The note goes after a few seconds; the score stays.
+    r.Run(40);
+    EXPECT_FALSE(r.gc()->rewardText->entity().activeSelf());
+    EXPECT_EQ(r.gc()->scoreManager()->score(), 1280);
+}
+
+TEST(Rewarded, AVideoClosedEarlyGrantsNothingAndTheGameSaysSo) {
+    EndedGame r;
+    r.Run(20);
+    r.Next("ad close");
+    r.Run(3);
+    game::GameController* gc = r.gc();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->scoreManager()->score(), 0);
+    EXPECT_EQ(gc->scoreManager()->level, 1);
+    EXPECT_FLOAT_EQ(gc->dropIntervalModded, gc->dropInterval);
+    EXPECT_TRUE(r.Told("no reward"));
+    EXPECT_EQ(r.Logged("reward: none, the video was not watched to its end"), 1);
+    // A plain restart afterwards, and a video for the menu, grant nothing to a later game.
+    r.Next("call GameController.HomeButtonReward");
+    r.Run(80);
+    r.Next("ad close");
+    r.Run(3);
+    r.Next("click PlayButton");
+    r.Run(5);
+    EXPECT_EQ(r.gc()->scoreManager()->score(), 0);
+    EXPECT_EQ(r.Logged("reward: none, the video was not watched to its end"), 1);
 }
 
 // ---- the settings file ---------------------------------------------------------------------------

@@ -87,15 +87,26 @@ TEST(ControllerLoop, GrowthUndoesTheFirstGravityStepAndEarlyMovesTheFirstLasting
 TEST(ControllerLoop, HeldMovesRepeatAtTheirRateAPressMovesAtOnceAndRightWinsOverLeft) {
     // A full-size piece at the left wall, high on the field.
     const std::string setUp = "0 spawn ShapeO\n0 move -4 -14\n";
-    {
-        Play p(setUp + "10 press MoveRight\n45 release MoveRight\n", false);
-        p.To(50);
+    // A held key repeats after a first delay, then at an interval: by default 170 ms and the
+    // scene's 0.1 s, or what the player set in the store.
+    struct Repeat {
+        std::vector<std::pair<std::string, int>> store;
+        double delay, interval;
+    };
+    for (const Repeat& r : {Repeat{{}, 0.17, 0.1}, Repeat{{{"set_repeat_delay_ms", 0}, {"set_repeat_interval_ms", 0}}, 0.17, 0.1},
+                            Repeat{{{"set_repeat_delay_ms", 300}, {"set_repeat_interval_ms", 50}}, 0.3, 0.05}}) {
+        auto o = scenario::WithEffects();
+        for (const auto& kv : r.store) o.setStore.push_back(kv);
+        Play p(setUp + "10 press MoveRight\n55 release MoveRight\n", false, o);
+        p.To(60);
         const auto moves = p.FramesOf("moveSound");
+        SCOPED_TRACE(r.delay);
         ASSERT_GE(moves.size(), 4u);
         EXPECT_EQ(moves.front(), 10);
         for (std::size_t i = 1; i < moves.size(); ++i) {
-            EXPECT_GT(Gap(moves[i - 1], moves[i]), 0.1 - 1e-6);
-            EXPECT_LE(Gap(moves[i - 1], moves[i]), 0.1 + kFrame + 1e-6);
+            const double want = i == 1 ? r.delay : r.interval;
+            EXPECT_GT(Gap(moves[i - 1], moves[i]), want - 1e-6);
+            EXPECT_LE(Gap(moves[i - 1], moves[i]), want + kFrame + 1e-6);
         }
         EXPECT_EQ(p.at().x, static_cast<float>(moves.size()));
     }
@@ -108,7 +119,8 @@ TEST(ControllerLoop, HeldMovesRepeatAtTheirRateAPressMovesAtOnceAndRightWinsOver
     }
     {
         // Both held: only right moves, until the wall answers with the error sound at half volume.
-        Play p(setUp + "10 press MoveLeft\n10 press MoveRight\n", false);
+        // (Left, pressed first, is refused by the wall; each press is served, in its own frame.)
+        Play p(setUp + "10 press MoveLeft\n12 press MoveRight\n", false);
         const auto track = p.Track(140);
         for (std::size_t i = 1; i < track.size(); ++i) EXPECT_GE(track[i].x, track[i - 1].x);
         EXPECT_EQ(p.at().x, 8);  // the O's right column stands in column 9
@@ -223,9 +235,9 @@ TEST(ControllerLoop, TheHeldDropButtonAlternatesWithGravityAndIsLetGoAtTheLandin
     EXPECT_EQ(p.VolumesOf("dropSound"), std::vector<float>{0.75f});
 }
 
-TEST(ControllerLoop, PauseStopsTheClockWhilePressesStillAct) {
-    Play p("0 spawn ShapeO\n0 move -4 -14\n5 tap Pause\n10 press MoveRight\n70 release MoveRight\n75 tap MoveLeft\n"
-           "80 tap Hold\n100 tap Pause\n130 tap Pause\n140 call GameController.Restart\n");
+// What the player can still do while paused, and what not, is in controls_test.cpp.
+TEST(ControllerLoop, PauseStopsTheClockAndAnySceneButtonSetsItGoingAgain) {
+    Play p("0 spawn ShapeO\n0 move -4 -14\n5 tap Pause\n100 tap Pause\n130 tap Pause\n140 call GameController.Restart\n");
     p.To(6);
     ASSERT_TRUE(p.gc->isPaused);
     EXPECT_EQ(p.world().TimeScale(), 0.0f);
@@ -234,27 +246,16 @@ TEST(ControllerLoop, PauseStopsTheClockWhilePressesStillAct) {
     EXPECT_FLOAT_EQ(sm->musicSource->volume, sm->musicVolume * 0.25f);
     const double frozen = p.world().TimeExact();
     const eng::Vec3 start = p.at();
-    p.To(71);
-    // One move for the press, no repeats for the hold, no gravity, no time.
-    const eng::Vec3 oneRight = start + eng::Vec3{1, 0, 0};
-    EXPECT_EQ(p.at(), oneRight);
-    EXPECT_EQ(p.world().TimeExact(), frozen);
-    p.To(76);
-    EXPECT_EQ(p.at(), start);
-    game::Shape* first = &p.piece();
-    p.To(81);
-    // The hold went through; the new piece waits at size 0 for the clock.
-    ASSERT_EQ(p.gc->holder()->heldShape.get(), first);
-    EXPECT_EQ(p.piece().entity().localScale(), 0.0f);
     p.To(99);
-    EXPECT_EQ(p.piece().entity().localScale(), 0.0f);
+    // No gravity, no time.
+    EXPECT_EQ(p.at(), start);
+    EXPECT_EQ(p.world().TimeExact(), frozen);
     p.To(101);
     EXPECT_FALSE(p.gc->isPaused);
     EXPECT_EQ(p.world().TimeScale(), 1.0f);
     EXPECT_FALSE(p.gc->pausePanel->activeSelf());
     EXPECT_FLOAT_EQ(sm->musicSource->volume, sm->musicVolume);
     p.To(120);
-    EXPECT_EQ(p.piece().entity().localScale(), 1.0f);
     EXPECT_GT(p.world().TimeExact(), frozen);
     // A scene button pressed during pause sets the clock going before the new scene starts.
     p.To(131);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenario.h"
+#include "game/ads/InterstitialVideoControl.h"
 #include "game/core/Holder.h"
 
 namespace {
@@ -141,12 +142,15 @@ TEST(HeadlessRunner, LosingFocusReleasesEverythingAndPausesAGameInPlay) {
 namespace {
 
 TEST(HeadlessRunner, InputWaitsWhileAnAdCoversTheGame) {
-    // The game asks for an interstitial at its start; with the interval over (the menu ran 31 s)
-    // it shows once Play loads the game.
+    // A game asks for an interstitial at its start (the run's first game excepted); with the
+    // interval over (shortened to 30 s, and the first game played 31 s) it shows once Restart
+    // loads the next game.
     auto o = scenario::GameOptions();
     o.scene = "Menu";
     o.adDelay = 0.1;
-    auto s = scenario::Start("1900 click PlayButton\n", o);
+    auto s = scenario::Start("0 click PlayButton\n1900 call GameController.Restart\n", o);
+    ASSERT_NE(game::InterstitialVideoControl::instance.get(), nullptr);
+    game::InterstitialVideoControl::instance->adShowDuration = 30;
     s->Run(1903);
     auto covered = [&] { return !s->Dump()["ads"]["onScreen"].is_null(); };
     if (!covered()) GTEST_SKIP() << "no interstitial came up";

@@ -270,8 +270,8 @@ void SoakPlayer::PlanGame(std::vector<ScriptEvent>& out) {
 
     if (!gc->isPaused && !gc->gameOver() && Aim(*gc, out)) return;
     if (!dice_->Chance(gc->isPaused ? 0.15 : 0.35)) return;
-    enum Action { TapButton, PressButton, ReleaseButton, KeyN, Swipe, ClickButton, DropDown, DropUp, CallHold, CallTurn };
-    const std::vector<double> weights = {30, 14, 2, 4, 6, gc->isPaused ? 40.0 : 8.0, 5, 1, 3, 6};
+    enum Action { TapButton, PressButton, ReleaseButton, KeyN, Swipe, ClickButton, DropDown, DropUp, CallHold, CallTurn, HardDrop };
+    const std::vector<double> weights = {30, 14, 2, 4, 6, gc->isPaused ? 40.0 : 8.0, 5, 1, 3, 6, 2};
     const std::size_t pauseIndex =
         static_cast<std::size_t>(std::find(buttons_.begin(), buttons_.end(), "Pause") - buttons_.begin());
     auto someButton = [&] {
@@ -314,6 +314,22 @@ void SoakPlayer::PlanGame(std::vector<ScriptEvent>& out) {
         case DropUp: Pointer(false, out); break;
         case CallHold: Note(Verb::Call, "GameController.Hold", {}, out); break;
         case CallTurn: Note(Verb::Call, "GameController.Turn", {}, out); break;
+        case HardDrop: {
+            // Its key or pad button, held a little, or the operation itself.
+            const char* ways[] = {"X", "PadY"};
+            if (dice_->Chance(0.3)) {
+                Note(Verb::Call, "GameController.HardDrop", {}, out);
+                break;
+            }
+            const std::string key = ways[dice_->Below(2)];
+            Note(Verb::Key, key, "down", out);
+            ScriptEvent up;
+            up.verb = Verb::Key;
+            up.name = key;
+            up.word = "up";
+            Schedule(frame_ + dice_->Range(1, 20), std::move(up));
+            break;
+        }
     }
 }
 
@@ -345,7 +361,10 @@ bool SoakPlayer::Aim(game::GameController& gc, std::vector<ScriptEvent>& out) {
         return true;
     }
     aimDropped_ = true;
-    if (dice_->Chance(0.5)) {
+    const long how = dice_->Below(3);
+    if (how == 0) {
+        Note(Verb::Tap, "HardDrop", {}, out);
+    } else if (how == 1) {
         if (!dropDown_) Pointer(true, out);
     } else {
         Note(Verb::Press, "FastDrop", {}, out);

@@ -1,5 +1,6 @@
 // What a failing soak seed leaves behind: an input script, and a command line, that bring the game
 // back to the very state in which the invariant broke. Tried on a rule that is broken on purpose.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -143,7 +144,10 @@ TEST(SoakRecorder, WhatNoScriptLineCanSayIsListedOrLeftOut) {
     }
     ASSERT_FALSE(loose.failed()) << loose.failure;
     ASSERT_FALSE(loose.exact());
-    EXPECT_NE(loose.unscripted.front().find("pointer down on 'Drop Button'"), std::string::npos) << loose.unscripted.front();
+    // Which comes first hangs on the seed's draws; a press on the button must be among them.
+    EXPECT_TRUE(std::any_of(loose.unscripted.begin(), loose.unscripted.end(),
+                            [](const std::string& u) { return u.find("pointer down on 'Drop Button'") != std::string::npos; }))
+        << loose.unscripted.front();
     const std::string script = soak::ReplayScript(loose);
     EXPECT_NE(script.find("# Not in this script"), std::string::npos);
     // Every line that is not a comment parses, so the rest of the game still replays as far as it can.
