@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlMixer.h"
 
 namespace app {
@@ -35,6 +38,30 @@ void SleepUntilDue(const FrameStep& step) {
         if (ms == 0) return;  // less than a millisecond early is on time
         SDL_Delay(ms);
     }
+}
+
+// Blocks on the event queue until input comes or `wake` (nullopt: input alone).
+void WaitForInputUntil(std::optional<double> wake) {
+    if (!wake) {
+        SDL_WaitEventTimeout(nullptr, -1);
+        return;
+    }
+    const double seconds = *wake - Now();
+    if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+// The native main loop's wait between frames: until the next frame is due while anything
+// moves; while the world is idle, until input comes or the idle time ends, and then the frames
+// skipped meanwhile run back to back, so game time is what the frame clock would have given.
+void WaitForNextFrame(FrameStep& step) {
+    const std::optional<double> wake = step.WakeTime();
+    if (wake && *wake <= Now() + step.WaitTime()) {
+        SleepUntilDue(step);
+        return;
+    }
+    WaitForInputUntil(wake);
+    step.CatchUp();
+    SleepUntilDue(step);
 }
 
 // The full-screen ad's picture. Looked up here rather than through the world's asset store, whose
@@ -71,6 +98,7 @@ struct DesktopRun {
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
+    bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
         host.reset();
@@ -83,6 +111,8 @@ struct DesktopRun {
             recordFile.emplace(options.recordFile);
             recorder = std::make_unique<common::InputRecorder>(recordFile->stream());
         }
+        if (!options.screenshotFile.empty() && !std::ofstream(options.screenshotFile, std::ios::binary | std::ios::trunc))
+            throw StartFailure(options.screenshotFile + ": cannot be written");
         if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
     }
 
@@ -118,11 +148,18 @@ struct DesktopRun {
     void Play(const headless::Options& options) {
         eng::World& world = *host->world;
         VideoSession video;
-        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen);
+        const sdl::RendererChoice choice = sdl::ChooseRenderer(options.renderer);
+        sdl::DesktopWindow window(host->assets / "icons" / "cellfall.png", options.fullscreen, choice);
+        world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
-        while (step.Step()) SleepUntilDue(step);
+        while (step.Step()) WaitForNextFrame(step);
+        std::string why;
+        if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
+            std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";
+            failed = true;
+        }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
@@ -168,7 +205,7 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         run.StartRecording(options);
         run.Play(options);
         run.Finish();
-        return 0;
+        return run.failed ? 2 : 0;
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const StartFailure& e) {

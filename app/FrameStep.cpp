@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/RecordedNetwork.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
@@ -10,6 +13,7 @@
 #include "platform/common/InputRecorder.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "platform/sdl/WindowPicture.h"
 
 namespace app {
 namespace {
@@ -36,6 +40,7 @@ double Now() {
 FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window,
                      sdl::Painter& painter, const eng::SpriteAsset& adPicture, common::InputRecorder* recorder)
     : world_(world),
+      window_(window),
       painter_(painter),
       adPicture_(adPicture),
       particle_(world.assets().Sprite("sprites/particle", world.log())),
@@ -43,7 +48,8 @@ FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::D
       holdNetwork_(!options.offline),
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
-      feeder_(world, WindowHooks(world, window, mustPaint_), recorder) {}
+      feeder_(world, WindowHooks(world, window, mustPaint_), recorder),
+      keepPicture_(!options.screenshotFile.empty()) {}
 
 bool FrameStep::Over() const {
     return feeder_.QuitRequested() || world_.QuitRequested() || (lastFrame_ && world_.FramesRun() >= *lastFrame_);
@@ -57,40 +63,84 @@ bool FrameStep::Step() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) feeder_.Feed(event);
     if (feeder_.QuitRequested()) return false;
-    const double seconds = clock_.Tick(Now());
+    RunFrame(true);
+    return !Over();
+}
+
+void FrameStep::RunFrame(bool draw) {
+    const double seconds = draw ? clock_.Tick(Now()) : clock_.Tick(clock_.nextDue());
     if (recorder_) {
         if (holdNetwork_) HoldLiveNetwork(world_.device());
         recorder_->Network(world_.FramesRun(), world_.device().Network() != eng::Reachability::NotReachable);
         recorder_->FrameTime(world_.FramesRun(), seconds);
     }
-    world_.RunFrame(seconds, [this] { Draw(); });
+    if (draw) world_.RunFrame(seconds, [this] { Draw(); });
+    else world_.RunFrame(seconds);
     // The first frame loads every picture: a slow start is not the machine falling behind.
     if (world_.FramesRun() == 1) clock_.Restart(Now());
-    return !Over();
 }
 
-// Drawn only when the picture differs from the one on screen: an idle menu costs a hash.
-// The ads go on top of everything the scene shows, as a phone's ad views sit over the app.
+std::optional<double> FrameStep::WakeTime() const {
+    if (!clock_.started()) return Now();
+    const double next = clock_.nextDue();
+    // A picture still owed (the window asked for one, particles to clear) needs the next frame.
+    if (mustPaint_ || particlesShown_) return next;
+    const double period = clock_.period();
+    // The last frame asked for (--frames) runs on time, idle or not.
+    std::optional<double> last;
+    if (lastFrame_) last = next + static_cast<double>(std::max(0L, *lastFrame_ - world_.FramesRun() - 1)) * period;
+    const std::optional<double> idle = world_.IdleSeconds();
+    if (!idle) return last;
+    // The first frame whose game time reaches the end of the idle time.
+    const double frames = std::max(1.0, std::ceil(*idle / period));
+    const double wake = next + (frames - 1) * period;
+    return last ? std::min(*last, wake) : wake;
+}
+
+void FrameStep::CatchUp() {
+    while (clock_.started() && clock_.nextDue() + clock_.period() <= Now() && !Over()) {
+        world_.input().BeginFrame();
+        RunFrame(false);
+    }
+}
+
+// Built only when something may have changed the picture, and drawn only when it differs from
+// the one on screen. Everything that changes the picture asks the world for a redraw, except
+// particles, which move every frame while they play (and once more to vanish); the ads are
+// compared by their own small list. The ads go on top of everything the scene shows, as a
+// phone's ad views sit over the app.
 void FrameStep::Draw() {
-    // While the game clock stands still (paused) only input, a redraw request or the ads can
-    // change the picture: without them not even the draw list is built.
     const bool asked = world_.TakeRedraw();
     common::DrawList ads;
     common::AddAds(world_, &adPicture_, ads);
     const std::uint64_t adsHash = common::HashDrawList(ads);
-    const bool still = world_.TimeScale() == 0 && !world_.input().AnyActivity() && !asked && !mustPaint_ &&
-                       shownAds_ == adsHash;
+    const bool particles = common::ParticlesPlaying(world_);
+    const bool still = !asked && !mustPaint_ && !particles && !particlesShown_ && shownAds_ == adsHash &&
+                       !world_.input().AnyActivity();
     shownAds_ = adsHash;
+    particlesShown_ = particles;
     if (still) return;
     common::DrawList list = common::BuildDrawList(world_, particle_);
     common::AddAds(world_, &adPicture_, list);
     const std::uint64_t hash = common::HashDrawList(list);
     if (mustPaint_ || shown_ != hash) {
         painter_.Paint(list);
+        if (keepPicture_) lastPicture_ = list;
         shown_ = hash;
         mustPaint_ = false;
         ++painted_;
     }
+}
+
+}  // namespace app
+
+namespace app {
+
+bool FrameStep::SaveLastPicture(const std::filesystem::path& file, std::string& why) {
+    painter_.Draw(lastPicture_);
+    const bool saved = sdl::SaveRendererPicture(window_.renderer(), file, why);
+    SDL_RenderPresent(window_.renderer());
+    return saved;
 }
 
 }  // namespace app

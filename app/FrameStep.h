@@ -3,9 +3,12 @@
 // loop calls the same step: the native loop in a `while`, sleeping until the next frame is due
 // between calls; a browser's main loop once per animation frame. The step never waits itself.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/core/Assets.h"
+#include "platform/common/DrawList.h"
 #include "platform/common/FrameClock.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/sdl/EventFeeder.h"
@@ -36,14 +39,30 @@ public:
     // Seconds until the next frame is due by the frame clock; 0 when it is due now.
     double WaitTime() const;
 
+    // When the next frame must run if no input comes, on the clock of Now(): the next frame's
+    // due time while anything moves, later while the world is idle, nullopt while it waits for
+    // input alone (a paused game). A loop that can block may sleep until then, or until input
+    // arrives, and call CatchUp before the next Step.
+    std::optional<double> WakeTime() const;
+    // Runs, back to back and without drawing, the frames that fell due before the last one due
+    // now, each lasting exactly one frame as if the loop had never slept; that last one is the
+    // next Step's, which takes the input and draws.
+    void CatchUp();
+
     // Frames whose picture was painted, of those run: an idle screen paints none.
     long painted() const { return painted_; }
+
+    // Paints the last picture once more and writes it to `file` as PNG (--screenshot); false
+    // with the reason in `why`. Only a step made with --screenshot keeps its last picture.
+    bool SaveLastPicture(const std::filesystem::path& file, std::string& why);
 
 private:
     bool Over() const;
     void Draw();
+    void RunFrame(bool draw);
 
     eng::World& world_;
+    sdl::DesktopWindow& window_;
     sdl::Painter& painter_;
     const eng::SpriteAsset& adPicture_;
     const eng::SpriteAsset* particle_;
@@ -54,8 +73,11 @@ private:
     sdl::EventFeeder feeder_;
 
     bool mustPaint_ = true;
+    bool particlesShown_ = false;
     long painted_ = 0;
     std::optional<std::uint64_t> shown_, shownAds_;
+    bool keepPicture_;
+    common::DrawList lastPicture_;
 };
 
 // Seconds on a steady clock, as the frame clock counts them.

@@ -16,15 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "MonotonicClock.h"
+
 extern char** environ;
 
 namespace {
 
-double Seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 
 int Usage(const char* why) {
     std::fprintf(stderr, "cellfall_launch_timer: %s\nusage: cellfall_launch_timer [--runs N] -- PROGRAM [ARGS...]\n", why);

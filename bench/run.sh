@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the release preset and measures cellfall on this machine: the game logic's time and
 # instructions per frame, start-up and peak memory, and — where the build has the window and
-# Xvfb is installed — the window's frame work and CPU use. Prints one table; what each figure
-# came from is kept in build/release/bench-logs/. See bench/RESULTS.md.
+# Xvfb is installed — the window's frame work and CPU use, then the window beside three peer
+# games (bench/peers.sh: both renderers, Quadrapassel, KBlocks, LTris, interleaved; the peers are
+# installed if missing). Prints two tables; what each figure came from is kept in
+# build/release/bench-logs/. See bench/RESULTS.md.
 #
-#   bash bench/run.sh                   # everything (about five minutes after the build)
-#   BENCH_SECONDS=5 bash bench/run.sh   # shorter window runs, for a quick look
+#   bash bench/run.sh                   # everything (about twenty minutes after the build)
+#   BENCH_SECONDS=5 BENCH_RUNS=1 bash bench/run.sh   # shorter runs, for a quick look
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,6 +28,11 @@ window_build=0
 if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
   targets+=(cellfall_window_frames)
   window_build=1
+fi
+peers_build=0
+if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_first_picture:'; then
+  targets+=(cellfall_first_picture)
+  peers_build=1
 fi
 # Only what is measured: a test that does not build must not stop the benchmarks.
 cmake --build --preset release -j"$(nproc)" --target "${targets[@]}" >/dev/null
@@ -202,3 +209,13 @@ fi
     }
   }'
 echo "(machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); details in $logs)"
+
+# ---- beside its peers ------------------------------------------------------------------------------
+echo
+if [ "$window_build" = 1 ] && [ "$peers_build" = 1 ]; then
+  echo "cellfall's window beside its peers (Xvfb 1280x1024, no GPU; medians of ${BENCH_RUNS:-3} interleaved runs, cellfall's range in brackets):"
+  echo
+  bash bench/peers.sh "$build" "$logs"
+else
+  echo "beside its peers: not measured (this build has no window, or no libx11-dev for cellfall_first_picture)"
+fi

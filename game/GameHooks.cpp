@@ -21,6 +21,7 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/ScreenFader.h"
 #include "game/frontend/IconToggle.h"
+#include "game/frontend/Lesson.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/input/JoyButton.h"
@@ -28,6 +29,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
+#include "game/rotation/WalkPreview.h"
 
 namespace game {
 
@@ -151,6 +153,9 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("top", &Block1::top)
         .Operation("shapemove", &Block1::shapemoveOp)
         .Operation("turnmove", &RotationCell::turnmove);
+    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
+    r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
+    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);
@@ -236,6 +241,8 @@ nlohmann::json DumpGame(eng::World& w) {
             a["state"] = nullptr;
         }
         a["canRotate"] = s->canRotate;
+        if (auto next = WalkPreview::NextReference(w)) a["nextReference"] = {static_cast<int>(next->x), static_cast<int>(next->y)};
+        else a["nextReference"] = nullptr;
         a["currentposition"] = s->currentposition;
         g["active"] = a;
     } else {
@@ -259,6 +266,9 @@ nlohmann::json DumpGame(eng::World& w) {
             grid.push_back(row);
         }
     g["grid"] = grid;
+    const Lesson* lesson = w.FindComponent<Lesson>();
+    g["lesson"] = lesson && lesson->step() >= 0 ? nlohmann::json{{"step", lesson->step() + 1}, {"of", lesson->steps.size()}}
+                                                : nlohmann::json();
     return g;
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config git python3
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
-      xvfb xauth x11-utils xdotool imagemagick clang libclang-rt-14-dev valgrind time
+      xvfb xauth x11-utils xdotool imagemagick libx11-dev dbus-x11 clang libclang-rt-14-dev valgrind time
       appstream desktop-file-utils)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -10,11 +10,14 @@ import json
 import os
 
 CELL = 60
-CAMERA = (7.5, 10.0)  # world point at the canvas centre
+CAMERA = (7.5, 10.0)  # world point at the canvas centre (menu)
+# The game's: high enough that a piece spawned in the dimmed rows (its cells up to row 27) shows
+# whole, low enough that row 0 stays above the on-screen controls.
+GAME_CAMERA = (7.5, 11.5)
 
 
 def canvas_to_world(x, y):
-    return (CAMERA[0] + (x - 540) / CELL, CAMERA[1] + (y - 960) / CELL)
+    return (GAME_CAMERA[0] + (x - 540) / CELL, GAME_CAMERA[1] + (y - 960) / CELL)
 
 
 def ui(name, x, y, w, h, *components, children=None, active=True, id=None, order=0):
@@ -83,6 +86,8 @@ def menu_scene():
            fader(0, 1, 0.8, 1.0)),
         text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
         text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
+        text_button("How To Play Button", 540, 990, 620, 130, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
+                    "rotate"),
         ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
             ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
                {"type": "IconToggle", "iconTrue": "icons/music_on", "iconFalse": "icons/music_off"}, id="musicIcon"),
@@ -102,7 +107,8 @@ def menu_scene():
         {"name": "Demo Piece", "position": [7.5, 14.5, 0], "children": [
             cell_sprite("rt1", (0, 0), "ShapeL"), cell_sprite("rt2", (0, 1), "ShapeL"),
             cell_sprite("rt3", (1, 1), "ShapeL"), cell_sprite("rt", (2, 1), "ShapeT")]},
-        {"name": "Star", "position": [2.0, 17.0, 0], "scale": 2.0,
+        # Beside the demo piece, clear of the title and the tagline whichever way it turns.
+        {"name": "Star", "position": [1.0, 14.5, 0], "scale": 2.0,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/star", "order": 5},
                         {"type": "StarRotate", "speed": 12}, {"type": "PointerScript", "rtobj": "@rt1"}]},
         {"name": "ButtonController", "id": "ButtonController", "components": [
@@ -122,6 +128,7 @@ def menu_scene():
         # Apart from the ad object, so that every start of the menu asks for a banner.
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        {"name": "LessonButton", "id": "LessonButton", "components": [{"type": "LessonButton"}]},
         canvas,
     ]
     return {"entities": entities}
@@ -175,13 +182,13 @@ def game_scene(reduced=False):
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
     controls = [
-        icon_button("Left Button", 100, 165, 180, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
-        icon_button("Right Button", 295, 165, 180, "right", gc, "GameController", "MoveRight", id="rightPanel"),
-        ui("Drop Button", 510, 165, 220, 180, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
+        icon_button("Left Button", 100, 150, 170, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
+        icon_button("Right Button", 295, 150, 170, "right", gc, "GameController", "MoveRight", id="rightPanel"),
+        ui("Drop Button", 510, 150, 220, 170, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
            children=[ui("Drop Button Icon", 0, 0, 110, 110, image("icons/drop"))], id="downPanel"),
-        icon_button("Rotate Button", 740, 165, 200, "rotate", gc, "GameController", "Turn", id="rotatePanel",
+        icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
                     face="#2d8a5a"),
-        icon_button("Hold Button", 960, 165, 160, "hold", gc, "GameController", "Hold", face="#6a3da0"),
+        icon_button("Hold Button", 960, 150, 150, "hold", gc, "GameController", "Hold", face="#6a3da0"),
         icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
     ]
     # No fader on the pause panel: faders run on game time, which stands still while paused.
@@ -191,7 +198,7 @@ def game_scene(reduced=False):
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
     ], id="pausePanel")
-    over_panel = ui("Game Over Panel", 540, 960, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
+    over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
         ui("Final Score", 0, 290, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
@@ -203,11 +210,28 @@ def game_scene(reduced=False):
         text_button("Again Video Button", 0, -130, 600, 130, "Keep your score", gc, "GameController", "RestartReward", "video"),
         text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
-    ], id="gameOverPanel")
-    canvas = {"name": "Canvas", "children": hud + controls + [pause_panel, over_panel]}
+    ])
+    # The panel covers the whole canvas with a dim shade that takes every press outside the
+    # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
+    over_panel = ui("Game Over Panel", 540, 960, 1080, 1920, {"type": "Image", "color": [0, 0, 0, 0.5]},
+                    {"type": "Button"}, children=[over_card], id="gameOverPanel")
+    # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
+    # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
+    # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
+    prompts = ["1/4  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons",
+               "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
+               "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
+               "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
+    lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
+                                                             "color": [1, 1, 1, 0.85]}, children=[
+        ui("Lesson Step %d" % (i + 1), 0, 30, 580, 170, label(text, 36), active=False, id="lessonStep%d" % (i + 1))
+        for i, text in enumerate(prompts)] + [
+        text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
+        active=False, id="lessonPanel")
+    canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
 
     entities = [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [GAME_CAMERA[0], GAME_CAMERA[1], -10],
          "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},
         {"name": "Spawn Area", "position": [4.5, 25.5, 1], "scale": 1,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "color": [0.3, 0.35, 0.5, 0.25], "order": -1}],
@@ -230,7 +254,13 @@ def game_scene(reduced=False):
         {"name": "Queue2", "position": [q[2][0], q[2][1], 0]},
         {"name": "HoldSlot", "position": [hold[0], hold[1], 0]},
         {"name": "Holder", "components": [{"type": "Holder", "holderXform": "@HoldSlot"}]},
-        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.2]}]},
+        # Faint enough that every kind keeps 3:1 against any ghost (tools/make_sprites.py checks).
+        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.15]}]},
+        # The walking cell and its next place; the component moves and hides the two pictures.
+        {"name": "Walk Mark", "id": "WalkMark", "position": [0, 0, -0.5], "active": False,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_mark", "color": [1, 1, 1, 0.9], "order": 20}]},
+        {"name": "Walk Next", "id": "WalkNext", "position": [0, 0, -0.5], "active": False,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_next", "color": [1, 1, 1, 0.55], "order": 20}]},
         {"name": "ScoreManager", "components": [{"type": "ScoreManager", "linesText": "@linesText",
                                                   "levelText": "@levelText", "scoreText": "@scoreText",
                                                   "hscoreText": "@hscoreText", "scoreText1": "@scoreText1",
@@ -249,9 +279,15 @@ def game_scene(reduced=False):
                          "rewardText": "@rewardText"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}
+    if not reduced:
+        # The preview tries the main table's steps, which the reduced scene does not take.
+        entities.append({"name": "Walk Preview", "components": [{"type": "WalkPreview", "mark": "@WalkMark",
+                                                                 "next": "@WalkNext"}]})
     if reduced:
         # The reduced twin serves every rotation request: it runs before the cells' own Blocks,
         # which then find the step lock set.
@@ -269,7 +305,9 @@ def main():
     os.makedirs("assets/pieces", exist_ok=True)
     with open("assets/pieces/EmptyCell.json", "w") as f:
         json.dump({"id": "EmptyCell", "entity": {"name": "EmptyCell", "components": [
-            {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0}]}}, f, indent=1)
+            # The border is drawn as a line of its own, so every cell keeps it in a small window.
+            {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0,
+             "outline": "#2E3848", "outlineWidth": 0.02}]}}, f, indent=1)
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
         json.dump(game_scene(), f, indent=1)

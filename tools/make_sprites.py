@@ -2,26 +2,29 @@
 # Palette of the seventeen piece kinds. The hues are the Okabe-Ito set (safe for the
 # common forms of colour blindness); kinds sharing a hue differ clearly in lightness,
 # and every kind carries its own face mark so that no kind depends on hue alone.
+# Every kind is light enough to stand clear of the empty cell and of the ghost of any
+# kind: at least 3:1 (WCAG contrast) against both, checked on every run and by
+# `make_sprites.py --check` (a test); the ratios are printed and kept in docs/.
 # The script refuses to run if this block and PALETTE below drift apart.
 #
 #   kind        hex      mark
-#   ShapeA      #9A6A00  caret
+#   ShapeA      #B8860B  caret
 #   ShapeF      #EDA47A  x-cross
-#   ShapeH      #006A4D  two-bars
+#   ShapeH      #2FB07F  two-bars
 #   ShapeI      #56B4E9  bar
 #   ShapeI1     #B3DDF5  plus
-#   ShapeI9     #00507D  two-dots
-#   ShapeJ      #0072B2  dot
+#   ShapeI9     #7A8CF0  two-dots
+#   ShapeJ      #3B8EDB  dot
 #   ShapeL      #E69F00  ring
 #   ShapeO      #F0E442  square
 #   ShapeR      #E8C3D6  diamond
-#   ShapeRRRR   #8A4F70  four-dots
+#   ShapeRRRR   #B777D8  four-dots
 #   ShapeS      #009E73  slash
 #   ShapeT      #CC79A7  triangle
 #   ShapeU      #C9C9C9  cup
 #   ShapeW      #A39A2C  zigzag
 #   ShapeY      #80CEB9  fork
-#   ShapeZ      #D55E00  backslash
+#   ShapeZ      #E0661A  backslash
 """Draws every sprite and icon of cellfall from geometry alone.
 
 Shapes are signed distance functions in pixel units; a pixel's coverage is taken
@@ -32,6 +35,7 @@ byte-identical on every run.
 Run from the repository root: python3 tools/make_sprites.py
 """
 
+import json
 import math
 import os
 import struct
@@ -45,23 +49,23 @@ except ImportError:
     sys.exit(1)
 
 PALETTE = {
-    "ShapeA": ("#9A6A00", "caret"),
+    "ShapeA": ("#B8860B", "caret"),
     "ShapeF": ("#EDA47A", "x-cross"),
-    "ShapeH": ("#006A4D", "two-bars"),
+    "ShapeH": ("#2FB07F", "two-bars"),
     "ShapeI": ("#56B4E9", "bar"),
     "ShapeI1": ("#B3DDF5", "plus"),
-    "ShapeI9": ("#00507D", "two-dots"),
-    "ShapeJ": ("#0072B2", "dot"),
+    "ShapeI9": ("#7A8CF0", "two-dots"),
+    "ShapeJ": ("#3B8EDB", "dot"),
     "ShapeL": ("#E69F00", "ring"),
     "ShapeO": ("#F0E442", "square"),
     "ShapeR": ("#E8C3D6", "diamond"),
-    "ShapeRRRR": ("#8A4F70", "four-dots"),
+    "ShapeRRRR": ("#B777D8", "four-dots"),
     "ShapeS": ("#009E73", "slash"),
     "ShapeT": ("#CC79A7", "triangle"),
     "ShapeU": ("#C9C9C9", "cup"),
     "ShapeW": ("#A39A2C", "zigzag"),
     "ShapeY": ("#80CEB9", "fork"),
-    "ShapeZ": ("#D55E00", "backslash"),
+    "ShapeZ": ("#E0661A", "backslash"),
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -497,7 +501,7 @@ def make_cells():
 
     c = Canvas(128, 128)
     c.fill(sd_rbox(0, 0, 128, 128, 2.0), hex_rgb("#2E3848"), alpha=0.94)
-    c.fill(sd_rbox(1.75, 1.75, 126.25, 126.25, 1.0), hex_rgb("#161C26"), alpha=1.0)
+    c.fill(sd_rbox(1.75, 1.75, 126.25, 126.25, 1.0), hex_rgb(EMPTY_FACE), alpha=1.0)
     save(c, SPRITES, "cell_empty.png")
 
 
@@ -540,6 +544,20 @@ def make_particle():
         return t * t
     c.paint(soft, WHITE)
     save(c, SPRITES, "particle.png")
+
+
+def make_walk_marks():
+    # The walking cell of the falling piece: a bright ring inside the cell with a dot at its
+    # centre, drawn over the cell's own picture. Thick strokes, so they still show at the
+    # smallest window.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 12.0), WHITE, alpha=0.95)
+    c.fill(sd_circle(64.0, 64.0, 13.0), WHITE, alpha=0.95)
+    save(c, SPRITES, "walk_mark.png")
+    # Where the next step puts it: a faint outline on an empty cell.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(9, 9, 119, 119, 14.0), 10.0), WHITE, alpha=0.6)
+    save(c, SPRITES, "walk_next.png")
 
 
 def gold_fill(cx, half_width):
@@ -869,16 +887,64 @@ def check_palette():
             fail("kind %s: %s" % (kind, err))
 
 
+# The empty cell's face (cell_empty.png) and the least contrast a kind must keep against it and
+# against every ghost. The ghost is a copy of the piece tinted by the scene's Ghost colour, so
+# its face is the kind's face laid over the empty cell at that alpha.
+EMPTY_FACE = "#161C26"
+LEAST_CONTRAST = 3.0
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def ghost_alpha():
+    path = os.path.join(ROOT, "assets", "scenes", "Game.json")
+    try:
+        with open(path, encoding="utf-8") as fh:
+            scene = json.load(fh)
+    except (OSError, ValueError) as err:
+        fail("cannot read the ghost's colour from %s: %s" % (path, err))
+    for e in scene.get("entities", []):
+        for c in e.get("components", []):
+            if c.get("type") == "Ghost":
+                return float(c["color"][3])
+    fail("%s has no Ghost component" % path)
+
+
+def check_contrast():
+    # Every kind against the empty cell and against the ghost of every kind (the worst one).
+    empty = hex_rgb(EMPTY_FACE)
+    alpha = ghost_alpha()
+    ghosts = [mix(empty, hex_rgb(h), alpha) for h, _ in PALETTE.values()]
+    print("contrast (kind, against the empty cell, against the nearest ghost; ghost alpha %.2f):" % alpha)
+    low = []
+    for kind in sorted(PALETTE):
+        face = hex_rgb(PALETTE[kind][0])
+        vs_empty = contrast(face, empty)
+        vs_ghost = min(contrast(face, g) for g in ghosts)
+        print("  %-10s %5.2f:1  %5.2f:1" % (kind, vs_empty, vs_ghost))
+        if min(vs_empty, vs_ghost) < LEAST_CONTRAST:
+            low.append("%s (%.2f:1 against the empty cell, %.2f:1 against a ghost)" % (kind, vs_empty, vs_ghost))
+    if low:
+        fail("kinds below %.1f:1 contrast: %s" % (LEAST_CONTRAST, "; ".join(low)))
+
+
 def main():
     if sys.version_info < (3, 6):
         fail("needs Python 3.6 or newer")
     check_palette()
+    check_contrast()
+    if "--check" in sys.argv[1:]:
+        return
     for folder in (SPRITES, ICONS):
         os.makedirs(folder, exist_ok=True)
     make_cells()
     make_panel()
     make_button()
     make_particle()
+    make_walk_marks()
     make_star()
     make_badge()
     make_icons()

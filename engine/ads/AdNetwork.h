@@ -94,11 +94,15 @@ public:
 };
 
 enum class FullScreenAd { None, Interstitial, Rewarded };
+// What the full-screen card shows above its words: the app's picture, or a short animation of a
+// cell walking round three others (for the ad that tells how the walk goes).
+enum class AdPicture { AppIcon, CellWalk };
 
 // What is on the screen, for the window that draws it. A snapshot: it changes with the frames.
 struct AdScreen {
     FullScreenAd fullScreen = FullScreenAd::None;
     std::string fullScreenText;    // the house ad's words
+    AdPicture fullScreenPicture = AdPicture::AppIcon;
     double rewardCountdown = 0;    // rewarded video: seconds left until the reward is earned
     bool rewardEarned = false;
     bool banner = false;           // a banner view is shown

@@ -13,8 +13,12 @@ constexpr double kSlack = 1e-6;
 
 // Our own house ads, served in turn.
 const char* const kBannerAds[] = {"cellfall: one cell walks, the rows fall", "Beat your best: play a round today"};
-const char* const kInterstitialAds[] = {"Five-cell pieces from level 4 on", "Hold a piece aside with the hold button"};
+const char* const kInterstitialAds[] = {"Five-cell pieces from level 3 on", "Hold a piece aside with the hold button"};
 const char* const kRewardedAds[] = {"How to walk a cell around a piece", "Rows glow before they go"};
+// The one house ad that is about the walk shows it.
+AdPicture PictureOf(const std::string& text) {
+    return text == kRewardedAds[0] ? AdPicture::CellWalk : AdPicture::AppIcon;
+}
 
 std::size_t Index(AdFormat f) { return static_cast<std::size_t>(f); }
 
@@ -288,7 +292,10 @@ AdScreen LocalAdNetwork::Screen() const {
     const State& s = *state_;
     AdScreen out;
     out.fullScreen = s.onScreenKind;
-    if (s.onScreen != 0) out.fullScreenText = s.onScreenText;
+    if (s.onScreen != 0) {
+        out.fullScreenText = s.onScreenText;
+        out.fullScreenPicture = PictureOf(s.onScreenText);
+    }
     if (s.onScreenKind == FullScreenAd::Rewarded) {
         out.rewardEarned = s.rewardSent;
         out.rewardCountdown = s.rewardSent ? 0 : std::max(0.0, s.shownAt + kRewardSeconds - s.clock);
@@ -322,6 +329,15 @@ void LocalAdNetwork::Click() {
     if (s.onScreen) return s.Queue(s.onScreen, AdEvent::LeftApplication);
     for (auto it = s.ads.rbegin(); it != s.ads.rend(); ++it)
         if (it->second.format == AdFormat::Banner && it->second.shown) return s.Queue(it->first, AdEvent::LeftApplication);
+}
+
+std::optional<double> LocalAdNetwork::NextDueIn() const {
+    const State& s = *state_;
+    if (s.onScreen != 0) return 0.0;
+    std::optional<double> soonest;
+    for (const State::Pending& p : s.queue) soonest = std::min(soonest.value_or(p.due - s.clock), p.due - s.clock);
+    if (soonest) return std::max(0.0, *soonest);
+    return std::nullopt;
 }
 
 bool LocalAdNetwork::BeginFrame(double unscaledSeconds) {

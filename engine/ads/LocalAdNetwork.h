@@ -46,6 +46,8 @@ public:
     // Advances the clock, lets a shown rewarded video earn its reward, and delivers the events
     // that are due and were queued before this call; later ones wait for the next frame.
     bool BeginFrame(double unscaledSeconds) override;
+    // The next answer in the queue; every frame while a full-screen ad is on screen.
+    std::optional<double> NextDueIn() const override;
 
     struct State;
 

@@ -68,6 +68,10 @@ public:
     void SetCheckResultForTests(std::optional<DependencyStatus> status) { forced_ = status; }
 
     bool BeginFrame(double unscaledSeconds) override;
+    // A dependency check still at work delivers its answer at the next frame.
+    std::optional<double> NextDueIn() const override {
+        return workers_.empty() ? std::nullopt : std::optional<double>(0.0);
+    }
 
     // One line of the events file, without its line break.
     static std::string Line(const AnalyticsEvent& e);

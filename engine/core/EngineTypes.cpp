@@ -46,7 +46,9 @@ void RegisterEngineTypes(TypeRegistry& r) {
     r.Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("order", &SpriteRenderer::order);
+        .Field("order", &SpriteRenderer::order)
+        .Field("outline", &SpriteRenderer::outline)
+        .Field("outlineWidth", &SpriteRenderer::outlineWidth);
     r.Register<UiRect>("UiRect").Field("size", &UiRect::size).Field("order", &UiRect::order);
     r.Register<Image>("Image").Field("sprite", &Image::sprite).Field("color", &Image::color);
     r.Register<Label>("Label")

@@ -46,8 +46,9 @@ void Entity::SetParent(Entity* parent, bool keepWorld) {
         SetPosition(pos);
         SetRotation(rot);
         const float ps = parent_ ? parent_->LossyScale() : 1.0f;
-        localScale_ = ps != 0 ? scale / ps : scale;
+        SetLocalScale(ps != 0 ? scale / ps : scale);
     }
+    Moved();  // drawn in another place in the tree, if nowhere else
     if (was != ActiveInHierarchy()) world().EntityActiveChanged(*this, was);
 }
 
@@ -67,18 +68,20 @@ Vec3 Entity::Position() const {
 
 void Entity::SetPosition(Vec3 p) {
     if (!parent_) {
-        localPosition_ = p;
+        SetLocalPosition(p);
         return;
     }
     const Vec3 pp = parent_->Position();
     const float s = parent_->LossyScale();
     const Vec2 off = RotateZ((p - pp).xy(), -parent_->Rotation());
-    if (s != 0) localPosition_ = {off.x / s, off.y / s, (p.z - pp.z) / s};
+    if (s != 0) SetLocalPosition({off.x / s, off.y / s, (p.z - pp.z) / s});
 }
 
 float Entity::Rotation() const { return parent_ ? parent_->Rotation() + localRotation_ : localRotation_; }
 
-void Entity::SetRotation(float degrees) { localRotation_ = parent_ ? degrees - parent_->Rotation() : degrees; }
+void Entity::SetRotation(float degrees) { SetLocalRotation(parent_ ? degrees - parent_->Rotation() : degrees); }
+
+void Entity::Moved() { world().RequestRedraw(); }
 
 float Entity::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 

@@ -26,13 +26,14 @@ public:
     void SetParent(Entity* parent, bool keepWorld = true);
     Entity* FindChild(std::string_view name) const;
 
-    // Local transform, relative to the parent.
+    // Local transform, relative to the parent. Every setter that changes what is drawn asks the
+    // world for a new picture, so a window builds one only when something moved.
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { Change(localPosition_, p); }
     float localRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) { Change(localRotation_, degrees); }
     float localScale() const { return localScale_; }
-    void SetLocalScale(float s) { localScale_ = s; }
+    void SetLocalScale(float s) { Change(localScale_, s); }
 
     // World transform. Rotation is about z, in degrees, counter-clockwise; scale is uniform.
     Vec3 Position() const;
@@ -58,6 +59,13 @@ public:
 
 private:
     friend class World;
+    template <class T>
+    void Change(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        Moved();
+    }
+    void Moved();
     friend class SceneLoader;
     std::string name_;
     std::string tag_ = "Untagged";

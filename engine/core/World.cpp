@@ -1,8 +1,10 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneLoader.h"
+#include "engine/ui/Ui.h"
 
 namespace eng {
 
@@ -416,6 +418,8 @@ bool World::BeginServices(double frameSeconds) {
 
 void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
     frame_ = framesRun_;
+    askedThisFrame_ = false;
+    dueAt_ = 1e300;
     unscaledDelta_ = frameSeconds;
     if (BeginServices(frameSeconds)) {
         deltaTime_ = 0;
@@ -472,6 +476,33 @@ void World::ReclaimBetweenFrames() {
     // Swept once the dead outnumber the living, so the sweep's cost stays in proportion to what
     // was destroyed.
     if (destroyedSinceSweep_ * 2 > entities_.size() + kSweepSlack) Reclaim();
+}
+
+std::optional<double> World::IdleSeconds() const {
+    if (askedThisFrame_ || input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
+        return 0.0;
+    for (const ParticleEffect* fx : FindComponents<ParticleEffect>())
+        if (fx->enabled() && fx->IsPlaying()) return 0.0;
+    std::optional<double> soonest;
+    const auto consider = [&soonest](double seconds) { soonest = std::max(0.0, soonest ? std::min(*soonest, seconds) : seconds); };
+    // Game time stands still at time scale 0: nothing of it falls due then. Counted a little
+    // early: the world fires with a slack, and components compare in float.
+    const auto atGameTime = [&](double t) {
+        if (timeScale_ > 0 && t < 1e299) consider((t - kTimeSlack - std::abs(t) * 1e-6 - time_) / timeScale_);
+    };
+    for (const auto& service : services_)
+        if (const auto due = service->NextDueIn()) consider(*due);
+    for (const auto& r : routines_) {
+        if (!r->handle || r->stopped) continue;
+        const auto& p = r->handle.promise();
+        if (p.wait == WaitKind::NextFrame || p.wait == WaitKind::EndOfFrame) return 0.0;
+        if (p.wait == WaitKind::Seconds) atGameTime(p.until);
+    }
+    for (const TimedCall& c : calls_)
+        if (c.owner) atGameTime(c.next);
+    for (const DelayedDestroy& d : delayedDestroys_) atGameTime(d.at);
+    atGameTime(dueAt_);
+    return soonest;
 }
 
 void World::Reclaim() {

@@ -4,9 +4,11 @@
 // physics, assets, mixer).
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +37,10 @@ public:
     // Returns true to hold the world still for this frame, as when a full-screen ad covers the
     // app: no game time passes, no fixed steps, no component or routine runs; drawing still does.
     virtual bool BeginFrame(double unscaledSeconds) = 0;
+    // Real seconds from now until the service next needs a frame (an answer falling due, a
+    // countdown on screen): 0 for the very next frame, nullopt when nothing of its own is due.
+    // A service that cannot tell needs every frame.
+    virtual std::optional<double> NextDueIn() const { return 0.0; }
 };
 
 struct SoundRecord {
@@ -167,8 +173,35 @@ public:
     void OnQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
     void OnSceneLoaded(std::function<void(const std::string&)> fn) { sceneHooks_.push_back(std::move(fn)); }
     // Something moved: backends that draw only on change look at this.
-    void RequestRedraw() { redraw_ = true; }
+    void RequestRedraw() { redraw_ = askedThisFrame_ = true; }
     bool TakeRedraw() { return std::exchange(redraw_, false); }
+    // While one lives, nothing asks for a picture: for moves that probe and are undone within
+    // the frame (the ghost feeling its way down the board). What was asked before stays asked.
+    class RedrawHold {
+    public:
+        explicit RedrawHold(World& world) : world_(world), redraw_(world.redraw_), asked_(world.askedThisFrame_) {}
+        ~RedrawHold() {
+            world_.redraw_ = redraw_;
+            world_.askedThisFrame_ = asked_;
+        }
+        RedrawHold(const RedrawHold&) = delete;
+        RedrawHold& operator=(const RedrawHold&) = delete;
+
+    private:
+        World& world_;
+        bool redraw_, asked_;
+    };
+
+    // After a frame, if no input arrives: the real seconds that may pass before the world needs
+    // its next frame (0: the very next one; nullopt: none until input comes). Anything that
+    // moved, asked for a picture, is held down or plays a particle effect needs the next frame;
+    // otherwise the soonest of the routines' waits, the timed calls, the delayed destroys, the
+    // services and the deadlines components gave with DueAt. A window may sleep that long and
+    // then run the frames it skipped back to back: game time is the same as if it had not.
+    std::optional<double> IdleSeconds() const;
+    // A component's own timer (one no routine or timed call knows) falls due at game time `t`;
+    // said in every frame while it runs, as it only counts for the frame it is said in.
+    void DueAt(double gameTime) { dueAt_ = std::min(dueAt_, gameTime); }
 
     // Internal, for components.
     void ComponentEnabledChanged(Component& c);
@@ -250,6 +283,8 @@ private:
     std::vector<std::function<void(const std::string&)>> sceneHooks_;
     bool quit_ = false;
     bool redraw_ = true;
+    bool askedThisFrame_ = true;
+    double dueAt_ = 1e300;
     int loading_ = 0;
     bool reclaim_ = false;
     std::size_t destroyedSinceSweep_ = 0;

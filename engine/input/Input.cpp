@@ -180,4 +180,15 @@ void Input::ReleaseAll() {
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Cancelled;
 }
 
+bool Input::AnyHeld() const {
+    if (!touches_.empty()) return true;
+    for (const State& k : keys_)
+        if (k.held) return true;
+    for (const auto& [name, b] : buttons_)
+        if (b.direct && b.state.held) return true;
+    for (const auto& [name, value] : axisOverride_)
+        if (value != 0) return true;
+    return false;
+}
+
 }  // namespace eng

@@ -69,6 +69,8 @@ public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
     bool AnyActivity() const { return activity_; }  // something changed this frame
+    // A key, button or touch is down, or an axis is pushed: the game may act on it every frame.
+    bool AnyHeld() const;
 
 private:
     struct State {

@@ -27,6 +27,11 @@ class SpriteRenderer : public Graphic {
 public:
     const SpriteAsset* sprite = nullptr;
     int order = 0;  // drawn after lower orders
+    // A border along the picture's edge, `outlineWidth` of its side wide but never thinner than
+    // one screen pixel: a thin line inside a picture vanishes when the picture is drawn small.
+    // Transparent (the default): none.
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;
 };
 
 // The on-screen rectangle of an element: centred on the entity's position, `size` canvas units.

@@ -47,6 +47,12 @@ eng::Routine AdsControl::RewardedControl() {
     if (delegeteRewardedResult) delegeteRewardedResult(IsRewarded);
 }
 
+void AdsControl::RetryEachFrame(std::function<bool()> attempt, int frames) { StartRoutine(Retry(std::move(attempt), frames)); }
+
+eng::Routine AdsControl::Retry(std::function<bool()> attempt, int frames) {
+    for (int i = 0; i < frames && !attempt(); ++i) co_await eng::NextFrame{};
+}
+
 void AdsControl::ClearRegistrationsForTests() {
     bannerInstance.reset();
     interstitialInstance.reset();

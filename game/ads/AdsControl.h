@@ -40,11 +40,17 @@ public:
     // watch. ShowRewarded starts it for every video it asks for.
     void WatchRewardedResult();
 
+    // Calls `attempt` now and then once a frame until it answers true, for at most `frames`
+    // frames: what a video granted waits here, on the object that outlives the scenes, for the
+    // game it is meant for.
+    void RetryEachFrame(std::function<bool()> attempt, int frames);
+
     static void ClearRegistrationsForTests();
 
 private:
     void Forward(const eng::Ref<eng::Component>& slot, const char* operation);
     eng::Routine RewardedControl();
+    eng::Routine Retry(std::function<bool()> attempt, int frames);
 
     eng::RoutineId corRewardedControl = 0;
 };

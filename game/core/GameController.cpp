@@ -92,6 +92,8 @@ void GameController::OnFrame() {
     if (touchFromPause_ && !isPaused && world().input().TouchCount() == 0) touchFromPause_ = false;
     if (!gameBoard_ || !spawner_ || !activeShape || gameOver_ || !soundManager_ || !scoreManager_) return;
     PlayerInput();
+    // Gravity's next step, or the next frame for a kept press: a window may sleep until then.
+    world().DueAt(presses_.AnyPending() ? world().TimeExact() : timeToDrop_);
 }
 
 void GameController::OnAfterFrame() {
@@ -405,24 +407,11 @@ void GameController::Restart() {
 
 namespace {
 
+constexpr int kRewardWaitFrames = 600;
+
 GameController* FindController(eng::World& w) {
     eng::Entity* e = w.FindByTag("GameController");
     return e ? e->GetComponent<GameController>() : nullptr;
-}
-
-// The video covers the screen from the press on, and the world stands still under it, so the new
-// game is built only in the frame in which the video closes, after its outcome is known: the
-// outcome waits for that game (on the ad object, which outlives both), for a few seconds at most.
-eng::Routine HandOnReward(eng::World& w, eng::Ref<GameController> ended, GameController::Carry carry, bool rewarded) {
-    for (int frame = 0; frame < 600; ++frame) {
-        GameController* next = FindController(w);
-        if (next && next != ended.get() && next->started()) {
-            if (rewarded) next->TakeReward(carry);
-            else next->NoReward();
-            co_return;
-        }
-        co_await eng::NextFrame{};
-    }
 }
 
 }  // namespace
@@ -433,8 +422,21 @@ void GameController::RestartReward() {
     AdsControl* ads = AdsControl::Instance(world());
     if (!ads) return;
     eng::World* w = &world();
+    // The video covers the screen from the press on, and the world stands still under it, so the
+    // new game is built only in the frame in which the video closes, after its outcome is known:
+    // the outcome waits on the ad object, which outlives both games, for that game to start.
     ads->delegeteRewardedResult = [w, ended = eng::Ref<GameController>(this), carry = Carried()](bool rewarded) {
-        if (AdsControl* facade = AdsControl::Instance(*w)) facade->StartRoutine(HandOnReward(*w, ended, carry, rewarded));
+        AdsControl* facade = AdsControl::Instance(*w);
+        if (!facade) return;
+        facade->RetryEachFrame(
+            [w, ended, carry, rewarded] {
+                GameController* next = FindController(*w);
+                if (!next || next == ended.get() || !next->started()) return false;
+                if (rewarded) next->TakeReward(carry);
+                else next->NoReward();
+                return true;
+            },
+            kRewardWaitFrames);
     };
     ads->ShowRewarded();
 }
@@ -455,6 +457,7 @@ void GameController::TakeReward(const Carry& carry) {
     if (!sm || gameOver_) return;
     // Whatever this game scored before the video came adds to what it carries on.
     sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    ++rewardsTaken_;
     dropIntervalModded = carry.dropIntervalModded;
     world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +
                         std::to_string(sm->level));

@@ -70,6 +70,8 @@ public:
     // The video's outcome reaches the game that RestartReward loaded.
     void TakeReward(const Carry& carry);
     void NoReward();
+    // How many times this game took what an ended one carried (its score then jumps).
+    int rewardsTaken() const { return rewardsTaken_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -130,6 +132,7 @@ private:
     void StartRewardText(std::string text);
     eng::Routine ShowRewardText(std::string text);
     eng::RoutineId rewardTextRoutine_ = 0;
+    int rewardsTaken_ = 0;
     eng::Ref<Board> gameBoard_;
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;

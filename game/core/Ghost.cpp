@@ -1,5 +1,7 @@
 #include "game/core/Ghost.h"
 
+#include <tuple>
+
 #include "engine/core/World.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
@@ -28,7 +30,22 @@ void Ghost::OnFrame() {
 
 void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
     if (!originalShape || !gameBoard) return;
-    eng::Entity& orig = originalShape->entity();
+    const eng::Entity& orig = originalShape->entity();
+    // The copy is moved up to the piece and probed down again every frame; only where it comes
+    // to rest changes the picture.
+    const auto restingPlace = [](const eng::Entity& e) { return std::tuple(e.Position(), e.Rotation(), e.LossyScale()); };
+    const bool hadCopy = ghostShape_.get() != nullptr;
+    const auto before = hadCopy ? restingPlace(ghostShape_->entity()) : decltype(restingPlace(orig)){};
+    Shape* ghost = nullptr;
+    {
+        eng::World::RedrawHold hold(world());
+        ghost = PlaceCopy(*originalShape, *gameBoard);
+    }
+    if (!ghost || !hadCopy || before != restingPlace(ghost->entity())) world().RequestRedraw();
+}
+
+Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {
+    eng::Entity& orig = originalShape.entity();
     Shape* ghost = ghostShape_.get();
     if (ghost) {
         ghost->entity().SetPosition(orig.Position());
@@ -37,7 +54,7 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(ghost->entity());
     } else {
         eng::Entity* copy = world().Instantiate(orig, orig.Position(), orig.Rotation(), false);
-        if (!copy) return;
+        if (!copy) return nullptr;
         copy->SetName("GhostShape");
         copy->SetLocalScale(orig.localScale());
         std::vector<eng::SpriteRenderer*> pictures;
@@ -46,18 +63,19 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         SwitchOffColliders(*copy);
         ghost = copy->GetComponent<Shape>();
         ghostShape_ = ghost;
-        if (!ghost) return;
+        if (!ghost) return nullptr;
     }
     hitBottom_ = false;
     // Straight down from where the piece is, as far as the board allows.
-    for (int guard = 0; guard <= gameBoard->height + 64; ++guard) {
+    for (int guard = 0; guard <= gameBoard.height + 64; ++guard) {
         ghost->MoveDown();
-        if (!gameBoard->IsValidPosition(*ghost)) {
+        if (!gameBoard.IsValidPosition(*ghost)) {
             ghost->MoveUp();
             hitBottom_ = true;
             break;
         }
     }
+    return ghost;
 }
 
 void Ghost::Reset() {

@@ -21,6 +21,10 @@ public:
     Shape* copy() const { return ghostShape_.get(); }
 
 private:
+    // Puts the copy (made if there is none) where the piece would come to rest; null when no
+    // copy can be made.
+    Shape* PlaceCopy(Shape& originalShape, Board& gameBoard);
+
     eng::Ref<eng::Entity> GamerControl;
     eng::Ref<GameController> gcontrol;
     eng::Ref<Shape> ghostShape_;

@@ -5,6 +5,7 @@
 //
 // It also tells which held buttons were already down when a pause ended: those were pressed in
 // the paused time, and count as up until they are let go.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -26,6 +27,10 @@ public:
     void Frame(const eng::Input& input, long frame);
     // Went down this frame, or earlier and not served yet.
     bool Pending(std::string_view button) const;
+    // Some press is kept for a later frame.
+    bool AnyPending() const {
+        return std::any_of(pressedAt_.begin(), pressedAt_.end(), [](long at) { return at != kNone; });
+    }
     void Served(std::string_view button);
     // Held, and not since the paused time.
     bool Held(const eng::Input& input, std::string_view button) const;

@@ -34,7 +34,7 @@ void ScoreManager::OnFixedStep() {
     if (score_ > highscore) highscore = score_;
     // The store writes its file only when the value really changed.
     world().store().Set(kHighscoreKey, highscore);
-    SetText(hscoreText, std::to_string(highscore));
+    SetText(hscoreText, PadZero(highscore, 5));  // as wide as the score beside it
 }
 
 void ScoreManager::ScoreLines(int n) {

@@ -1,5 +1,7 @@
 #include "game/frontend/ButtonController.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "game/core/GameController.h"
 #include "game/frontend/SoundManager.h"
@@ -76,12 +78,18 @@ void PointerScript::OnFrame() {
     }
 }
 
+void StarRotate::OnStart() { angle_ = entity().localRotation(); }
+
 void StarRotate::OnFrame() {
-    const float d = speed * world().DeltaTime();
-    if (d == 0) return;
-    // Turned about the axis out of the screen, clockwise.
-    entity().SetLocalRotation(entity().localRotation() - d);
-    world().RequestRedraw();
+    if (speed == 0) return;
+    // Turned about the axis out of the screen, clockwise. The picture shows whole degrees, so
+    // the star is set to whole degrees too: it moves, and asks for a picture, only when the
+    // picture changes, and says when that next happens so the window can sleep till then.
+    angle_ -= speed * world().DeltaTime();
+    const float shown = std::round(angle_);
+    entity().SetLocalRotation(shown);
+    const float toNextDegree = speed > 0 ? angle_ - (shown - 0.5f) : (shown + 0.5f) - angle_;
+    world().DueAt(world().TimeExact() + toNextDegree / std::abs(speed));
 }
 
 }  // namespace game

@@ -53,8 +53,12 @@ private:
 // A decoration that turns about its own position.
 class StarRotate : public eng::Component {
 public:
-    float speed = 360;
+    float speed = 360;  // degrees a second, clockwise
+    void OnStart() override;
     void OnFrame() override;
+
+private:
+    float angle_ = 0;  // the exact turn; the entity shows it in whole degrees
 };
 
 }  // namespace game

@@ -5,12 +5,11 @@
 
 namespace game {
 
-void IconToggle::OnStart() {
-    image = GetComponent<eng::Image>();
-    ToggleIcon(defaultIconState);
-}
+void IconToggle::OnStart() { ToggleIcon(told_.value_or(defaultIconState)); }
 
 void IconToggle::ToggleIcon(bool state) {
+    told_ = state;
+    if (!image) image = GetComponent<eng::Image>();
     eng::Image* img = image.get();
     if (!img || !iconTrue || !iconFalse) return;
     img->sprite = state ? iconTrue : iconFalse;

@@ -34,6 +34,8 @@ void SoundManager::OnStart() {
         fxEnabled = true;
         ToggleFx();
     }
+    // The music icon shows the switch from the first frame too, not its default.
+    if (IconToggle* icon = musicIconToggle.get()) icon->ToggleIcon(musicEnabled);
 }
 
 void SoundManager::PlayBackgroundMusic(const eng::AudioClip* musicClip) {

@@ -5,7 +5,7 @@
 namespace game {
 
 // Pressed goes true when a pointer goes down on the button and false on a pointer-up; the game
-// controller also clears it when the fast-dropped piece lands. Only edges set it, so a finger (or
+// controller also clears it at every landing and while paused. Only edges set it, so a finger (or
 // the desktop's "FastDrop" key) that stays down after that clearing does not press it again.
 class JoyButton : public eng::Component {
 public:

@@ -12,7 +12,9 @@ namespace {
 // The active piece as the step interpreter sees it.
 class ActivePiece : public rotation::StepTarget {
 public:
-    ActivePiece(eng::World& w, Shape& s, Board* b, int& ownStep) : world_(w), shape_(s), board_(b), ownStep_(ownStep) {}
+    // A quiet piece writes no log line and asks for no redraw: a trial step must leave no trace.
+    ActivePiece(eng::World& w, Shape& s, Board* b, int& ownStep, bool quiet)
+        : world_(w), shape_(s), board_(b), ownStep_(ownStep), quiet_(quiet) {}
 
     eng::Entity* CellOf(rotation::Cell c) const {
         switch (c) {
@@ -46,7 +48,7 @@ public:
     bool Top() const override { return shape_.top; }
     void MoveReference(eng::Vec3 to) override {
         if (eng::Entity* r = shape_.rtobj.get()) r->SetPosition(to);
-        world_.RequestRedraw();
+        if (!quiet_) world_.RequestRedraw();
     }
     void CommitStep(int step, bool pieceStep, std::string_view next) override {
         if (pieceStep) shape_.currentposition = step;
@@ -56,40 +58,73 @@ public:
             b->activeblock1 = std::string(next);
         }
     }
-    void Log(std::string line) override { world_.log().Write(std::move(line)); }
+    void Log(std::string line) override {
+        if (!quiet_) world_.log().Write(std::move(line));
+    }
 
 private:
     eng::World& world_;
     Shape& shape_;
     Board* board_;
     int& ownStep_;
+    bool quiet_;
 };
 
-}  // namespace
-
-bool StepActivePiece(eng::World& world, Shape& s, Board* board, const rotation::RotationTable& table, int& ownStep, Ghost* ghost) {
-    if (s.entity().LossyScale() != 1.0f) return false;
+// One step by the table. A kept step stays unless it leaves the piece invalid; a trial is always
+// undone, whatever the rows did. Returns where the reference cell went, or nullopt when no step
+// was made (or the one made was undone as invalid).
+std::optional<eng::Vec3> TryActiveStep(eng::World& world, Shape& s, Board* board, const rotation::RotationTable& table,
+                                       int& ownStep, bool keep) {
+    if (s.entity().LossyScale() != 1.0f) return std::nullopt;
     eng::Entity* ref = s.rtobj.get();
     Block* refBlock = ref ? ref->GetComponent<Block>() : nullptr;
-    if (!ref || !refBlock) return false;
+    if (!ref || !refBlock) return std::nullopt;
 
-    const eng::Vec3 before = ref->Position();
+    // Put back as it was stored: a round trip through the world position of a turned piece
+    // would not give the same floats back.
+    const eng::Vec3 before = ref->localPosition();
     const std::string letter = refBlock->activeblock, next = refBlock->activeblock1;
     const int ownBefore = ownStep, pieceBefore = s.currentposition;
-    ActivePiece piece(world, s, board, ownStep);
+    ActivePiece piece(world, s, board, ownStep, !keep);
     const rotation::StepOutcome outcome = rotation::TryStep(table, piece);
-    if (outcome == rotation::StepOutcome::HeldAtTop) return false;
-    if (outcome != rotation::StepOutcome::Stepped) return false;
-    if (board && !board->IsValidPosition(s)) {
-        ref->SetPosition(before);
+    const bool stepped = outcome == rotation::StepOutcome::Stepped && (!board || board->IsValidPosition(s));
+    const eng::Vec3 landed = ref->Position();
+    // A kept hold-at-top move stays as the rows made it; anything else not kept goes back.
+    if (!keep || (outcome == rotation::StepOutcome::Stepped && !stepped)) {
+        ref->SetLocalPosition(before);
         refBlock->activeblock = letter;
         refBlock->activeblock1 = next;
         ownStep = ownBefore;
         s.currentposition = pieceBefore;
-        return false;
     }
+    if (!stepped) return std::nullopt;
+    return landed;
+}
+
+}  // namespace
+
+bool StepActivePiece(eng::World& world, Shape& s, Board* board, const rotation::RotationTable& table, int& ownStep, Ghost* ghost) {
+    if (!TryActiveStep(world, s, board, table, ownStep, true)) return false;
     if (ghost) ghost->Reset();
     return true;
+}
+
+std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& s, Board* board,
+                                                const rotation::RotationTable& table) {
+    // Every request (the rotate button, the key, the input button) waits for a piece whose
+    // whole-piece rotation is off.
+    if (s.canRotate) return std::nullopt;
+    eng::Entity* ref = s.rtobj.get();
+    Block* refBlock = ref ? ref->GetComponent<Block>() : nullptr;
+    if (!refBlock) return std::nullopt;
+    // Right after a step the letter is locked until the next fixed step; the next press comes
+    // after that, with the letter that waits.
+    const std::string letter = refBlock->activeblock;
+    if (letter == "aa") refBlock->activeblock = refBlock->activeblock1;
+    int scratch = 0;
+    std::optional<eng::Vec3> landed = TryActiveStep(world, s, board, table, scratch, false);
+    refBlock->activeblock = letter;
+    return landed;
 }
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/World.h"
 #include "game/rotation/RotationTable.h"
 
@@ -16,5 +18,11 @@ class Ghost;
 // Returns whether a step was made and kept.
 bool StepActivePiece(eng::World& world, Shape& piece, Board* board, const rotation::RotationTable& table, int& ownStep,
                      Ghost* ghost);
+
+// Where the next rotation request would put the reference cell: the same step by the same rows,
+// tried on the piece and undone at once (nothing logged, nothing else changed). nullopt when the
+// request would be refused.
+std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& piece, Board* board,
+                                                const rotation::RotationTable& table);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
@@ -23,6 +24,10 @@ constexpr eng::Color kWhite{1, 1, 1, 1};
 constexpr eng::Color kRewardWaiting{0.35f, 0.35f, 0.42f, 1};
 constexpr eng::Color kRewardEarned{0.12f, 0.55f, 0.25f, 1};
 constexpr eng::Color kFooter{0.5f, 0.5f, 0.56f, 1};
+// The walk's cells in the game's own colours (the menu demo's piece).
+constexpr eng::Color kAnchorCell{0.902f, 0.624f, 0.0f, 1};
+constexpr eng::Color kWalkerCell{0.8f, 0.475f, 0.655f, 1};
+constexpr eng::Color kWalkNext{1, 1, 1, 0.6f};
 
 DrawItem Box(const CanvasBox& box, eng::Color colour, const eng::SpriteAsset* sprite = nullptr) {
     DrawItem item;
@@ -65,6 +70,36 @@ void AddBanner(const eng::AdScreen& screen, DrawList& list) {
     if (!fit.text.empty()) list.items.push_back(Words(words, kInk, fit.text, fit.size, true));
 }
 
+// The walk as the game plays it: three fixed cells, and a ringed fourth that steps round them one
+// place every half second of the video, with a faint outline where it goes next. The places are
+// whole half seconds of the countdown, so the picture changes only when the cell steps.
+void AddCellWalk(const CanvasBox& frame, const eng::AdScreen& screen, DrawList& list) {
+    struct Place {
+        int x, y;
+    };
+    static constexpr Place kAnchors[] = {{0, 0}, {0, 1}, {1, 1}};
+    static constexpr Place kWalk[] = {{0, -1}, {-1, 0}, {-1, 1}, {0, 2}, {1, 2}, {2, 1}};
+    constexpr int kPlaces = static_cast<int>(std::size(kWalk));
+    const int steps = screen.rewardEarned ? 0 : static_cast<int>(std::floor(screen.rewardCountdown / 0.5));
+    const int at = ((kPlaces - steps % kPlaces) % kPlaces), next = (at + 1) % kPlaces;
+    // Four columns and four rows (-1 .. 2), centred in the frame.
+    const float cell = std::floor(std::min(frame.size.x, frame.size.y) / 4.5f);
+    auto box = [&](Place p) {
+        return CanvasBox{{frame.centre.x + (static_cast<float>(p.x) - 0.5f) * cell,
+                          frame.centre.y + (static_cast<float>(p.y) - 0.5f) * cell},
+                         {cell - 6, cell - 6}};
+    };
+    for (Place p : kAnchors) list.items.push_back(Box(box(p), kAnchorCell));
+    DrawItem target = Box(box(kWalk[next]), {0, 0, 0, 0});
+    target.outline = kWalkNext;
+    target.outlineWidth = 6;
+    list.items.push_back(target);
+    DrawItem walker = Box(box(kWalk[at]), kWalkerCell);
+    walker.outline = kWhite;
+    walker.outlineWidth = 8;
+    list.items.push_back(walker);
+}
+
 void AddFullScreen(const eng::AdScreen& screen, const eng::SpriteAsset* picture, DrawList& list) {
     list.items.push_back(Box({{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2}, {eng::kCanvasWidth, eng::kCanvasHeight}}, kDim));
     const CanvasBox card = AdCardLayout::Card();
@@ -77,7 +112,8 @@ void AddFullScreen(const eng::AdScreen& screen, const eng::SpriteAsset* picture,
 
     const CanvasBox frame = AdCardLayout::Picture();
     list.items.push_back(Box(Grown(frame, 20), kPictureBack));
-    list.items.push_back(Box(frame, kWhite, picture));
+    if (screen.fullScreenPicture == eng::AdPicture::CellWalk) AddCellWalk(frame, screen, list);
+    else list.items.push_back(Box(frame, kWhite, picture));
 
     const CanvasBox text = AdCardLayout::Text();
     const FittedText fit = FitText(screen.fullScreenText, text.size.x, text.size.y, 72, 28, true);

@@ -57,6 +57,8 @@ void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawLi
         DrawItem item;
         item.sprite = s->sprite;
         item.color = s->color;
+        item.outline = s->outline;
+        item.outlineWidth = s->outlineWidth * w;
         // Counter-clockwise with y up is clockwise-negative on screen. Whole degrees: a slowly
         // turning decoration then asks for a new picture a few times a second, not every frame.
         item.angle = -std::round(e.Rotation());
@@ -144,6 +146,12 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world) {
     return out;
 }
 
+bool ParticlesPlaying(const eng::World& world) {
+    for (const eng::ParticleEffect* fx : world.FindComponents<eng::ParticleEffect>())
+        if (fx->enabled() && fx->IsPlaying()) return true;
+    return false;
+}
+
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {
     DrawList list;
     const auto* camera = world.FindComponent<eng::Camera>();
@@ -170,6 +178,8 @@ std::uint64_t HashDrawList(const DrawList& list) {
         h.Float(item.h);
         h.Float(item.angle);
         h.Colour(item.color);
+        h.Colour(item.outline);
+        h.Float(item.outlineWidth);
         const std::size_t n = item.text.size();
         h.Bytes(&n, sizeof n);
         h.Bytes(item.text.data(), n);

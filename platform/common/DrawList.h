@@ -26,6 +26,8 @@ struct DrawItem {
     float x = 0, y = 0, w = 0, h = 0;          // top-left corner and size
     float angle = 0;                           // degrees clockwise on screen, about the centre
     eng::Color color;
+    eng::Color outline{0, 0, 0, 0};  // a border along the edge, at least one screen pixel wide
+    float outlineWidth = 0;          // canvas units
     std::string text;
     float fontSize = 0;
     bool bold = false;
@@ -50,5 +52,8 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world);
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle);
 
 std::uint64_t HashDrawList(const DrawList& list);
+
+// A particle effect is playing: its picture changes every frame without anyone asking for it.
+bool ParticlesPlaying(const eng::World& world);
 
 }  // namespace common

@@ -19,6 +19,9 @@ public:
     void Restart(double now);
 
     double period() const { return period_; }
+    // When the next frame is due (meaningless before the first Tick or Restart).
+    double nextDue() const { return next_; }
+    bool started() const { return started_; }
 
 private:
     double period_;

@@ -167,6 +167,13 @@ constexpr OptionInfo kDesktopOptions[] = {
      [](Options& o, std::string_view opt, std::string_view v) { o.recordFile = ParseNonEmpty(opt, v, "a file name"); }},
     {"--fullscreen", "", "start in full-screen mode",
      [](Options& o, std::string_view, std::string_view) { o.fullscreen = true; }},
+    {"--renderer", "KIND", "software or accelerated (default: accelerated where a hardware graphics driver is)",
+     [](Options& o, std::string_view opt, std::string_view v) {
+         if (v != "software" && v != "accelerated") Fail(opt, Cat({"expected software or accelerated, got ", Quoted(v)}));
+         o.renderer = std::string(v);
+     }},
+    {"--screenshot", "FILE", "when the window closes, write its last picture to FILE as PNG",
+     [](Options& o, std::string_view opt, std::string_view v) { o.screenshotFile = ParseNonEmpty(opt, v, "a file name"); }},
     {"--assets", "DIR", "folder that holds the game's data files",
      [](Options& o, std::string_view opt, std::string_view v) { o.assetsDir = ParseNonEmpty(opt, v, "a folder name"); }},
 };

@@ -27,6 +27,8 @@ struct Options {
     // Desktop-only options; the headless runner accepts them too so one parser serves both.
     std::string recordFile;            // --record FILE
     bool fullscreen = false;           // --fullscreen
+    std::string renderer;              // --renderer software|accelerated; empty = chosen at start-up
+    std::string screenshotFile;        // --screenshot FILE: the last picture, as PNG
     std::string assetsDir;             // --assets DIR (where the data files are)
     bool help = false, version = false;  // --help, --version
 };

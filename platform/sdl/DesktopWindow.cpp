@@ -8,7 +8,19 @@
 
 namespace sdl {
 
-DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen) {
+namespace {
+
+// The software renderer on the window's own framebuffer: without the second hint SDL puts the
+// software renderer's picture on an OpenGL texture, which loads the very OpenGL it avoids.
+void PreferSoftwareRendering() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen, const RendererChoice& renderer) {
+    if (renderer.kind == RendererKind::Software) PreferSoftwareRendering();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight, flags);
@@ -22,7 +34,15 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen)
         }
 
     // No vsync: the loop sleeps until its next frame, and draws only frames that changed.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer.kind == RendererKind::Accelerated) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_ && renderer.forced) {
+            const std::string why = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            throw WindowError("there is no accelerated renderer (" + why + "); --renderer software draws without one");
+        }
+        if (!renderer_) PreferSoftwareRendering();
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         const std::string why = SDL_GetError();
@@ -35,6 +55,11 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen)
 DesktopWindow::~DesktopWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+std::string DesktopWindow::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
 bool DesktopWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

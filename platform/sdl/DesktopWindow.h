@@ -3,10 +3,12 @@
 // the canvas keeps its shape at any window size, with black bars beside or above it.
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include <SDL.h>
 
 #include "engine/core/Math.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace sdl {
 
@@ -19,13 +21,16 @@ public:
     static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
 
     // Needs SDL's video started. Throws WindowError with SDL's reason. `icon` may be missing.
-    DesktopWindow(const std::filesystem::path& icon, bool fullscreen);
+    // An accelerated renderer that cannot be made falls back to the software one unless forced.
+    DesktopWindow(const std::filesystem::path& icon, bool fullscreen, const RendererChoice& renderer = {});
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // SDL's name for the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
     void ToggleFullscreen();
     bool fullscreen() const;
 

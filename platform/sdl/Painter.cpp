@@ -13,6 +13,20 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// The four sides of an item's border, never thinner than one screen pixel (`pixel` canvas units),
+// so that a grid of small cells keeps every line. Upright only: the border ignores the angle.
+void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float pixel) {
+    const float t = std::min(std::max(item.outlineWidth, pixel), std::min(item.w, item.h) / 2);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, Channel(item.outline.r), Channel(item.outline.g), Channel(item.outline.b),
+                           Channel(item.outline.a));
+    const SDL_FRect sides[4] = {{item.x, item.y, item.w, t},
+                                {item.x, item.y + item.h - t, item.w, t},
+                                {item.x, item.y + t, t, item.h - 2 * t},
+                                {item.x + item.w - t, item.y + t, t, item.h - 2 * t}};
+    SDL_RenderFillRectsF(renderer, sides, 4);
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, eng::Log& log, FontFiles fonts)
@@ -49,6 +63,12 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
 }
 
 void Painter::Paint(const common::DrawList& list) {
+    Draw(list);
+    SDL_RenderPresent(renderer_);
+    text_.DropUnused();
+}
+
+void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
@@ -60,21 +80,23 @@ void Painter::Paint(const common::DrawList& list) {
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const float pixelsPerUnit = scaleY > 0 ? scaleY : 1;
 
+    // A hair over one pixel, so that rounding never takes a side down to none.
+    const float pixel = 1.01f / pixelsPerUnit;
     for (const common::DrawItem& item : list.items) {
-        if (item.color.a <= 0 || item.w <= 0 || item.h <= 0) continue;
+        if (item.w <= 0 || item.h <= 0) continue;
         if (item.kind == common::DrawKind::Text) {
-            text_.Draw(item, pixelsPerUnit);
+            if (item.color.a > 0) text_.Draw(item, pixelsPerUnit);
             continue;
         }
-        SDL_Texture* texture = Picture(item.sprite);
-        if (!texture) continue;
-        SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
-        SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
-        const SDL_FRect dst{item.x, item.y, item.w, item.h};
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        SDL_Texture* texture = item.color.a > 0 ? Picture(item.sprite) : nullptr;
+        if (texture) {
+            SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+            SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+            const SDL_FRect dst{item.x, item.y, item.w, item.h};
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+        }
+        if (item.outline.a > 0) PaintOutline(renderer_, item, pixel);
     }
-    SDL_RenderPresent(renderer_);
-    text_.DropUnused();
 }
 
 }  // namespace sdl

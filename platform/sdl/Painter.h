@@ -25,6 +25,8 @@ public:
 
     // Clears, draws every item back to front, and presents.
     void Paint(const common::DrawList& list);
+    // The same without presenting, for a picture read back before it is shown.
+    void Draw(const common::DrawList& list);
     const TextPainter& text() const { return text_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlMixer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <SDL.h>
@@ -35,6 +36,9 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(eng::Log& log, std::string& why) {
 SdlMixer::SdlMixer(eng::Log& log) : log_(log), channelVoice_(kChannels, 0) {}
 
 SdlMixer::~SdlMixer() {
+    Mix_HaltMusic();
+    for (auto& [file, music] : music_)
+        if (music) Mix_FreeMusic(music);
     Mix_HaltChannel(-1);
     for (auto& [file, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
@@ -59,8 +63,38 @@ Mix_Chunk* SdlMixer::Chunk(const eng::AudioClip& clip) {
     return it->second;
 }
 
+bool SdlMixer::Streamed(const eng::AudioClip& clip, bool loop) {
+    std::string extension = clip.path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return loop && extension == ".ogg";
+}
+
+Mix_Music* SdlMixer::Music(const eng::AudioClip& clip) {
+    const std::string file = clip.path.string();
+    auto [it, fresh] = music_.try_emplace(file, nullptr);
+    if (fresh) {
+        it->second = Mix_LoadMUS(file.c_str());
+        if (!it->second) log_.Write("desktop: " + file + ": cannot be played (" + Mix_GetError() + "); it stays silent");
+    }
+    return it->second;
+}
+
+int SdlMixer::PlayMusic(const eng::AudioClip& clip, float volume, int voice) {
+    Mix_Music* music = Music(clip);
+    if (!music || Mix_PlayMusic(music, -1) != 0) {
+        voices_[voice] = {-1, true};  // silent, but playing as far as the game can tell
+        return voice;
+    }
+    Mix_VolumeMusic(MixVolume(volume));
+    if (musicVoice_) voices_.erase(musicVoice_);  // replaced: that voice is over
+    musicVoice_ = voice;
+    voices_[voice] = {kMusicChannel, true};
+    return voice;
+}
+
 int SdlMixer::Play(const eng::AudioClip& clip, float volume, bool loop) {
     const int voice = next_++;
+    if (!clip.path.empty() && Streamed(clip, loop)) return PlayMusic(clip, volume, voice);
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) {
         if (loop) voices_[voice] = {-1, true};
@@ -84,17 +118,24 @@ int SdlMixer::ChannelOf(int voice) const {
 }
 
 void SdlMixer::Stop(int voice) {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+    if (voice == musicVoice_ && voice != 0) {
+        Mix_HaltMusic();
+        musicVoice_ = 0;
+    } else if (const int channel = ChannelOf(voice); channel >= 0) {
+        Mix_HaltChannel(channel);
+    }
     voices_.erase(voice);
 }
 
 void SdlMixer::SetVolume(int voice, float volume) {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    if (voice == musicVoice_ && voice != 0) Mix_VolumeMusic(MixVolume(volume));
+    else if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 bool SdlMixer::IsPlaying(int voice) const {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
+    if (it->second.channel == kMusicChannel) return voice == musicVoice_ && Mix_PlayingMusic() != 0;
     if (it->second.channel < 0) return it->second.loop;
     const int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0;

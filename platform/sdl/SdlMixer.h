@@ -37,17 +37,25 @@ public:
 private:
     explicit SdlMixer(eng::Log& log);
     Mix_Chunk* Chunk(const eng::AudioClip& clip);
+    // Looping Ogg clips are music: streamed from the file rather than decoded whole (a track is
+    // megabytes of samples), one at a time, as SDL_mixer plays music. A new one replaces the last.
+    static bool Streamed(const eng::AudioClip& clip, bool loop);
+    Mix_Music* Music(const eng::AudioClip& clip);
+    int PlayMusic(const eng::AudioClip& clip, float volume, int voice);
     // The channel this voice still plays on, or -1 when another voice took it or it ended.
     int ChannelOf(int voice) const;
 
+    static constexpr int kMusicChannel = -2;
     struct Voice {
-        int channel = -1;  // -1: a clip without sound
+        int channel = -1;  // -1: a clip without sound; kMusicChannel: the streamed music
         bool loop = false;
     };
     eng::Log& log_;
     std::map<int, Voice> voices_;
     std::vector<int> channelVoice_;                 // the voice each channel last started
     std::map<std::string, Mix_Chunk*> chunks_;      // by file; null: it would not load
+    std::map<std::string, Mix_Music*> music_;       // likewise
+    int musicVoice_ = 0;                            // the voice the music plays for, if any
     int next_ = 1;
 };
 

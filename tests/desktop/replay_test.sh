@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Records a short session of real play in the window (keys, mouse clicks and a swipe under Xvfb)
-# and replays the recording headless: both runs must end in the same state. It runs twice: on
+# Records a short session of real play in the window (keys, mouse clicks, a swipe and a pause under
+# Xvfb) and replays the recording headless: both runs must end in the same state. It runs twice: on
 # this machine as it is, and again in a network namespace of its own, where the game finds no
 # network, so that a recording made offline is seen to replay offline.
 # Usage: replay_test.sh CELLFALL_BINARY OUTPUT_FOLDER
@@ -39,7 +39,7 @@ store=$(mktemp -d)
 cleanup() { kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$store"; }
 trap cleanup EXIT
 
-frames=480
+frames=600
 start_recorded_game 9 "$frames" replay
 sleep 1
 xdotool mousemove "$cx" "$cy" key Left key Left key Up
@@ -52,6 +52,10 @@ network_came=
 if [[ "$REPLAY_PASS" == offline ]] && ip link add cfv0 type veth peer name cfv1 2>/dev/null; then
   ip addr add 10.9.9.9/24 dev cfv0 && ip link set cfv1 up && ip link set cfv0 up && network_came=1
 fi
+# A paused second: the window sleeps through it and catches its frames up when play goes on.
+xdotool key p
+sleep 1
+xdotool key p
 xdotool key c keydown Down
 sleep 0.6
 xdotool keyup Down

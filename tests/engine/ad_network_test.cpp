@@ -260,3 +260,47 @@ TEST(AdUnitIds, HaveThePublisherAndUnitForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The house interstitials tell the player true things: five-cell pieces join in at level 3.
+TEST_F(AdNetworkTest, TheHouseInterstitialsSayWhenFiveCellPiecesComeIn) {
+    bool toldFiveCell = false;
+    for (int i = 0; i < 4; ++i) {
+        auto ad = LoadedInterstitial();
+        ad->Show();
+        Frames(1);
+        const std::string words = net->Screen().fullScreenText;
+        EXPECT_EQ(words.find("level 4"), std::string::npos) << words;
+        if (words.find("Five-cell") != std::string::npos) {
+            EXPECT_NE(words.find("level 3"), std::string::npos) << words;
+            toldFiveCell = true;
+        }
+        net->Close();
+        Frames(1);
+    }
+    EXPECT_TRUE(toldFiveCell);
+}
+
+// The rewarded house ad that tells how the walk goes asks the window for the walk animation; the
+// others keep the app's picture.
+TEST_F(AdNetworkTest, TheWalkVideoAsksForTheWalkAnimation) {
+    RewardedVideo& video = net->SharedRewardedVideo();
+    bool sawWalk = false, sawOther = false;
+    for (int i = 0; i < 2; ++i) {
+        video.Load(AdRequest{}, kUnit);
+        Frames(4);
+        video.Show();
+        Frames(1);
+        const AdScreen s = net->Screen();
+        const bool walk = s.fullScreenText == "How to walk a cell around a piece";
+        EXPECT_EQ(s.fullScreenPicture, walk ? AdPicture::CellWalk : AdPicture::AppIcon) << s.fullScreenText;
+        (walk ? sawWalk : sawOther) = true;
+        net->Close();
+        Frames(1);
+    }
+    EXPECT_TRUE(sawWalk);
+    EXPECT_TRUE(sawOther);
+}
+
+}  // namespace

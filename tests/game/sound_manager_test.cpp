@@ -117,7 +117,7 @@ TEST_F(SoundManagerTest, FirstRunTurnsBothSwitchesOffAndStoresZeros) {
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_FALSE(sm->fxEnabled);
     EXPECT_EQ(Shown(fxIcon), &offPic);
-    EXPECT_EQ(Shown(musicIcon), &onPic);  // the start-up leaves the music icon at its default
+    EXPECT_EQ(Shown(musicIcon), &offPic);  // the stored switch, not the icon's default
     EXPECT_EQ(ApplicationManager::Music(*world), 0);
     EXPECT_EQ(ApplicationManager::Fx(*world), 0);
 }
@@ -321,9 +321,13 @@ TEST_F(SoundManagerTest, IconToggleNeedsItsImageAndBothPictures) {
     IconToggle* icon = MakeIcon("Icon");
     eng::Image* image = icon->GetComponent<eng::Image>();
     icon->defaultIconState = false;
-    icon->ToggleIcon(true);  // before its start-up has found the image
-    EXPECT_EQ(image->sprite, nullptr);
+    // Before its start-up: shown at once, and the start keeps it rather than the default (the
+    // sound manager may start first and show the stored switch).
+    icon->ToggleIcon(true);
+    EXPECT_EQ(image->sprite, &onPic);
     Frame();
+    EXPECT_EQ(image->sprite, &onPic);
+    icon->ToggleIcon(false);
     EXPECT_EQ(image->sprite, &offPic);
     icon->ToggleIcon(true);
     EXPECT_EQ(image->sprite, &onPic);

@@ -22,7 +22,7 @@ Options Parse(const std::vector<std::string>& args) {
 auto Fields(const Options& o) {
     return std::tie(o.headless, o.scene, o.seed, o.fps, o.frames, o.inputFile, o.dumpFile, o.traceFile, o.storeDir,
                     o.setStore, o.offline, o.screenWidth, o.screenHeight, o.adDelay, o.recordFile, o.fullscreen,
-                    o.assetsDir, o.help, o.version);
+                    o.renderer, o.screenshotFile, o.assetsDir, o.help, o.version);
 }
 
 TEST(CommandLine, NoArgumentsGiveTheDocumentedDefaults) {
@@ -73,6 +73,9 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--ad-delay=2.5"}, [](Options& o) { o.adDelay = 2.5; }},
         {{"--record", "play.txt"}, [](Options& o) { o.recordFile = "play.txt"s; }},
         {{"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
+        {{"--renderer", "software"}, [](Options& o) { o.renderer = "software"s; }},
+        {{"--renderer=accelerated"}, [](Options& o) { o.renderer = "accelerated"s; }},
+        {{"--screenshot", "last.png"}, [](Options& o) { o.screenshotFile = "last.png"s; }},
         {{"--assets=data"}, [](Options& o) { o.assetsDir = "data"s; }},
         {{"--help"}, [](Options& o) { o.help = true; }},
         {{"--version"}, [](Options& o) { o.version = true; }},
@@ -106,6 +109,9 @@ TEST(CommandLine, RejectsBadArgumentsWithOneClearLine) {
         {{"--"}, "unknown option '--'"},
         {{"game"}, "unexpected argument 'game'"},
         {{"--fps"}, "--fps: missing value N"},
+        {{"--renderer", "opengl"}, "--renderer: expected software or accelerated, got 'opengl'"},
+        {{"--renderer="}, "--renderer: expected software or accelerated, got ''"},
+        {{"--screenshot="}, "--screenshot: expected a file name"},
         {{"--input", "--dump", "-"}, "--input: missing value FILE"},
         {{"--fps", "abc"}, "--fps: expected a whole number from 1 to 1000, got 'abc'"},
         {{"--fps", "0"}, "--fps: expected a whole number from 1 to 1000, got '0'"},
@@ -167,7 +173,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = headless::UsageText();
     for (const char* option : {"--headless", "--scene NAME", "--seed N", "--fps N", "--frames N", "--input FILE",
                                "--dump FILE", "--trace FILE", "--store DIR", "--set-store KEY=INT", "--offline",
-                               "--screen WxH", "--ad-delay S", "--record FILE", "--fullscreen", "--assets DIR",
+                               "--screen WxH", "--ad-delay S", "--record FILE", "--fullscreen", "--renderer KIND",
+                               "--screenshot FILE", "--assets DIR",
                                "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

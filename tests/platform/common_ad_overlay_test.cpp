@@ -2,6 +2,8 @@
 // snapshot, when the picture counts as changed, and how an ad's words are fitted into their box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include "AdScreens.h"
@@ -136,6 +138,37 @@ TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned)
         EXPECT_NE(TextItem(items, c.line), nullptr) << c.line;
         EXPECT_NE(TextItem(items, "\xC3\x97"), nullptr) << "the close button is there all along";
     }
+}
+
+// "How to walk a cell around a piece" shows the walk in the picture frame: three cells and a
+// ringed fourth, which steps to the outlined place every half second of the countdown and is back
+// at its start once the reward is earned.
+TEST(AdOverlay, TheWalkVideoShowsTheCellWalkingInsteadOfAPicture) {
+    const SpriteAsset icon{"cellfall", "/nowhere/cellfall.png", 256, 256};
+    auto walkAt = [&](double countdown, bool earned = false) {
+        AdScreen s = FullScreen(FullScreenAd::Rewarded, "How to walk a cell around a piece", countdown, earned);
+        s.fullScreenPicture = AdPicture::CellWalk;
+        return AdItems(s, &icon);
+    };
+    auto walker = [](const std::vector<DrawItem>& items) {
+        const auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.outline.a > 0 && d.color.a > 0; });
+        return it == items.end() ? std::optional<std::pair<float, float>>() : std::pair{it->x, it->y};
+    };
+    auto outlined = [](const std::vector<DrawItem>& items) {
+        const auto it = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.outline.a > 0 && d.color.a == 0; });
+        return it == items.end() ? std::optional<std::pair<float, float>>() : std::pair{it->x, it->y};
+    };
+    const auto first = walkAt(2.9), same = walkAt(2.6), second = walkAt(2.4);
+    for (const DrawItem& d : first) EXPECT_NE(d.sprite, &icon) << "no still picture in the frame";
+    ASSERT_TRUE(walker(first));
+    ASSERT_TRUE(outlined(first));
+    EXPECT_EQ(walker(first), walker(same)) << "one place per half second";
+    EXPECT_EQ(walker(second), outlined(first)) << "the cell steps onto the outline";
+    EXPECT_NE(walker(second), walker(first));
+    EXPECT_EQ(walker(walkAt(0, true)), walker(walkAt(3.0)));
+    // Any other video keeps the app's picture.
+    const auto other = AdItems(FullScreen(FullScreenAd::Rewarded, "Rows glow before they go", 2.9), &icon);
+    EXPECT_TRUE(std::any_of(other.begin(), other.end(), [&](const DrawItem& d) { return d.sprite == &icon; }));
 }
 
 TEST(AdOverlay, ThePictureIsDrawnAgainOnlyWhenWhatTheAdShowsChanges) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -113,6 +114,31 @@ TEST_F(MixerTest, ClipsWithoutAFileAreSilentButAnswerAsPlayed) {
     int complaints = 0;
     for (const auto& line : log.Lines()) complaints += line.find("broken.wav") != std::string::npos;
     EXPECT_EQ(complaints, 1) << "a file that will not load is tried, and reported, once";
+}
+
+TEST_F(MixerTest, LoopingOggMusicStreamsOneTrackAtATime) {
+    const std::filesystem::path sounds = std::filesystem::path(CELLFALL_ASSETS) / "sounds";
+    const eng::AudioClip menu{"music0", sounds / "music0.ogg", 0}, game{"music1", sounds / "music1.ogg", 0};
+    const int first = mixer->Play(menu, 0.7f, true);
+    const int blip = mixer->Play(shortClip, 1, false);
+    EXPECT_TRUE(mixer->IsPlaying(first));
+    EXPECT_TRUE(mixer->IsPlaying(blip)) << "effects play beside the music";
+    mixer->SetVolume(first, 0.2f);
+    EXPECT_TRUE(mixer->IsPlaying(first));
+    // The next track replaces the first, whose late stop (a scene going away) leaves it alone.
+    const int second = mixer->Play(game, 0.7f, true);
+    EXPECT_TRUE(mixer->IsPlaying(second));
+    EXPECT_FALSE(mixer->IsPlaying(first));
+    mixer->Stop(first);
+    mixer->SetVolume(first, 1);
+    EXPECT_TRUE(mixer->IsPlaying(second));
+    mixer->Stop(second);
+    EXPECT_FALSE(mixer->IsPlaying(second));
+    // Played once, an Ogg clip is an effect like any other.
+    const int once = mixer->Play(menu, 1, false);
+    EXPECT_TRUE(mixer->IsPlaying(once));
+    EXPECT_TRUE(std::none_of(log.Lines().begin(), log.Lines().end(),
+                             [](const std::string& l) { return l.find("cannot be played") != std::string::npos; }));
 }
 
 TEST_F(MixerTest, AVoiceWhoseChannelWasTakenIsOver) {

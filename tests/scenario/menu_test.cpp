@@ -32,6 +32,30 @@ TEST(Menu, LabelsFollowTheSoundSwitches) {
     EXPECT_EQ(w.store().Get("kayit_music"), 1);  // kept at once, not at the next scene load
 }
 
+// The icons beside the labels say what the labels say, from the first frame of every start of
+// the menu: on a first run, with both switches stored on, and back from a game.
+TEST(Menu, TheSwitchIconsShowTheStoredSwitchesFromTheFirstFrame) {
+    auto shown = [](eng::World& w, const char* icon) { return w.FindByName(icon)->GetComponent<eng::Image>()->sprite->name; };
+    {
+        auto s = scenario::Start("", MenuOptions());
+        s->Run(1);
+        EXPECT_EQ(shown(s->world(), "MusicIcon"), "music_off");
+        EXPECT_EQ(shown(s->world(), "FxIcon"), "fx_off");
+    }
+    auto o = MenuOptions();
+    o.setStore = {{"kayit_music", 1}, {"kayit_fx", 1}};
+    auto s = scenario::Start("3 click MusicButton\n5 click PlayButton\n20 call GameController.HomeButton\n", o);
+    s->Run(1);
+    EXPECT_EQ(shown(s->world(), "MusicIcon"), "music_on");
+    EXPECT_EQ(shown(s->world(), "FxIcon"), "fx_on");
+    s->Run(4);
+    EXPECT_EQ(shown(s->world(), "MusicIcon"), "music_off");
+    s->Run(17);  // the menu again, one frame in
+    ASSERT_EQ(s->world().SceneName(), "Menu");
+    EXPECT_EQ(shown(s->world(), "MusicIcon"), "music_off");
+    EXPECT_EQ(shown(s->world(), "FxIcon"), "fx_on");
+}
+
 TEST(Menu, TheDemoCellWalksSixStepsAndAgainAfter45Seconds) {
     auto s = scenario::Start("", MenuOptions());
     eng::World& w = s->world();

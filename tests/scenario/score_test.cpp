@@ -136,7 +136,7 @@ TEST(Score, TheBestScoreIsStoredAndTheBadgeShowsOnlyForANewBest) {
         EXPECT_EQ(sm.lasthscore, c.stored.value_or(0));
         // The best follows the score during the game, on the label and in the store.
         EXPECT_EQ(sm.highscore, c.best);
-        EXPECT_EQ(sm.hscoreText->text, std::to_string(c.best));
+        EXPECT_EQ(sm.hscoreText->text, game::ScoreManager::PadZero(c.best, 5));
         EXPECT_EQ(p.world().store().Get("highscore", -1), c.best);
         p.To(60);
         ASSERT_TRUE(p.gc->gameOver());
@@ -144,7 +144,7 @@ TEST(Score, TheBestScoreIsStoredAndTheBadgeShowsOnlyForANewBest) {
         EXPECT_EQ(p.Count("bestscoreSound"), c.badge ? 1 : 0);
         EXPECT_EQ(p.Count("gameOverSound"), 1);
         EXPECT_EQ(sm.scoreText1->text, "00040");
-        EXPECT_EQ(sm.hscoreText1->text, std::to_string(c.best));
+        EXPECT_EQ(sm.hscoreText1->text, game::ScoreManager::PadZero(c.best, 5));
         EXPECT_EQ(p.session->Dump()["store"]["highscore"], c.best);
     }
 }

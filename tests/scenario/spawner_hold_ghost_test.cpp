@@ -210,7 +210,7 @@ TEST(Ghost, IsRebuiltTintedForANewPieceAfterAHoldOrALanding) {
     std::vector<eng::BoxCollider*> colliders;
     copy->entity().GetComponentsInChildren(colliders);
     for (auto* c : colliders) EXPECT_FALSE(c->enabled());
-    EXPECT_EQ(ghost.color, (eng::Color{1, 1, 1, 0.2f}));
+    EXPECT_EQ(ghost.color, (eng::Color{1, 1, 1, 0.15f}));  // the scene's tint: faint, so every kind stands clear of it
     auto outline = [&] {
         // Cells relative to the lowest-leftmost one: the layout, wherever it rests.
         const nlohmann::json g = p.game();

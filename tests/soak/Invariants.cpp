@@ -62,6 +62,8 @@ std::string Invariants::CheckGame(eng::World& world, game::GameController& gc) {
     if (game_.get() != &gc) {
         game_ = &gc;
         hadPiece_ = false;
+        rewards_ = 0;
+        wasPaused_ = false;
     }
     if (!hadPiece_) {
         // Before its first piece the scene is still starting: nothing to hold it to yet.
@@ -69,15 +71,24 @@ std::string Invariants::CheckGame(eng::World& world, game::GameController& gc) {
         hadPiece_ = true;
         const game::ScoreManager* sm = gc.scoreManager();
         if (!sm) return "the game has no score manager";
-        score_ = sm->score();
-        level_ = sm->level;
-        lines_ = sm->lines();
+        if (gc.rewardsTaken() > 0) {
+            // A reward came with the first piece: the game started fresh, then carried on.
+            score_ = 0;
+            level_ = 1;
+            lines_ = sm->linesPerLevel + 1;
+        } else {
+            score_ = sm->score();
+            level_ = sm->level;
+            lines_ = sm->lines();
+        }
         if (score_ != 0 || level_ != 1 || lines_ != sm->linesPerLevel + 1)
             return "a new game starts at score " + std::to_string(score_) + ", level " + std::to_string(level_) +
                    ", lines " + std::to_string(lines_) + " instead of 0, 1, " + std::to_string(sm->linesPerLevel + 1);
     }
     std::string what = CheckLiveness(gc);
     if (what.empty()) what = CheckBoard(world, gc);
+    if (what.empty()) what = CheckPause(gc);
+    if (what.empty()) what = CheckCarriedScore(gc);
     if (what.empty()) what = CheckScore(gc);
     return what;
 }
@@ -147,6 +158,41 @@ std::string Invariants::CheckBoard(eng::World& world, game::GameController& gc) 
                 return "two cells of the active piece '" + active->entity().name() + "' share slot " + Slot(x, y);
         }
     }
+    return {};
+}
+
+// Behind the pause panel the game stands still: the same piece at the same place, the same piece
+// held, whatever the player presses.
+std::string Invariants::CheckPause(game::GameController& gc) {
+    game::Shape* piece = gc.activeShape.get();
+    const game::Holder* holder = gc.holder();
+    game::Shape* held = holder ? holder->heldShape.get() : nullptr;
+    const eng::Vec3 at = piece ? piece->entity().Position() : eng::Vec3{};
+    std::string what;
+    if (gc.isPaused && wasPaused_) {
+        if (piece != pausedPiece_.get() || held != pausedHeld_.get()) what = "the piece changed while paused";
+        else if (piece && !(at == pausedAt_)) what = "the piece moved while paused";
+    }
+    wasPaused_ = gc.isPaused;
+    pausedPiece_ = piece;
+    pausedHeld_ = held;
+    pausedAt_ = at;
+    return what;
+}
+
+// A watched rewarded video hands an ended game's score, level and lines on to the new one: the
+// score may jump then, up and only up, to values that a game can have.
+std::string Invariants::CheckCarriedScore(game::GameController& gc) {
+    if (gc.rewardsTaken() == rewards_) return {};
+    rewards_ = gc.rewardsTaken();
+    const game::ScoreManager* sm = gc.scoreManager();
+    if (!sm) return "the game has no score manager";
+    if (sm->score() < score_) return "a reward lowered the score";
+    if (sm->level < 1 || sm->lines() < 1 || sm->lines() > sm->linesPerLevel * sm->level + 1)
+        return "a reward left level " + std::to_string(sm->level) + " with lines " + std::to_string(sm->lines());
+    score_ = sm->score();
+    level_ = sm->level;
+    lines_ = sm->lines();
     return {};
 }
 

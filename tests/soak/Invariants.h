@@ -12,6 +12,7 @@
 
 namespace game {
 class GameController;
+class Shape;
 }
 
 namespace soak {
@@ -29,6 +30,8 @@ private:
     std::string CheckGame(eng::World& world, game::GameController& gc);
     std::string CheckBoard(eng::World& world, game::GameController& gc) const;
     std::string CheckLiveness(game::GameController& gc) const;
+    std::string CheckPause(game::GameController& gc);
+    std::string CheckCarriedScore(game::GameController& gc);
     std::string CheckScore(game::GameController& gc);
     std::string CheckStore(eng::World& world);
 
@@ -36,6 +39,10 @@ private:
     eng::Ref<game::GameController> game_;
     bool hadPiece_ = false;  // this game has spawned its first piece
     int score_ = 0, level_ = 1, lines_ = 0;
+    int rewards_ = 0;  // rewards the game has taken, as last seen
+    bool wasPaused_ = false;  // and what the game had then
+    eng::Ref<game::Shape> pausedPiece_, pausedHeld_;
+    eng::Vec3 pausedAt_;
     bool haveBest_ = false;
     int best_ = 0;
 };

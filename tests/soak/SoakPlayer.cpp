@@ -8,6 +8,7 @@
 #include "game/GameHooks.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
+#include "game/frontend/Lesson.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Shape.h"
 #include "game/core/Vectorf.h"
@@ -268,6 +269,10 @@ void SoakPlayer::PlanGame(std::vector<ScriptEvent>& out) {
     eng::World& w = session_->world();
     auto* gc = w.FindComponent<game::GameController>();
 
+    // The first game's lesson: sooner or later a player skips it.
+    if (const auto* lesson = w.FindComponent<game::Lesson>(); lesson && lesson->step() >= 0 && dice_->Chance(0.02))
+        for (eng::Button* b : ShownButtons(w))
+            if (Binds(*b, "Skip")) return Click(b->entity(), out);
     if (!gc->isPaused && !gc->gameOver() && Aim(*gc, out)) return;
     if (!dice_->Chance(gc->isPaused ? 0.15 : 0.35)) return;
     enum Action { TapButton, PressButton, ReleaseButton, KeyN, Swipe, ClickButton, DropDown, DropUp, CallHold, CallTurn, HardDrop };

@@ -9,6 +9,7 @@
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Ghost.h"
+#include "game/core/Holder.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
@@ -97,6 +98,23 @@ TEST_F(InvariantsTest, NamesEachFaultAndLetsTheRulesThrough) {
         {"three rows: the lines run out and the level goes up", [](InvariantsTest& t) { t.gc().scoreManager()->ScoreLines(3); }, ""},
         {"four rows count as 1200", [](InvariantsTest& t) { t.gc().scoreManager()->ScoreLines(4); }, ""},
         {"a new best score", [](InvariantsTest& t) { t.w().store().Set("highscore", 5000); }, ""},
+        {"a watched video's carry: score, level and lines jump", [](InvariantsTest& t) { t.gc().TakeReward({1280, 2, 4, 0.275f}); }, ""},
+        {"the same jump without a reward",
+         [](InvariantsTest& t) { t.gc().scoreManager()->CarryOn(1280, 2, 4); }, "not 40/100/300/1200 x level"},
+        {"a piece moved while paused",
+         [](InvariantsTest& t) {
+             t.gc().TogglePause();
+             ASSERT_EQ(t.checker_.Check(t.w()), "");
+             t.gc().activeShape->entity().Translate({1, 0, 0});
+         },
+         "moved while paused"},
+        {"a piece held while paused",
+         [](InvariantsTest& t) {
+             t.gc().TogglePause();
+             ASSERT_EQ(t.checker_.Check(t.w()), "");
+             t.gc().holder()->Catch(t.gc().activeShape.get());
+         },
+         "changed while paused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

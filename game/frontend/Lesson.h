@@ -1,0 +1,55 @@
+#pragma once
+// The first game's lesson: a few prompts over the field (move, walk the cell, drop, keep a piece
+// aside), each one left as soon as the player has done it. It only watches the game: the game
+// runs underneath with its own rules and timings, and every input reaches it as ever. Shown
+// while the store's "lesson_done" is 0 or missing; skipping or finishing it stores 1. The menu's
+// "How to play" button clears the flag and starts a game, so the lesson shows again.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Math.h"
+
+namespace game {
+
+class GameController;
+class Shape;
+
+class Lesson : public eng::Component {
+public:
+    static constexpr const char* kDoneKey = "lesson_done";
+
+    eng::Ref<eng::Entity> panel;               // the overlay, hidden when there is no lesson
+    std::vector<eng::Ref<eng::Entity>> steps;  // one prompt each: move, walk, drop, hold
+
+    void OnStart() override;
+    void OnFrame() override;
+    // Ends the lesson for good (the skip button, Enter or the pad's Back).
+    void Skip();
+    // The prompt on screen, from 0; -1 when none is.
+    int step() const { return step_; }
+
+private:
+    void ShowStep(int step);
+    void Finish();
+    bool Done() const;
+    void Remember(Shape* piece);
+    int LandedCells() const;
+
+    eng::Ref<GameController> gcontrol;
+    int step_ = -1;
+    // What the current step compares against: the piece it watches, where its pivot and its
+    // reference cell stood, how many cells had landed.
+    eng::Ref<Shape> piece_;
+    float pivotX_ = 0;
+    eng::Vec3 refOffset_;
+    int landed_ = 0;
+};
+
+// The menu's "How to play": the lesson again, in a new game.
+class LessonButton : public eng::Component {
+public:
+    void HowToPlay();
+};
+
+}  // namespace game

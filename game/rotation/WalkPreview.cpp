@@ -1,0 +1,64 @@
+#include "game/rotation/WalkPreview.h"
+
+#include "engine/core/World.h"
+#include "game/core/GameController.h"
+#include "game/core/Shape.h"
+#include "game/core/Vectorf.h"
+#include "game/rotation/ActivePiece.h"
+#include "game/rotation/Block.h"
+
+namespace game {
+namespace {
+
+GameController* FindController(eng::World& w) {
+    eng::Entity* e = w.FindByTag("GameController");
+    return e ? e->GetComponent<GameController>() : nullptr;
+}
+
+// In front of the piece's own cells: the camera looks from negative z.
+constexpr float kInFront = -0.5f;
+
+void Show(eng::World& w, eng::Entity* picture, std::optional<eng::Vec3> at, float scale) {
+    if (!picture) return;
+    const bool shown = at.has_value();
+    if (picture->activeSelf() != shown) {
+        picture->SetActive(shown);
+        w.RequestRedraw();
+    }
+    if (!shown) return;
+    const eng::Vec3 p{at->x, at->y, at->z + kInFront};
+    const eng::Vec3 was = picture->Position();
+    if (was.x != p.x || was.y != p.y || was.z != p.z || picture->localScale() != scale) {
+        picture->SetPosition(p);
+        picture->SetLocalScale(scale);
+        w.RequestRedraw();
+    }
+}
+
+}  // namespace
+
+void WalkPreview::OnStart() { gcontrol = FindController(world()); }
+
+void WalkPreview::OnAfterFrame() {
+    if (!gcontrol) gcontrol = FindController(world());
+    Shape* s = gcontrol ? gcontrol->activeShape.get() : nullptr;
+    eng::Entity* ref = s && !gcontrol->gameOver() ? s->rtobj.get() : nullptr;
+    std::optional<eng::Vec3> onRef, onNext;
+    if (ref) {
+        onRef = ref->Position();
+        onNext = PreviewActivePieceStep(world(), *s, gcontrol->board(), Block::MainTable());
+    }
+    Show(world(), mark.get(), onRef, ref ? s->entity().LossyScale() : 1.0f);
+    Show(world(), next.get(), onNext, 1.0f);
+}
+
+std::optional<eng::Vec2> WalkPreview::NextReference(eng::World& w) {
+    GameController* gc = FindController(w);
+    Shape* s = gc ? gc->activeShape.get() : nullptr;
+    if (!s) return std::nullopt;
+    const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), Block::MainTable());
+    if (!at) return std::nullopt;
+    return eng::Vec2{static_cast<float>(Vectorf::Cell(at->x)), static_cast<float>(Vectorf::Cell(at->y))};
+}
+
+}  // namespace game

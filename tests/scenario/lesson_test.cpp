@@ -1,0 +1,116 @@
+// The first game's lesson: four prompts left one by one as the player does what each asks,
+// skippable, shown once, reachable again from the menu, and never a change to the game itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+#include <string>
+
+#include "Scenario.h"
+#include "game/frontend/Lesson.h"
+
+namespace {
+
+nlohmann::json LessonOf(app::HeadlessSession& s) { return s.Dump()["game"]["lesson"]; }
+
+// The prompt elements, found through the lesson: a hidden one is not found by name.
+bool PromptShown(eng::World& w, std::size_t i) { return w.FindComponent<game::Lesson>()->steps.at(i)->activeSelf(); }
+bool PanelShown(eng::World& w) { return w.FindComponent<game::Lesson>()->panel->activeSelf(); }
+
+int StepOf(app::HeadlessSession& s) {
+    const nlohmann::json l = LessonOf(s);
+    return l.is_null() ? 0 : l["step"].get<int>();
+}
+
+TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
+    const auto store = std::filesystem::temp_directory_path() / ("cellfall-lesson-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(store);
+    auto o = scenario::GameOptions();
+    o.storeDir = store.string();
+    {
+        scenario::Game g("", o);
+        g.To(5);
+        EXPECT_EQ(StepOf(*g.session), 1);
+        EXPECT_EQ(LessonOf(*g.session)["of"], 4);
+        ASSERT_TRUE(PanelShown(g.world()));
+        EXPECT_TRUE(PromptShown(g.world(), 0));
+        EXPECT_FALSE(PromptShown(g.world(), 1));
+        g.To(60);
+        EXPECT_EQ(StepOf(*g.session), 1) << "falling alone is no move";
+
+        g.session->Add("60 tap MoveLeft\n");
+        g.To(63);
+        EXPECT_EQ(StepOf(*g.session), 2);
+        EXPECT_TRUE(PromptShown(g.world(), 1));
+        EXPECT_FALSE(PromptShown(g.world(), 0));
+
+        // Down into the rows where the cell can walk, then one walk step.
+        g.session->Add("63 move 0 -10\n66 tap ToggleRotation\n");
+        g.To(70);
+        EXPECT_EQ(StepOf(*g.session), 3);
+
+        g.session->Add("70 key Space down\n");
+        g.To(150);
+        g.session->Add("150 key Space up\n");
+        g.To(152);
+        EXPECT_EQ(StepOf(*g.session), 4) << "a landing ends the drop prompt";
+
+        g.session->Add("152 tap Hold\n");
+        g.To(155);
+        EXPECT_EQ(StepOf(*g.session), 0);
+        EXPECT_FALSE(PanelShown(g.world()));
+        EXPECT_EQ(g.world().store().Get(game::Lesson::kDoneKey), 1);
+    }
+    scenario::Game again("", o);
+    again.To(1);
+    EXPECT_TRUE(LessonOf(*again.session).is_null());
+    EXPECT_FALSE(PanelShown(again.world()));
+    std::filesystem::remove_all(store);
+}
+
+TEST(Lesson, TheSkipButtonAndEnterEndItForGood) {
+    for (const char* skip : {"10 click LessonSkipButton\n", "10 key Enter down\n11 key Enter up\n"}) {
+        SCOPED_TRACE(skip);
+        scenario::Game g(skip);
+        g.To(10);
+        EXPECT_EQ(StepOf(*g.session), 1);
+        g.To(12);
+        EXPECT_EQ(StepOf(*g.session), 0);
+        EXPECT_FALSE(PanelShown(g.world()));
+        EXPECT_EQ(g.world().store().Get(game::Lesson::kDoneKey), 1);
+    }
+}
+
+TEST(Lesson, HowToPlayInTheMenuStartsAGameWithTheLessonAgain) {
+    auto o = scenario::GameOptions();
+    o.scene = "Menu";
+    o.setStore = {{"lesson_done", 1}};
+    auto s = scenario::Start("5 click HowToPlayButton\n", o);
+    s->Run(8);
+    ASSERT_EQ(s->world().SceneName(), "Game");
+    EXPECT_EQ(StepOf(*s), 1);
+    EXPECT_EQ(s->world().store().Get(game::Lesson::kDoneKey), 0);
+}
+
+// The lesson only watches: the same input gives the same game with and without it.
+TEST(Lesson, TheGameUnderTheLessonIsTheSameGame) {
+    const std::string play =
+        "20 tap MoveLeft\n40 tap MoveLeft\n90 move 0 -8\n95 tap ToggleRotation\n100 key Space down\n200 key Space up\n"
+        "230 tap Hold\n260 tap MoveRight\n300 key Down down\n420 key Down up\n";
+    auto shown = scenario::WithEffects(3);
+    auto hidden = scenario::WithEffects(3);
+    hidden.setStore.push_back({"lesson_done", 1});
+    scenario::Game a(play, shown), b(play, hidden);
+    for (long f : {30L, 120L, 250L, 500L}) {
+        a.To(f);
+        b.To(f);
+        nlohmann::json da = a.session->Dump(), db = b.session->Dump();
+        da["game"].erase("lesson");
+        db["game"].erase("lesson");
+        EXPECT_EQ(da["game"], db["game"]) << "frame " << f;
+        EXPECT_EQ(da["sounds"], db["sounds"]) << "frame " << f;
+    }
+}
+
+}  // namespace

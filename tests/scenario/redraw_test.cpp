@@ -1,0 +1,149 @@
+// A window builds its picture only in frames that asked for one (or while particles play), so
+// every change of the picture must come with a redraw request; and it sleeps as long as the
+// world says it is idle, so nothing may happen before the world said it would. These play the
+// menu and the game headless and name the frames that break either promise; and they check
+// that still screens ask for nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "platform/common/DrawList.h"
+
+namespace {
+
+struct Watch {
+    std::vector<long> unasked;  // frames whose picture changed without a request
+    long asked = 0;             // frames that asked
+};
+
+// Runs `frames` frames, building the picture after each as the window would.
+Watch WatchPicture(app::HeadlessSession& s, long frames) {
+    eng::World& w = s.world();
+    Watch watch;
+    w.TakeRedraw();
+    std::uint64_t shown = common::HashDrawList(common::BuildDrawList(w, nullptr));
+    bool particlesShown = common::ParticlesPlaying(w);
+    for (long f = 0; f < frames; ++f) {
+        s.Step();
+        const bool asked = w.TakeRedraw();
+        const bool particles = common::ParticlesPlaying(w);
+        const std::uint64_t hash = common::HashDrawList(common::BuildDrawList(w, nullptr));
+        if (asked) ++watch.asked;
+        else if (hash != shown && !particles && !particlesShown) watch.unasked.push_back(w.FramesRun() - 1);
+        shown = hash;
+        particlesShown = particles;
+    }
+    return watch;
+}
+
+headless::Options Menu() {
+    auto o = scenario::WithEffects();
+    o.scene = "Menu";
+    return o;
+}
+
+// Row 0 full but for columns 4 and 5, where an O lands: a row clears, with its glow and burst.
+std::string RowToClear() {
+    std::string s;
+    for (int x : {0, 1, 2, 3, 6, 7, 8, 9}) s += "0 cell " + std::to_string(x) + " 0\n";
+    return s + "0 spawn ShapeO\n";
+}
+
+struct Case {
+    const char* what;
+    std::string script;
+    headless::Options options;
+    long frames;
+    bool idles = true;  // false: input is held throughout
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"menu, then Play", "240 click PlayButton\n", Menu(), 400},
+        {"moves, turns, hold, pause", "5 tap MoveLeft\n20 tap Rotate\n40 tap MoveRight\n60 tap Hold\n80 tap Pause\n140 tap Pause\n"
+                                      "150 press MoveDown\n200 release MoveDown\n",
+         scenario::WithEffects(3), 400},
+        {"a row clears", RowToClear() + "2 press MoveDown\n150 release MoveDown\n", scenario::WithEffects(), 400},
+        {"fast drops to game over", "0 key Space down\n", scenario::WithEffects(7), 1500, false},
+        {"a piece falls alone", "", scenario::WithEffects(4), 600},
+        {"presses kept for later frames", "5 tap MoveLeft\n5 tap Pause\n5 tap Hold\n60 tap Pause\n60 tap MoveRight\n",
+         scenario::WithEffects(5), 200},
+    };
+    return cases;
+}
+
+TEST(Redraw, EveryChangeOfThePictureAskedForOne) {
+    for (const Case& c : Cases()) {
+        auto s = scenario::Start(c.script, c.options);
+        const Watch watch = WatchPicture(*s, c.frames);
+        EXPECT_TRUE(watch.unasked.empty()) << c.what << ": the picture changed unasked in " << watch.unasked.size()
+                                           << " frames, first " << (watch.unasked.empty() ? -1 : watch.unasked.front());
+        EXPECT_GT(watch.asked, 0) << c.what;
+    }
+}
+
+// Frames in which the script feeds input.
+std::set<long> InputFrames(const std::string& script) {
+    std::set<long> frames;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) frames.insert(std::stol(line));
+    return frames;
+}
+
+// After every frame, the world's word on how long it is idle; the frames it said need not run
+// (those before the first one whose game time reaches the end of the idle time) must then ask
+// for no picture, start no sound and load no scene, unless input came in the meantime.
+TEST(Idle, NothingHappensBeforeTheWorldSaidItWould) {
+    for (const Case& c : Cases()) {
+        auto s = scenario::Start(c.script, c.options);
+        eng::World& w = s->world();
+        const std::set<long> input = InputFrames(c.script);
+        const double period = 1.0 / c.options.fps;
+        long quietUntil = 0;  // frames below this one were said to be idle
+        long early = -1, idleFrames = 0;
+        for (long f = 0; f < c.frames; ++f) {
+            const std::size_t sounds = w.Sounds().size();
+            const std::string scene = w.SceneName();
+            w.TakeRedraw();
+            s->Step();
+            if (input.count(f)) quietUntil = 0;
+            const bool happened = w.TakeRedraw() || w.Sounds().size() != sounds || w.SceneName() != scene;
+            if (f < quietUntil) {
+                ++idleFrames;
+                if (happened && early < 0) early = f;
+                continue;
+            }
+            const auto idle = w.IdleSeconds();
+            const long skip = !idle ? c.frames : static_cast<long>(std::ceil(*idle / period)) - 1;
+            quietUntil = f + 1 + std::max(0L, skip);
+        }
+        EXPECT_EQ(early, -1) << c.what << ": frame " << early << " did something in a time said to be idle";
+        if (c.idles) {
+            EXPECT_GT(idleFrames, 0) << c.what << ": never idle";
+        }
+    }
+}
+
+TEST(Redraw, APausedGameAsksForNothing) {
+    auto s = scenario::Start("5 tap MoveLeft\n30 tap Pause\n", scenario::WithEffects());
+    s->Run(60);  // the pause panel has come up
+    const Watch watch = WatchPicture(*s, 240);
+    EXPECT_EQ(watch.asked, 0);
+    EXPECT_TRUE(watch.unasked.empty());
+    EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
+}
+
+TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
+    auto s = scenario::Start("", scenario::WithEffects());
+    s->Run(30);
+    const Watch watch = WatchPicture(*s, 240);  // 4 s at level 1: a handful of gravity steps
+    EXPECT_TRUE(watch.unasked.empty());
+    EXPECT_LT(watch.asked, 24) << "asked in " << watch.asked << " of 240 frames";
+}
+
+}  // namespace
