@@ -1,9 +1,11 @@
 #include "app/GameHost.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <unistd.h>
 
 #include "engine/core/SceneLoader.h"
+#include "engine/input/PlayerInputMap.h"
 #include "game/GameHooks.h"
 
 #ifndef CELLFALL_SOURCE_ASSETS_DIR
@@ -34,6 +36,24 @@ std::filesystem::path FindAssets(const std::string& option, const char* argv0) {
     return CELLFALL_SOURCE_ASSETS_DIR;
 }
 
+namespace {
+
+// The player's key bindings, if a usable copy is in the data folder; a bad one costs one line (in
+// the log and on standard error) and the shipped keys, never the file.
+void UsePlayerInputMap(eng::World& w, const std::filesystem::path& dataFolder) {
+    const std::filesystem::path file = w.store().FilePath().empty() ? std::filesystem::path() : dataFolder / eng::kPlayerInputMapName;
+    w.input().SetUserMapFile(file);
+    eng::PlayerMapChoice choice = eng::ChoosePlayerInputMap(w.input().shippedMap(), file);
+    if (!choice.problem.empty()) {
+        const std::string line = "input map: " + choice.problem + "; playing with the shipped keys";
+        w.log().Write(line);
+        std::cerr << "cellfall: " << line << '\n';
+    }
+    w.input().SetMap(std::move(choice.map));
+}
+
+}  // namespace
+
 std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir) {
     auto host = std::make_unique<Host>();
     host->assets = FindAssets(options.assetsDir, argv0);
@@ -45,8 +65,11 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     eng::World& w = *host->world;
     w.assets().SetRoot(host->assets);
     w.SetSceneFolder(host->assets / "scenes");
+    w.layout().SetScreen(options.screenWidth, options.screenHeight);
     w.random().Seed(options.seed);
-    w.input().SetMap(eng::InputMap::Load(host->assets / "input.json"));
+    // A bad shipped map stops start-up; the player's copy is looked at once the data folder is known.
+    w.input().SetShippedMap(eng::InputMap::Load(host->assets / "input.json"));
+    w.input().SetMap(w.input().shippedMap());
 
     // Every scene is built once in a scratch world, so a bad file stops start-up here and never
     // half-way through a game.
@@ -76,6 +99,7 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
         host->storeDir = host->tempStore->path();
     }
     if (!w.store().Open(host->storeDir, w.log())) w.store().OpenInMemory();
+    UsePlayerInputMap(w, host->storeDir);
     for (const auto& [k, v] : options.setStore) w.store().Set(k, v);
     if (options.offline) w.device().SetNetworkOverride(eng::Reachability::NotReachable);
     game::SetAdDelay(w, options.adDelay);

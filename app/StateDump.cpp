@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "engine/ui/FocusGroup.h"
 #include "game/GameHooks.h"
 
 namespace app {
@@ -11,6 +12,9 @@ nlohmann::json StateDump(eng::World& w) {
     d["timeScale"] = w.TimeScale();
     d["scene"] = w.SceneName().empty() ? nlohmann::json() : nlohmann::json(w.SceneName());
     d["game"] = game::DumpGame(w);
+    // The on-screen button the keyboard and pad steer, if a menu or panel is up.
+    const eng::Entity* focus = eng::FocusGroup::Focused(w);
+    d["focus"] = focus ? nlohmann::json(focus->name()) : nlohmann::json();
     nlohmann::json store = nlohmann::json::object();
     for (const auto& [k, v] : w.store().Values()) store[k] = v;
     d["store"] = store;

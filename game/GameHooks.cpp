@@ -249,7 +249,7 @@ nlohmann::json DumpGame(eng::World& w) {
         g["active"] = nullptr;
     }
     Ghost* gh = gc->ghost.get();
-    g["ghost"] = gh && gh->copy() ? nlohmann::json{{"cells", CellList(*gh->copy())}} : nlohmann::json();
+    g["ghost"] = gh && gh->copy() ? nlohmann::json{{"cells", CellList(*gh->copy())}, {"shown", gh->shown()}} : nlohmann::json();
     Holder* h = gc->holder();
     if (h && h->heldShape) g["hold"] = {{"name", h->heldShape->entity().name()}, {"canRelease", h->canRelease}};
     else if (h) g["hold"] = {{"name", nullptr}, {"canRelease", h->canRelease}};

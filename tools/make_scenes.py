@@ -64,6 +64,74 @@ def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
     return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
 
 
+def with_id(entity, id):
+    entity["id"] = id
+    return entity
+
+
+def focus_group(owner, first, back, layer, marker_name, space_clicks=True):
+    """Lets the keyboard and pad steer the buttons under `owner`: adds the group and its marker,
+    the frame shown over the focused button (drawn above everything else)."""
+    marker = ui(marker_name, 0, 0, 100, 100, image("sprites/focus"), active=False, id=marker_name, order=5)
+    group = {"type": "FocusGroup", "first": first, "back": back, "marker": "@" + marker_name, "layer": layer}
+    if not space_clicks:
+        group["spaceClicks"] = False
+    owner.setdefault("components", []).append(group)
+    owner.setdefault("children", []).append(marker)
+    return owner
+
+
+def settings_entities():
+    """The menu's settings: its button, the settings panel and the key-binding panel (hidden),
+    and the object whose SettingsPanel runs them."""
+    st = "@Settings"
+    sm = "@SoundManager"
+    kb = "@keysPanel"
+    opener = with_id(text_button("Settings Button", 170, 1835, 300, 100, "Settings", st, "SettingsPanel", "Open"),
+                     "settingsButton")
+
+    def setting_row(name, y, caption, down_op, up_op, value_id):
+        return [ui(name + " Caption", -225, y, 430, 90, label(caption, 42, align="left")),
+                text_button(name + " Down", 75, y, 120, 100, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 225, y, 170, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 375, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+
+    def sheet(name, extra, children, id):
+        # A full-screen shade keeps the menu behind from showing through the panel's card.
+        shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
+        card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
+        return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
+
+    def switch(name, y, target, type_, op, text_id, id=None):
+        return ui(name, 0, y, 820, 110, image("sprites/button"), button(target, type_, op),
+                  children=[ui(name + " Text", 0, 0, 780, 100, label("", 48, bold=True), id=text_id)], id=id)
+
+    panel = sheet("Settings Panel", [], [
+        ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
+        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
+        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText"),
+        ui("Repeat Caption", 0, 225, 900, 60, label("KEY REPEAT (keyboard and pad)", 38, "#9fb4d8")),
+        *setting_row("Repeat Delay", 135, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
+        *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
+        switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
+        text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
+    ], "settingsPanel")
+    focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
+    keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
+        ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
+        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key or pad button", 36, "#9fb4d8")),
+        text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
+        with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
+    ], "keysPanel")
+    focus_group(keys, None, "@keysBack", 2, "Keys Focus")
+    owner = {"name": "Settings", "id": "Settings", "components": [{
+        "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
+        "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
+        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText"}]}
+    return [opener, panel, keys], owner
+
+
 def fader(start, target, delay, seconds):
     return {"type": "ScreenFader", "startAlpha": start, "targetAlpha": target, "delay": delay, "timeToFade": seconds}
 
@@ -84,7 +152,8 @@ def menu_scene():
         ui("Title", 540, 1560, 1000, 220, label("cellfall", 170, "#ffd34d", bold=True), fader(0, 1, 0.2, 1.0)),
         ui("Subtitle", 540, 1420, 1000, 80, label("one cell walks, the rows fall", 46, "#9fb4d8"),
            fader(0, 1, 0.8, 1.0)),
-        text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
+        with_id(text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
+                "playButton"),
         text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
         text_button("How To Play Button", 540, 990, 620, 130, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
                     "rotate"),
@@ -101,6 +170,10 @@ def menu_scene():
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
         ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
+    settings_ui, settings_owner = settings_entities()
+    canvas["children"] += settings_ui
+    # Space stays the menu's ray-test key (PointerScript); Enter and pad A press buttons here.
+    focus_group(canvas, "@playButton", None, 0, "Menu Focus", space_clicks=False)
     entities = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [CAMERA[0], CAMERA[1], -10],
          "components": [{"type": "Camera", "pixelsPerUnit": CELL, "background": "#0b0f1a"}]},
@@ -129,6 +202,7 @@ def menu_scene():
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         {"name": "LessonButton", "id": "LessonButton", "components": [{"type": "LessonButton"}]},
+        settings_owner,
         canvas,
     ]
     return {"entities": entities}
@@ -194,10 +268,12 @@ def game_scene(reduced=False):
     # No fader on the pause panel: faders run on game time, which stands still while paused.
     pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
         ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
-        text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+        with_id(text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+                "continueButton"),
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
-    ], id="pausePanel")
+    ], id="pausePanel", active=False)
+    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus")
     over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
@@ -205,16 +281,19 @@ def game_scene(reduced=False):
         ui("Final Best Caption", 0, 200, 760, 60, label("BEST", 44, "#9fb4d8")),
         ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
         ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
-        text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+        with_id(text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+                "againButton"),
         # A watched video lets the next game carry on this one's score, level and pace.
         text_button("Again Video Button", 0, -130, 600, 130, "Keep your score", gc, "GameController", "RestartReward", "video"),
-        text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+        with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+                "overHomeButton"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
     over_panel = ui("Game Over Panel", 540, 960, 1080, 1920, {"type": "Image", "color": [0, 0, 0, 0.5]},
-                    {"type": "Button"}, children=[over_card], id="gameOverPanel")
+                    {"type": "Button"}, children=[over_card], id="gameOverPanel", active=False)
+    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus")
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
@@ -301,6 +380,92 @@ def game_scene(reduced=False):
     }
 
 
+# ---- The landscape layouts: a desktop or tablet screen wider than tall. The field stands at full
+# height in the middle with larger cells, NEXT and HOLD on its right (where the world's preview and
+# hold slots are, which no layout moves), score, best, level and lines on its left. Only the
+# camera and on-screen elements move; each entry names one object and what changes on it.
+
+LAND_CANVAS = (1920, 1080)
+LAND_CELL = 38
+LAND_CAMERA = (4.5, 13.0)  # the field's middle column; rows -1 to 27 in view
+
+
+def land_world_to_canvas(x, y):
+    return (LAND_CANVAS[0] / 2 + (x - LAND_CAMERA[0]) * LAND_CELL, LAND_CANVAS[1] / 2 + (y - LAND_CAMERA[1]) * LAND_CELL)
+
+
+# Objects that have an id are named by it, which stays when a name changes.
+LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Button": "downPanel",
+            "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
+            "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
+            "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText"}
+
+
+def moved(name, x, y, size=None, scale=None):
+    o = {"object": "@" + LAND_IDS.get(name, name.replace(" ", "")), "position": [round(x, 2), round(y, 2)]}
+    if size:
+        o["size"] = [round(size[0], 2), round(size[1], 2)]
+    if scale:
+        o["scale"] = scale
+    return o
+
+
+def camera_at(x, y, cell):
+    return {"object": "@Main Camera", "position": [x, y, -10], "pixelsPerUnit": cell}
+
+
+def game_landscape():
+    qx, qy = land_world_to_canvas(*canvas_to_world(870, 1350))
+    hx, hy = land_world_to_canvas(*canvas_to_world(870, 900))
+    k = LAND_CELL / CELL
+    left = 560
+    objects = [
+        camera_at(LAND_CAMERA[0], LAND_CAMERA[1], LAND_CELL),
+        moved("Queue Box", qx, qy, (380 * k, 540 * k)),
+        moved("Next Caption", qx, qy + 540 * k / 2 + 40, (300, 60)),
+        moved("Hold Box", hx, hy, (380 * k, 260 * k)),
+        # Below its box: above it the preview box leaves no room at this cell size.
+        moved("Hold Caption", hx, hy - 260 * k / 2 - 35, (300, 60)),
+        moved("Score Caption", left, 760), moved("Score Label", left, 705),
+        moved("Best Caption", left, 635), moved("Best Label", left, 585),
+        moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
+        moved("Lines Caption", left + 95, 510), moved("Lines Label", left + 95, 460),
+        moved("Diagnostic 1", 960, 1050), moved("Diagnostic 2", 960, 1010),
+        moved("Left Button", 110, 110), moved("Right Button", 310, 110),
+        moved("Drop Button", 1400, 110), moved("Rotate Button", 1620, 115), moved("Hold Button", 1820, 110),
+        moved("Pause Button", 1860, 1020),
+        moved("Pause Panel", 960, 540),
+        # The game-over shade covers the whole canvas; its card is taller than the screen, so it
+        # is shrunk as a whole, buttons and all.
+        moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
+        moved("Game Over Card", 0, 0, scale=0.88),
+        # The first game's lesson above the numbers, clear of the field; the reward line under them.
+        moved("Lesson Panel", 520, 930, scale=0.75),
+        moved("Reward Label", 560, 330, (520, 90)),
+    ]
+    touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
+             ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch}
+
+
+def menu_landscape():
+    objects = [
+        # The demo piece and its star show at the left of the buttons.
+        camera_at(15.0, 14.0, CELL),
+        moved("Title", 960, 940), moved("Subtitle", 960, 840),
+        moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
+        moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
+        moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
+    ]
+    return {"canvas": list(LAND_CANVAS), "objects": objects}
+
+
+def with_landscape(scene, landscape):
+    scene["landscape"] = landscape
+    return scene
+
+
 def main():
     os.makedirs("assets/pieces", exist_ok=True)
     with open("assets/pieces/EmptyCell.json", "w") as f:
@@ -310,14 +475,14 @@ def main():
              "outline": "#2E3848", "outlineWidth": 0.02}]}}, f, indent=1)
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
-        json.dump(game_scene(), f, indent=1)
+        json.dump(with_landscape(game_scene(), game_landscape()), f, indent=1)
         f.write("\n")
     with open("assets/scenes/Menu.json", "w") as f:
-        json.dump(menu_scene(), f, indent=1)
+        json.dump(with_landscape(menu_scene(), menu_landscape()), f, indent=1)
         f.write("\n")
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
     with open("assets/scenes/Reduced.json", "w") as f:
-        json.dump(game_scene(reduced=True), f, indent=1)
+        json.dump(with_landscape(game_scene(reduced=True), game_landscape()), f, indent=1)
         f.write("\n")
     print("wrote assets/scenes/Game.json, assets/scenes/Reduced.json and assets/pieces/EmptyCell.json")
 

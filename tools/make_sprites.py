@@ -536,6 +536,14 @@ def make_button():
     save(c, SPRITES, "button.png")
 
 
+def make_focus():
+    # The frame laid over the button that the keyboard or pad steers; hollow, so the button
+    # shows through, and bright enough to read on every button face.
+    c = Canvas(256, 128)
+    c.fill(subtract(sd_rbox(0.5, 0.5, 255.5, 127.5, 34.0), sd_rbox(9.5, 9.5, 246.5, 118.5, 26.0)), hex_rgb("#FFD34D"))
+    save(c, SPRITES, "focus.png")
+
+
 def make_particle():
     c = Canvas(64, 64)
 
@@ -943,6 +951,7 @@ def main():
     make_cells()
     make_panel()
     make_button()
+    make_focus()
     make_particle()
     make_walk_marks()
     make_star()

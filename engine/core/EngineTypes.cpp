@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/store/StoreNotice.h"
+#include "engine/ui/FocusGroup.h"
 
 namespace eng {
 
@@ -67,6 +68,12 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("size", &ParticleEffect::size)
         .Field("extent", &ParticleEffect::extent)
         .Operation("Play", &ParticleEffect::Play);
+    r.Register<FocusGroup>("FocusGroup")
+        .Field("first", &FocusGroup::first)
+        .Field("back", &FocusGroup::back)
+        .Field("marker", &FocusGroup::marker)
+        .Field("layer", &FocusGroup::layer)
+        .Field("spaceClicks", &FocusGroup::spaceClicks);
     r.Register<Camera>("Camera").Field("pixelsPerUnit", &Camera::pixelsPerUnit).Field("background", &Camera::background);
 }
 

@@ -52,6 +52,27 @@ InputMap InputMap::Parse(const std::string& text, const std::string& fileName) {
     return map;
 }
 
+std::string InputMap::Serialize() const {
+    auto names = [](const std::vector<Key>& keys) {
+        nlohmann::json list = nlohmann::json::array();
+        for (Key k : keys) list.push_back(std::string(KeyName(k)));
+        return list;
+    };
+    nlohmann::json doc = {{"buttons", nlohmann::json::object()}, {"axes", nlohmann::json::object()}};
+    for (const auto& [name, keys] : buttons) doc["buttons"][name] = names(keys);
+    for (const auto& [name, axis] : axes) doc["axes"][name] = {{"negative", names(axis.negative)}, {"positive", names(axis.positive)}};
+    return doc.dump(2) + "\n";
+}
+
+InputMap InputMap::Overlay(const InputMap& shipped, const InputMap& user) {
+    InputMap out = shipped;
+    for (auto& [name, keys] : out.buttons)
+        if (auto it = user.buttons.find(name); it != user.buttons.end()) keys = it->second;
+    for (auto& [name, axis] : out.axes)
+        if (auto it = user.axes.find(name); it != user.axes.end()) axis = it->second;
+    return out;
+}
+
 void Input::BeginFrame() {
     activity_ = false;
     for (auto& s : keys_) s.pressedFrame = s.releasedFrame = false;
@@ -91,7 +112,7 @@ bool Input::ComputeHeld(std::string_view button) const {
     if (it != buttons_.end() && it->second.direct) return true;
     auto m = map_.buttons.find(button);
     if (m == map_.buttons.end()) return false;
-    return std::any_of(m->second.begin(), m->second.end(), [this](Key k) { return keys_[Index(k)].held; });
+    return std::any_of(m->second.begin(), m->second.end(), [this](Key k) { return keys_[Index(k)].held && !Claimed(k); });
 }
 
 void Input::SetKey(Key key, bool down) {
@@ -102,10 +123,21 @@ void Input::SetKey(Key key, bool down) {
         if (std::find(keys.begin(), keys.end(), key) != keys.end()) fed.emplace_back(name, ComputeHeld(name));
     State& ks = keys_[Index(key)];
     Edge(ks, ks.held, down);
+    if (!down) claimedTillUp_[Index(key)] = false;
     for (auto& [name, before] : fed) {
         auto& b = buttons_[name];
         Edge(b.state, before, ComputeHeld(name));
     }
+}
+
+void Input::Claim(Key key) {
+    if (key == Key::Unknown || key == Key::Count) return;
+    ++claims_[Index(key)];
+}
+
+void Input::Unclaim(Key key) {
+    if (key == Key::Unknown || key == Key::Count || claims_[Index(key)] == 0) return;
+    if (--claims_[Index(key)] == 0 && keys_[Index(key)].held) claimedTillUp_[Index(key)] = true;
 }
 
 void Input::SetButton(std::string_view name, bool down) {

@@ -19,6 +19,7 @@ struct InputMap {
     std::map<std::string, std::vector<Key>, std::less<>> buttons;
     struct Axis {
         std::vector<Key> negative, positive;
+        bool operator==(const Axis&) const = default;
     };
     std::map<std::string, Axis, std::less<>> axes;
 
@@ -26,7 +27,15 @@ struct InputMap {
     static constexpr std::size_t kMaxFileBytes = 1u << 20;  // input.json
     static InputMap Load(const std::filesystem::path& file);
     static InputMap Parse(const std::string& text, const std::string& fileName);
+    // The map as the file format writes it (what Parse reads back).
+    std::string Serialize() const;
+    // A player's copy laid over the shipped map: the copy's keys replace those of the buttons and
+    // axes the shipped map has; names the shipped map does not know are left out, and what the
+    // copy does not name keeps the shipped keys (a copy made before a button was added, say).
+    static InputMap Overlay(const InputMap& shipped, const InputMap& user);
+    bool operator==(const InputMap&) const = default;
 };
+
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
@@ -41,6 +50,12 @@ class Input {
 public:
     void SetMap(InputMap map) { map_ = std::move(map); }
     const InputMap& map() const { return map_; }
+    // The map the game ships with, and the file of the player's own copy (empty: none can be
+    // kept), for the key-binding screen.
+    void SetShippedMap(InputMap map) { shipped_ = std::move(map); }
+    const InputMap& shippedMap() const { return shipped_; }
+    void SetUserMapFile(std::filesystem::path file) { userMapFile_ = std::move(file); }
+    const std::filesystem::path& userMapFile() const { return userMapFile_; }
     bool HasButton(std::string_view name) const { return map_.buttons.count(name) > 0; }
     bool HasAxis(std::string_view name) const { return map_.axes.count(name) > 0; }
 
@@ -58,6 +73,14 @@ public:
     void SetAxisOverride(std::string_view name, float value);
     void TouchEvent(int id, TouchPhase phase, Vec2 position);
     void ReleaseAll();  // focus lost: nothing stays held
+
+    // While a key is claimed (by an on-screen menu steering with it) it feeds no named button;
+    // raw key queries still see it. Claims nest. A key still held when its last claim ends stays
+    // out of the buttons until it is let go, so the press that closed a menu does not also act
+    // in the game behind it.
+    void Claim(Key key);
+    void Unclaim(Key key);
+    bool Claimed(Key key) const { return claims_[Index(key)] > 0 || claimedTillUp_[Index(key)]; }
 
     // Queries.
     bool KeyHeld(Key key) const { return keys_[Index(key)].held; }
@@ -85,7 +108,11 @@ private:
     void Edge(State& s, bool before, bool after);
 
     InputMap map_;
+    InputMap shipped_;
+    std::filesystem::path userMapFile_;
     std::array<State, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<int, static_cast<std::size_t>(Key::Count)> claims_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> claimedTillUp_{};
     struct ButtonState {
         State state;
         bool direct = false;  // held through SetButton

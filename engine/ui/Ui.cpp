@@ -2,6 +2,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/ui/FocusGroup.h"
 
 namespace eng {
 
@@ -19,6 +20,12 @@ void Button::Click() {
     for (const auto& b : bindings) world().CallBinding(b);
 }
 
+void Button::OnPointerDown() {
+    if (!interactable) return;
+    for (Entity* e = entity().parent(); e; e = e->parent())
+        if (auto* group = e->GetComponent<FocusGroup>()) return group->Focus(&entity());
+}
+
 void ParticleEffect::Play() {
     Stop();
     playing_ = true;
@@ -33,7 +40,8 @@ bool ParticleEffect::IsPlaying() const { return playing_ && world().Time() - sta
 
 Vec2 Camera::WorldToCanvas(Vec3 w) const {
     const Vec3 c = entity().Position();
-    return {kCanvasWidth / 2 + (w.x - c.x) * pixelsPerUnit, kCanvasHeight / 2 + (w.y - c.y) * pixelsPerUnit};
+    const Vec2 canvas = world().layout().Canvas();
+    return {canvas.x / 2 + (w.x - c.x) * pixelsPerUnit, canvas.y / 2 + (w.y - c.y) * pixelsPerUnit};
 }
 
 }  // namespace eng

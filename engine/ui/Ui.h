@@ -68,6 +68,9 @@ public:
     std::vector<ButtonBinding> onClick;
     bool interactable = true;
     void Click();
+    // A press by pointer or finger moves the keyboard focus of the button's menu to it, so that
+    // the keys go on from where the player last touched.
+    void OnPointerDown() override;
 };
 
 // A short burst of particles; restartable.

@@ -6,6 +6,7 @@
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Shape.h"
+#include "game/frontend/PlayerSettings.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void SwitchOffColliders(eng::Entity& root) {
 void Ghost::OnStart() {
     GamerControl = world().FindByTag("GameController");
     if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
+    shown_ = GhostShown(world().store());
 }
 
 void Ghost::OnFrame() {
@@ -59,7 +61,10 @@ Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {
         copy->SetLocalScale(orig.localScale());
         std::vector<eng::SpriteRenderer*> pictures;
         copy->GetComponentsInChildren(pictures);
-        for (auto* p : pictures) p->color = color;
+        for (auto* p : pictures) {
+            p->color = color;
+            if (!shown_) p->SetEnabled(false);
+        }
         SwitchOffColliders(*copy);
         ghost = copy->GetComponent<Shape>();
         ghostShape_ = ghost;

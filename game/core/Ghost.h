@@ -19,6 +19,9 @@ public:
     void DrawGhost(Shape* originalShape, Board* gameBoard);
     void Reset();
     Shape* copy() const { return ghostShape_.get(); }
+    // The player may switch the ghost off in the settings: the copy is still made and placed as
+    // always (the rotation finds it by name), it is only not drawn.
+    bool shown() const { return shown_; }
 
 private:
     // Puts the copy (made if there is none) where the piece would come to rest; null when no
@@ -29,6 +32,7 @@ private:
     eng::Ref<GameController> gcontrol;
     eng::Ref<Shape> ghostShape_;
     bool hitBottom_ = false;
+    bool shown_ = true;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/frontend/FrontendTypes.h"
 
 #include "game/frontend/IconToggle.h"
+#include "game/frontend/KeyBindings.h"
+#include "game/frontend/SettingsPanel.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {
@@ -34,6 +36,30 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("ToggleMusic", &SoundManager::ToggleMusic)
         .Operation("ToggleFx", &SoundManager::ToggleFx)
         .Operation("UpdateMusic", &SoundManager::UpdateMusic);
+    r.Register<SettingsPanel>("SettingsPanel")
+        .Field("panel", &SettingsPanel::panel)
+        .Field("keysPanel", &SettingsPanel::keysPanel)
+        .Field("musicText", &SettingsPanel::musicText)
+        .Field("fxText", &SettingsPanel::fxText)
+        .Field("delayText", &SettingsPanel::delayText)
+        .Field("intervalText", &SettingsPanel::intervalText)
+        .Field("ghostText", &SettingsPanel::ghostText)
+        .Operation("Open", &SettingsPanel::Open)
+        .Operation("Close", &SettingsPanel::Close)
+        .Operation("OpenKeys", &SettingsPanel::OpenKeys)
+        .Operation("CloseKeys", &SettingsPanel::CloseKeys)
+        .Operation("DelayDown", &SettingsPanel::DelayDown)
+        .Operation("DelayUp", &SettingsPanel::DelayUp)
+        .Operation("IntervalDown", &SettingsPanel::IntervalDown)
+        .Operation("IntervalUp", &SettingsPanel::IntervalUp)
+        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost);
+    r.Register<KeyBindings>("KeyBindings")
+        .Field("rowWidth", &KeyBindings::rowWidth)
+        .Field("rowHeight", &KeyBindings::rowHeight)
+        .Field("firstRowY", &KeyBindings::firstRowY)
+        .Field("rowSpacing", &KeyBindings::rowSpacing)
+        .Operation("ResetKeys", &KeyBindings::ResetKeys);
+    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
 }
 
 }  // namespace game

@@ -122,6 +122,8 @@ std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& s, Boa
     const std::string letter = refBlock->activeblock;
     if (letter == "aa") refBlock->activeblock = refBlock->activeblock1;
     int scratch = 0;
+    // Tried and undone: the picture does not change, so the moves ask for none.
+    eng::World::RedrawHold hold(world);
     std::optional<eng::Vec3> landed = TryActiveStep(world, s, board, table, scratch, false);
     refBlock->activeblock = letter;
     return landed;

@@ -73,7 +73,7 @@ void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
     SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
-    const SDL_FRect canvas{0, 0, eng::kCanvasWidth, eng::kCanvasHeight};
+    const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};
     SDL_RenderFillRectF(renderer_, &canvas);
 
     float scaleX = 1, scaleY = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Ui.h"
 #include "game/GameHooks.h"
 #include "game/core/Board.h"
@@ -235,7 +236,7 @@ void SoakPlayer::PlanFrame(std::vector<ScriptEvent>& out) {
             continue;
         }
         p.event.frame = frame_;
-        if (p.event.verb == Verb::Key) keyN_ = false;
+        if (p.event.verb == Verb::Key && p.event.name == "N") keyN_ = false;
         if (p.event.verb == Verb::Touch && (p.event.word == "ended" || p.event.word == "cancelled")) swiping_ = false;
         out.push_back(std::move(p.event));
     }
@@ -253,7 +254,24 @@ void SoakPlayer::PlanMenu(std::vector<ScriptEvent>& out) {
     eng::World& w = session_->world();
     ++inMenu_;
     if (dice_->Chance(0.1)) Note(Verb::Tap, buttons_[static_cast<std::size_t>(dice_->Below(static_cast<long>(buttons_.size())))], {}, out);
-    if (inMenu_ < 5 || !dice_->Chance(0.08)) return;
+    // The menu by keyboard and pointer alike: steering keys and clicks open the settings, step
+    // the key repeat, switch the ghost and rebind keys (a row takes the next key pressed).
+    static constexpr const char* kMenuKeys[] = {"Up", "Down", "Left", "Right", "Tab", "Enter", "Escape", "PadA", "Q"};
+    if (dice_->Chance(0.2)) {
+        ScriptEvent up;
+        up.verb = Verb::Key;
+        up.name = kMenuKeys[static_cast<std::size_t>(dice_->Below(static_cast<long>(std::size(kMenuKeys))))];
+        up.word = "up";
+        Note(Verb::Key, up.name, "down", out);
+        Schedule(frame_ + 1, std::move(up));
+    }
+    eng::FocusGroup* panel = eng::FocusGroup::Top(w);
+    if (panel && dice_->Chance(0.15)) {
+        const std::vector<eng::Entity*> shown = panel->Buttons();
+        if (!shown.empty()) Click(*shown[static_cast<std::size_t>(dice_->Below(static_cast<long>(shown.size())))], out);
+    }
+    // With the settings or the key panel up a player stays a while.
+    if (inMenu_ < 5 || !dice_->Chance(panel && panel->layer > 0 ? 0.02 : 0.08)) return;
     for (eng::Button* b : ShownButtons(w))
         if (Binds(*b, "PlayButton")) return Click(b->entity(), out);
     if (options_.scriptableOnly) {

@@ -1,0 +1,72 @@
+#include "game/frontend/SettingsPanel.h"
+
+#include "engine/core/World.h"
+#include "game/frontend/PlayerSettings.h"
+#include "game/frontend/SoundManager.h"
+
+namespace game {
+
+void SettingsPanel::OnStart() {
+    soundManager_ = world().FindComponent<SoundManager>();
+    Show();
+}
+
+// The sound switches change through the sound manager's own buttons, so the words follow them
+// every frame; the panel's texts are only a handful.
+void SettingsPanel::OnFrame() {
+    if (panel && panel->ActiveInHierarchy()) Show();
+}
+
+void SettingsPanel::Open() {
+    if (panel) panel->SetActive(true);
+    Show();
+}
+
+void SettingsPanel::Close() {
+    if (keysPanel) keysPanel->SetActive(false);
+    if (panel) panel->SetActive(false);
+}
+
+void SettingsPanel::OpenKeys() {
+    if (keysPanel) keysPanel->SetActive(true);
+}
+
+void SettingsPanel::CloseKeys() {
+    if (keysPanel) keysPanel->SetActive(false);
+}
+
+void SettingsPanel::DelayDown() { StepValue(kRepeatDelay, -1); }
+void SettingsPanel::DelayUp() { StepValue(kRepeatDelay, 1); }
+void SettingsPanel::IntervalDown() { StepValue(kRepeatInterval, -1); }
+void SettingsPanel::IntervalUp() { StepValue(kRepeatInterval, 1); }
+
+void SettingsPanel::ToggleGhost() {
+    eng::Store& store = world().store();
+    store.Set(kGhostOffKey, GhostShown(store) ? 1 : 0);
+    Show();
+}
+
+void SettingsPanel::StepValue(const StepSetting& setting, int direction) {
+    eng::Store& store = world().store();
+    store.Set(setting.key, setting.Stepped(store, direction));
+    Show();
+}
+
+void SettingsPanel::Show() {
+    const eng::Store& store = world().store();
+    if (const SoundManager* sm = soundManager_.get()) {
+        Say(musicText, std::string("Music: ") + (sm->musicEnabled ? "on" : "off"));
+        Say(fxText, std::string("Sound effects: ") + (sm->fxEnabled ? "on" : "off"));
+    }
+    Say(delayText, std::to_string(kRepeatDelay.Read(store)) + " ms");
+    Say(intervalText, std::to_string(kRepeatInterval.Read(store)) + " ms");
+    Say(ghostText, std::string("Ghost piece: ") + (GhostShown(store) ? "shown" : "hidden"));
+}
+
+void SettingsPanel::Say(eng::Ref<eng::Label>& label, const std::string& text) {
+    if (!label || label->text == text) return;
+    label->text = text;
+    world().RequestRedraw();
+}
+
+}  // namespace game

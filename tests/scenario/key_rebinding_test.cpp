@@ -1,0 +1,191 @@
+// Key rebinding: the rows of the key panel, what a new key replaces and takes away, the player's
+// copy of the input map in the data folder across restarts, and copies that cannot be used.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "KeyScript.h"
+#include "Scenario.h"
+#include "engine/input/PlayerInputMap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "cellfall-keys-XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+headless::Options Options(const std::string& scene, const fs::path& store) {
+    auto o = scenario::GameOptions();
+    o.scene = scene;
+    o.storeDir = store.string();
+    return o;
+}
+
+std::vector<std::string> KeysOf(eng::World& w, const std::string& button) {
+    std::vector<std::string> out;
+    for (eng::Key k : w.input().map().buttons.at(button)) out.emplace_back(eng::KeyName(k));
+    return out;
+}
+
+using Keys = std::vector<std::string>;
+
+// The key panel open, row `row` activated at frame 2 and `key` pressed two frames later.
+std::string Rebind(const std::string& row, const std::string& key) {
+    return "0 click SettingsButton\n1 click SettingsKeys\n2 click " + row + "\n" + scenario::KeyTaps(4, {key});
+}
+
+TEST(KeyRebinding, ANewKeyIsKeptInThePlayersMapAndPlaysAfterARestart) {
+    TempDir data;
+    {
+        auto s = scenario::Start(Rebind("BindMoveLeft", "Q"), Options("Menu", data.path));
+        s->Run(3);
+        EXPECT_EQ(s->world().FindByName("BindMoveLeftKeys")->GetComponent<eng::Label>()->text, "press a key (Esc: keep)");
+        s->Run(4);
+        EXPECT_EQ(KeysOf(s->world(), "MoveLeft"), (Keys{"Q", "PadLeft"}));
+        EXPECT_EQ(s->world().FindByName("BindMoveLeftKeys")->GetComponent<eng::Label>()->text, "Q  |  PadLeft");
+    }
+    ASSERT_TRUE(fs::exists(data.path / "input.json"));
+    const eng::InputMap kept = eng::InputMap::Parse(Read(data.path / "input.json"), "input.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").size(), 2u);
+    // The shipped map is untouched.
+    EXPECT_NE(Read(fs::path(CELLFALL_ASSETS) / "input.json").find("\"MoveLeft\": [\"Left\""), std::string::npos);
+
+    scenario::Game g("0 spawn ShapeO\n" + scenario::KeyTaps(2, {"Left", "Q"}), Options("Game", data.path));
+    g.To(2);
+    const float x = g.piece().entity().Position().x;
+    g.To(4);
+    EXPECT_EQ(g.piece().entity().Position().x, x);  // Left no longer moves it
+    g.To(6);
+    EXPECT_EQ(g.piece().entity().Position().x, x - 1);
+}
+
+TEST(KeyRebinding, AKeyReplacesItsKindAndLeavesEveryOtherButton) {
+    const struct {
+        const char* row;
+        const char* key;
+        const char* button;
+        Keys keys;
+        const char* other;  // a button that had the key before
+        Keys otherKeys;
+    } cases[] = {
+        {"BindMoveLeft", "D", "MoveLeft", {"D", "PadLeft"}, "MoveRight", {"Right", "PadRight"}},
+        {"BindHold", "PadY", "Hold", {"C", "LeftShift", "PadY"}, "Hold", {"C", "LeftShift", "PadY"}},
+        {"BindFastDrop", "Enter", "FastDrop", {"Enter", "PadB", "PadRightShoulder"}, "FastDrop", {"Enter", "PadB", "PadRightShoulder"}},
+        // The two rotation buttons share every key, so they are one row and change together.
+        {"BindRotate", "R", "Rotate", {"R", "PadA"}, "ToggleRotation", {"R", "PadA"}},
+        {"BindMoveDown", "Up", "MoveDown", {"Up", "PadDown"}, "Rotate", {"W", "N", "PadA"}},
+        // Escape keeps the old keys.
+        {"BindPause", "Escape", "Pause", {"P", "Escape", "PadStart"}, "Pause", {"P", "Escape", "PadStart"}},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        auto s = scenario::Start(Rebind(c.row, c.key), Options("Menu", data.path));
+        s->Run(8);
+        EXPECT_EQ(KeysOf(s->world(), c.button), c.keys) << c.row << " " << c.key;
+        EXPECT_EQ(KeysOf(s->world(), c.other), c.otherKeys) << c.row << " " << c.key;
+        // The wait is over (the key that ended it closed nothing): the panel steers again.
+        EXPECT_TRUE(s->world().FindByName("KeysPanel")) << c.row;
+        const auto before = s->Dump()["focus"];
+        s->Add(scenario::KeyTaps(s->world().FramesRun(), {"Down"}));
+        s->Run(2);
+        EXPECT_NE(s->Dump()["focus"], before) << c.row;
+    }
+}
+
+TEST(KeyRebinding, ResetGoesBackToTheShippedKeysAndRemovesTheCopy) {
+    TempDir data;
+    auto s = scenario::Start(Rebind("BindHold", "H") + "10 click KeysReset\n", Options("Menu", data.path));
+    s->Run(9);
+    EXPECT_TRUE(fs::exists(data.path / "input.json"));
+    s->Run(3);
+    EXPECT_FALSE(fs::exists(data.path / "input.json"));
+    EXPECT_EQ(s->world().input().map(), s->world().input().shippedMap());
+}
+
+// Rows come from the map, so a button added to it has its row at once.
+TEST(KeyRebinding, EveryButtonOfTheMapHasARow) {
+    TempDir assets, data;
+    for (const auto& e : fs::directory_iterator(CELLFALL_ASSETS))
+        if (e.path().filename() != "input.json") fs::create_directory_symlink(e.path(), assets.path / e.path().filename());
+    std::string map = Read(fs::path(CELLFALL_ASSETS) / "input.json");
+    map.replace(map.find("\"buttons\": {") + 12, 0, "\n    \"Boost\": [\"Enter\"],");
+    Write(assets.path / "input.json", map);
+    auto o = Options("Menu", data.path);
+    o.assetsDir = assets.path.string();
+    auto s = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n", o);
+    s->Run(3);
+    // The rotation twins share one row, named after the first of them.
+    for (const auto& [name, keys] : s->world().input().map().buttons)
+        EXPECT_TRUE(name == "ToggleRotation" || s->world().FindByName("Bind" + name)) << name;
+    EXPECT_EQ(s->world().FindByName("BindBoostKeys")->GetComponent<eng::Label>()->text, "Enter");
+}
+
+TEST(KeyRebinding, ACopyThatCannotBeUsedIsReportedOnceAndKept) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"not JSON", "{\"buttons\": ", "not valid JSON"},
+        {"unknown key", R"({"buttons": {"MoveLeft": ["Lft"]}})", "unknown key 'Lft'"},
+        {"not a list", R"({"buttons": {"MoveLeft": "Left"}})", "expected a list of key names"},
+        {"unknown section", R"({"keys": {}})", "unknown key 'keys'"},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        Write(data.path / "input.json", c.text);
+        testing::internal::CaptureStderr();
+        auto s = scenario::Start("", Options("Game", data.path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        s->Run(2);
+        EXPECT_EQ(s->world().input().map(), s->world().input().shippedMap()) << c.what;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find("playing with the shipped keys"), std::string::npos) << c.what;
+        int lines = 0;
+        for (const auto& l : s->world().log().Lines()) lines += l.starts_with("input map: ");
+        EXPECT_EQ(lines, 1) << c.what;
+        EXPECT_EQ(Read(data.path / "input.json"), c.text) << c.what;
+    }
+    TempDir folder;
+    fs::create_directory(folder.path / "input.json");
+    testing::internal::CaptureStderr();
+    auto s = scenario::Start("", Options("Game", folder.path));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a file"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(folder.path / "input.json"));
+}
+
+// A copy from an older game names fewer buttons, and perhaps some that are gone: it changes only
+// the buttons both know.
+TEST(KeyRebinding, AnOlderCopyChangesOnlyTheButtonsItNames) {
+    TempDir data;
+    Write(data.path / "input.json", R"({"buttons": {"MoveLeft": ["J"], "Jump": ["K"]}})");
+    auto s = scenario::Start("", Options("Game", data.path));
+    eng::World& w = s->world();
+    EXPECT_EQ(KeysOf(w, "MoveLeft"), (Keys{"J"}));
+    EXPECT_EQ(w.input().map().buttons.count("Jump"), 0u);
+    EXPECT_EQ(w.input().map().buttons.at("Hold"), w.input().shippedMap().buttons.at("Hold"));
+    EXPECT_EQ(w.input().map().axes, w.input().shippedMap().axes);
+    for (const auto& l : w.log().Lines()) EXPECT_FALSE(l.starts_with("input map: ")) << l;
+}
+
+}  // namespace
