@@ -273,7 +273,9 @@ def game_scene(reduced=False):
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
     ], id="pausePanel", active=False)
-    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus")
+    # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
+    # not resume or restart by accident, so here Enter and pad A press buttons.
+    focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
     over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
@@ -293,7 +295,7 @@ def game_scene(reduced=False):
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
     over_panel = ui("Game Over Panel", 540, 960, 1080, 1920, {"type": "Image", "color": [0, 0, 0, 0.5]},
                     {"type": "Button"}, children=[over_card], id="gameOverPanel", active=False)
-    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus")
+    focus_group(over_panel, "@againButton", "@overHomeButton", 2, "Over Focus", space_clicks=False)
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
@@ -399,7 +401,8 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText"}
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Settings Button": "settingsButton",
+            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
 
 
 def moved(name, x, y, size=None, scale=None):
@@ -457,6 +460,13 @@ def menu_landscape():
         moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
         moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
         moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
+        moved("Settings Button", 170, 1020),
+    ]
+    # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
+    # the screen's height; their shade grows to cover the wide canvas still.
+    k = 0.66
+    objects += [
+        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel")
     ]
     return {"canvas": list(LAND_CANVAS), "objects": objects}
 

@@ -75,7 +75,7 @@ TEST(KeyboardMenus, EnterOrPadAOnPlayStartsTheGame) {
 }
 
 TEST(KeyboardMenus, ThePausePanelSteersWithTheKeysAndTheGameStaysPut) {
-    scenario::Game g("0 spawn ShapeO\n" + KeyTaps(2, {"P", "Left", "Down"}) + KeyTaps(14, {"Space"}));
+    scenario::Game g("0 spawn ShapeO\n" + KeyTaps(2, {"P", "Left", "Down"}) + KeyTaps(10, {"Space", "Enter"}));
     g.To(4);
     ASSERT_TRUE(g.gc->isPaused);
     EXPECT_EQ(FocusName(g.world()), "ContinueButton");
@@ -85,8 +85,11 @@ TEST(KeyboardMenus, ThePausePanelSteersWithTheKeysAndTheGameStaysPut) {
     EXPECT_EQ(FocusName(g.world()), "RestartButton");
     EXPECT_EQ(g.piece().entity().Position().x, at.x);
     EXPECT_EQ(g.piece().entity().Position().y, at.y);
-    // Space on Restart started a new game, and no fast drop came with it.
-    g.To(17);
+    // Space, the fast-drop key, does nothing here; Enter on Restart started a new game.
+    g.To(12);
+    EXPECT_TRUE(g.gc->isPaused);
+    EXPECT_EQ(g.piece().entity().Position().y, at.y);
+    g.To(15);
     g.gc = scenario::Controller(g.world());
     EXPECT_FALSE(g.gc->isPaused);
     EXPECT_FALSE(g.gc->joybutton->Pressed);
