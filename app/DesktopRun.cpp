@@ -12,6 +12,8 @@
 
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
+#include "app/OutputFile.h"
+#include "app/RecordedNetwork.h"
 #include "app/StateDump.h"
 #include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
@@ -92,7 +94,7 @@ struct VideoSession {
 // Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
 // (and shuts down, still hearing its mixer) before the mixer, the window and SDL itself.
 struct DesktopRun {
-    std::ofstream recordFile, dumpFile;
+    std::optional<OutputFile> recordFile, dumpFile;
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
@@ -106,16 +108,12 @@ struct DesktopRun {
 
     void OpenFiles(const headless::Options& options) {
         if (!options.recordFile.empty()) {
-            recordFile.open(options.recordFile, std::ios::binary | std::ios::trunc);
-            if (!recordFile) throw StartFailure(options.recordFile + ": cannot be written");
-            recorder = std::make_unique<common::InputRecorder>(recordFile);
+            recordFile.emplace(options.recordFile);
+            recorder = std::make_unique<common::InputRecorder>(recordFile->stream());
         }
         if (!options.screenshotFile.empty() && !std::ofstream(options.screenshotFile, std::ios::binary | std::ios::trunc))
             throw StartFailure(options.screenshotFile + ": cannot be written");
-        if (!options.dumpFile.empty() && options.dumpFile != "-") {
-            dumpFile.open(options.dumpFile, std::ios::binary | std::ios::trunc);
-            if (!dumpFile) throw StartFailure(options.dumpFile + ": cannot be written");
-        }
+        if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
     }
 
     void OpenSound() {
@@ -143,6 +141,8 @@ struct DesktopRun {
         start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
         recorder->Start(start);
+        // A recording that cannot be written is reported before the window opens.
+        recordFile->Check();
     }
 
     void Play(const headless::Options& options) {
@@ -164,13 +164,16 @@ struct DesktopRun {
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
     }
 
-    void Finish(const headless::Options& options) {
+    void Finish() {
         eng::World& world = *host->world;
         world.Quit();
-        if (recorder) recorder->Finish(world.FramesRun());
-        if (!options.dumpFile.empty()) {
-            std::ostream& out = options.dumpFile == "-" ? std::cout : dumpFile;
-            out << StateDump(world).dump(2) << '\n';
+        if (recorder) {
+            recorder->Finish(world.FramesRun());
+            recordFile->Close();
+        }
+        if (dumpFile) {
+            dumpFile->stream() << StateDump(world).dump(2) << '\n';
+            dumpFile->Close();
         }
     }
 };
@@ -197,14 +200,17 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.OpenSound();
+        if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);
-        run.Finish(options);
+        run.Finish();
         return run.failed ? 2 : 0;
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
     } catch (const StartFailure& e) {
+        std::cerr << "cellfall: " << e.what() << '\n';
+    } catch (const OutputError& e) {
         std::cerr << "cellfall: " << e.what() << '\n';
     } catch (const sdl::WindowError& e) {
         std::cerr << "cellfall: " << e.what() << '\n';

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/RecordedNetwork.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
 #include "platform/common/AdOverlay.h"
@@ -47,6 +48,7 @@ FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::D
       adPicture_(adPicture),
       particle_(world.assets().Sprite("sprites/particle", world.log())),
       recorder_(recorder),
+      holdNetwork_(!options.offline),
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
       feeder_(world, WindowHooks(world, window, mustPaint_), recorder),
@@ -72,7 +74,11 @@ bool FrameStep::Step() {
 
 void FrameStep::RunFrame(bool draw) {
     const double seconds = draw ? clock_.Tick(Now()) : clock_.Tick(clock_.nextDue());
-    if (recorder_) recorder_->FrameTime(world_.FramesRun(), seconds);
+    if (recorder_) {
+        if (holdNetwork_) HoldLiveNetwork(world_.device());
+        recorder_->Network(world_.FramesRun(), world_.device().Network() != eng::Reachability::NotReachable);
+        recorder_->FrameTime(world_.FramesRun(), seconds);
+    }
     if (draw) world_.RunFrame(seconds, [this] { Draw(); });
     else world_.RunFrame(seconds);
     // The first frame loads every picture: a slow start is not the machine falling behind.

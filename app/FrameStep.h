@@ -68,6 +68,7 @@ private:
     const eng::SpriteAsset& adPicture_;
     const eng::SpriteAsset* particle_;
     common::InputRecorder* recorder_;
+    bool holdNetwork_;  // the live network, held per frame while recording (not with --offline)
     std::optional<long> lastFrame_;
     common::FrameClock clock_;
     sdl::EventFeeder feeder_;

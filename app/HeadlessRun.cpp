@@ -1,27 +1,23 @@
 #include "app/HeadlessRun.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
+#include <unistd.h>
 
+#include "app/OutputFile.h"
 #include "app/StateDump.h"
 #include "engine/ads/AdNetwork.h"
+#include "engine/core/FileText.h"
 #include "game/GameHooks.h"
 
 namespace app {
 namespace {
 
-std::string ReadAll(const std::string& file) {
-    if (file == "-") {
-        std::stringstream ss;
-        ss << std::cin.rdbuf();
-        return ss.str();
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptFailure(file + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// A script may come through a pipe (standard input, or a named pipe given as the file), so it is
+// read to its end, but never past the size a script may have.
+std::string ReadScript(const std::string& file, const std::string& shownName) {
+    if (file == "-") return eng::ReadDescriptorText(STDIN_FILENO, headless::kMaxScriptBytes, shownName);
+    return eng::ReadFileText(file, {headless::kMaxScriptBytes, true}, shownName);
 }
 
 eng::TouchPhase PhaseOf(const std::string& w) {
@@ -32,12 +28,8 @@ eng::TouchPhase PhaseOf(const std::string& w) {
     return eng::TouchPhase::Cancelled;
 }
 
-std::ostream* OpenOut(const std::string& file, std::ofstream& holder) {
-    if (file.empty()) return nullptr;
-    if (file == "-") return &std::cout;
-    holder.open(file, std::ios::binary | std::ios::trunc);
-    if (!holder) throw ScriptFailure(file + ": cannot be written");
-    return &holder;
+void OpenOut(const std::string& file, std::optional<OutputFile>& out) {
+    if (!file.empty()) out.emplace(file);
 }
 
 }  // namespace
@@ -170,7 +162,12 @@ void HeadlessSession::Step() {
     if (covered && !wasCovered_) w.input().ReleaseAll();
     wasCovered_ = covered;
     const long f = w.FramesRun();
-    while (next_ < events_.size() && events_[next_].frame <= f) Apply(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].frame <= f) {
+        Apply(events_[next_++]);
+        // Between events no game code runs, so what a line destroyed (a `spawn` replaces the
+        // piece) can be freed now rather than piling up until the frame's end.
+        w.ReclaimBetweenFrames();
+    }
     w.RunFrame(dt_);
 }
 
@@ -182,19 +179,30 @@ nlohmann::json HeadlessSession::Dump() { return StateDump(*host_->world); }
 
 int RunHeadless(const headless::Options& options, const char* argv0) {
     try {
-        const std::string scriptName = options.inputFile == "-" ? "<stdin>" : options.inputFile;
-        const std::string text = options.inputFile.empty() ? std::string() : ReadAll(options.inputFile);
-        HeadlessSession session(options, text, options.inputFile.empty() ? "script" : scriptName, argv0);
-        std::ofstream traceFile, dumpFile;
-        std::ostream* trace = OpenOut(options.traceFile, traceFile);
-        std::ostream* dump = OpenOut(options.dumpFile, dumpFile);
+        // The script's text goes once it is parsed; the run keeps only its events.
+        auto started = [&] {
+            const std::string scriptName = options.inputFile == "-" ? "<stdin>" : options.inputFile;
+            const std::string text = options.inputFile.empty() ? std::string() : ReadScript(options.inputFile, scriptName);
+            return std::make_unique<HeadlessSession>(options, text, options.inputFile.empty() ? "script" : scriptName, argv0);
+        }();
+        HeadlessSession& session = *started;
+        std::optional<OutputFile> trace, dump;
+        OpenOut(options.traceFile, trace);
+        OpenOut(options.dumpFile, dump);
         const long frames = session.PlannedFrames();
         for (long f = 0; f < frames && !session.world().QuitRequested(); ++f) {
             session.Step();
-            if (trace) *trace << session.Dump().dump() << '\n';
+            if (trace) {
+                trace->stream() << session.Dump().dump() << '\n';
+                trace->Check();
+            }
         }
         session.world().Quit();
-        if (dump) *dump << session.Dump().dump(2) << '\n';
+        if (trace) trace->Close();
+        if (dump) {
+            dump->stream() << session.Dump().dump(2) << '\n';
+            dump->Close();
+        }
         return 0;
     } catch (const headless::ScriptError& e) {
         std::cerr << e.what() << '\n';
@@ -202,6 +210,8 @@ int RunHeadless(const headless::Options& options, const char* argv0) {
         std::cerr << e.what() << '\n';
     } catch (const eng::DataError& e) {
         std::cerr << e.what() << '\n';
+    } catch (const OutputError& e) {
+        std::cerr << "cellfall: " << e.what() << '\n';
     }
     return 2;
 }

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/HeadlessRun.h"
+#include "app/StandardStreams.h"
 #include "platform/headless/CommandLine.h"
 
 #ifdef CELLFALL_HAVE_SDL
@@ -9,6 +10,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    app::GuardStandardStreams();
     headless::Options options;
     try {
         options = headless::ParseCommandLine(argc, argv);

@@ -61,7 +61,16 @@ const SpriteAsset* AssetStore::Sprite(const std::string& name, Log& log) {
     return sprites_.emplace(name, std::move(sprite)).first->second.get();
 }
 
+namespace {
+// The header readers open only regular files: a pipe in a picture's place would wait forever.
+bool IsRegular(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+}  // namespace
+
 double WavLength(const std::filesystem::path& file) {
+    if (!IsRegular(file)) return 0;
     std::ifstream in(file, std::ios::binary);
     unsigned char h[12];
     if (!in.read(reinterpret_cast<char*>(h), 12) || std::string(reinterpret_cast<char*>(h), 4) != "RIFF" ||
@@ -88,6 +97,7 @@ double WavLength(const std::filesystem::path& file) {
 }
 
 bool PngSize(const std::filesystem::path& file, int& width, int& height) {
+    if (!IsRegular(file)) return false;
     std::ifstream in(file, std::ios::binary);
     unsigned char h[24];
     if (!in.read(reinterpret_cast<char*>(h), 24)) return false;

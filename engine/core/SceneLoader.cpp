@@ -3,15 +3,14 @@
 #include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
+#include "engine/core/FileText.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenLayout.h"
 
 namespace eng {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 16u << 20;
 // Entities are built recursively; a deeper tree would run the stack out long before the 16 MiB
 // file limit is reached. Real scenes nest a handful of levels.
 constexpr int kMaxNesting = 64;
@@ -34,13 +33,8 @@ bool SceneLoader::ValidSceneName(const std::string& name) {
     return true;
 }
 
-nlohmann::json SceneLoader::ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.size() > kMaxFileBytes) throw DataError(file.string() + ": larger than 16 MiB");
+nlohmann::json SceneLoader::ReadJson(const std::filesystem::path& file, std::size_t maxBytes) {
+    const std::string text = ReadFileText(file, {maxBytes});
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -162,8 +156,13 @@ void SceneLoader::Build(bool wake) {
                 world_.SetExecutionOrder(*info, codec::Codec<int>::Load(v, *this, sceneFile_ + ": executionOrder." + type));
             }
         }
-        if (scene_.contains("fixedStep"))
-            world_.SetFixedDeltaTime(codec::Codec<float>::Load(scene_["fixedStep"], *this, sceneFile_ + ": fixedStep"));
+        if (scene_.contains("fixedStep")) {
+            const float step = codec::Codec<float>::Load(scene_["fixedStep"], *this, sceneFile_ + ": fixedStep");
+            // The world would quietly run a shorter step in place of a smaller one.
+            if (!(step >= kMinFixedStep))
+                throw DataError(sceneFile_ + ": fixedStep: must be at least 0.001 seconds, got " + scene_["fixedStep"].dump());
+            world_.SetFixedDeltaTime(step);
+        }
         scopes_.assign(1 + templates_.size(), {});
         for (std::size_t t = 0; t < templates_.size(); ++t) {
             const auto& src = templates_[t];

@@ -27,7 +27,12 @@ public:
     static bool Loading(const World& w);
     static bool ValidSceneName(const std::string& name);
     // Reads a JSON file, reporting syntax errors with line and column.
-    static nlohmann::json ReadJson(const std::filesystem::path& file);
+    // Scenes, templates and other JSON data files; throws DataError past `maxBytes` or for
+    // anything that is not a regular file.
+    static constexpr std::size_t kMaxSceneBytes = 16u << 20;
+    static nlohmann::json ReadJson(const std::filesystem::path& file, std::size_t maxBytes = kMaxSceneBytes);
+    // The shortest fixed step a scene may ask for, in seconds.
+    static constexpr float kMinFixedStep = 0.001f;
     // Refuses a key of `j` that is not in `allowed`, naming `where`.
     static void OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed, const std::string& where);
 

@@ -236,6 +236,7 @@ void World::DestroyTree(Entity& e) {
     e.alive_ = false;
     e.children_.clear();
     reclaim_ = true;
+    ++destroyedSinceSweep_;
 }
 
 void World::Destroy(Entity* e, float delay) {
@@ -471,6 +472,12 @@ void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
     ++framesRun_;
 }
 
+void World::ReclaimBetweenFrames() {
+    // Swept once the dead outnumber the living, so the sweep's cost stays in proportion to what
+    // was destroyed.
+    if (destroyedSinceSweep_ * 2 > entities_.size() + kSweepSlack) Reclaim();
+}
+
 std::optional<double> World::IdleSeconds() const {
     if (askedThisFrame_ || input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
         return 0.0;
@@ -502,6 +509,7 @@ void World::Reclaim() {
     // Only frames in which something was destroyed pay for the sweep.
     if (!reclaim_) return;
     reclaim_ = false;
+    destroyedSinceSweep_ = 0;
     auto dead = [](const Component* c) { return !c->alive(); };
     std::erase_if(fixedList_, dead);
     std::erase_if(frameList_, dead);
@@ -653,7 +661,9 @@ void World::ProcessDelayedDestroys() {
 void World::PlayEffect(const AudioClip* clip, float volume, Vec3 /*at*/) {
     if (!clip) return;
     const float v = std::clamp(volume, 0.0f, 1.0f);
-    sounds_.push_back({frame_, clip->name, v});
+    // Counted as scripts count frames: an effect played by input fed before a frame runs (a click,
+    // a script's `call`) belongs to that frame, not to the one before it.
+    sounds_.push_back({framesRun_, clip->name, v});
     mixer_->Play(*clip, v, false);
 }
 

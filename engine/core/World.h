@@ -135,6 +135,9 @@ public:
 
     // ---- the frame: services, fixed steps, frame, routines, after-frame, draw, end-of-frame, loads
     void RunFrame(double frameSeconds, const std::function<void()>& draw = {});
+    // Frees destroyed objects now when many have piled up since the last frame ended. Only for
+    // callers outside the frame (no component hook running, no raw pointer to an object kept).
+    void ReclaimBetweenFrames();
 
     // ---- services plugged in by the program; the world owns them and starts every frame with
     // them, in the order added
@@ -289,6 +292,8 @@ private:
     double dueAt_ = 1e300;
     int loading_ = 0;
     bool reclaim_ = false;
+    std::size_t destroyedSinceSweep_ = 0;
+    static constexpr std::size_t kSweepSlack = 256;
     Entity* CreateEntityRaw(std::string name, Entity* parent, bool asTemplate);
 };
 

@@ -1,21 +1,16 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileText.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace eng {
 
 InputMap InputMap::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file.string() + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string());
+    return Parse(ReadFileText(file, {kMaxFileBytes}), file.string());
 }
 
 InputMap InputMap::Parse(const std::string& text, const std::string& fileName) {

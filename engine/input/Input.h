@@ -24,6 +24,7 @@ struct InputMap {
     std::map<std::string, Axis, std::less<>> axes;
 
     // Throws DataError naming the file, the place and what is wrong.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;  // input.json
     static InputMap Load(const std::filesystem::path& file);
     static InputMap Parse(const std::string& text, const std::string& fileName);
     // The map as the file format writes it (what Parse reads back).

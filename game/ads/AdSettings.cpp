@@ -50,7 +50,7 @@ bool AdSettings::ValidPackageId(std::string_view id) {
 
 AdSettings AdSettings::Load(const std::filesystem::path& file) {
     const std::string name = file.string();
-    const nlohmann::json doc = eng::SceneLoader::ReadJson(file);
+    const nlohmann::json doc = eng::SceneLoader::ReadJson(file, kMaxFileBytes);
     if (!doc.is_object()) throw eng::DataError(name + ": expected an object with \"adUnits\" and \"packageId\"");
     OnlyKeys(doc, {"adUnits", "packageId"}, name);
     if (!doc.contains("adUnits")) throw eng::DataError(name + ": adUnits: missing");

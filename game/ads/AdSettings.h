@@ -15,6 +15,7 @@ struct AdSettings {
     std::string rewarded;
     std::string packageId;
 
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;  // settings.json
     // Throws eng::DataError naming the file, the place in it and what is wrong.
     static AdSettings Load(const std::filesystem::path& file);
     static bool ValidPackageId(std::string_view id);

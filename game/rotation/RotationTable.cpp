@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/FileText.h"
 
 namespace game::rotation {
 
@@ -432,11 +433,15 @@ RotationTable ParseRotationTable(const nlohmann::json& doc, const std::string& f
 
 RotationTable LoadRotationTableFile(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw TableError(name + ": cannot open '" + file.string() + "'");
+    std::string text;
+    try {
+        text = eng::ReadFileText(file, {kMaxTableFileBytes}, name);
+    } catch (const eng::DataError& e) {
+        throw TableError(e.what());
+    }
     json doc;
     try {
-        doc = json::parse(in);
+        doc = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " prefix; the rest names line and column.

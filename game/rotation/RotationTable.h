@@ -82,6 +82,8 @@ struct TableError : std::runtime_error {
 };
 
 RotationTable ParseRotationTable(const nlohmann::json& doc, const std::string& fileName);  // throws TableError
+// A table file is read whole; a larger one than this is refused.
+inline constexpr std::size_t kMaxTableFileBytes = 4u << 20;
 RotationTable LoadRotationTableFile(const std::filesystem::path& file);                    // throws TableError
 
 }  // namespace game::rotation

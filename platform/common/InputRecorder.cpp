@@ -33,6 +33,7 @@ void InputRecorder::Start(const RecordingStart& start) {
          << start.seed << " --scene " << start.scene;
     for (const auto& [key, value] : start.store) out_ << " --set-store " << key << '=' << value;
     if (start.offline) out_ << " --offline";
+    reachable_ = !start.offline;
     if (start.adDelay != 1.0) out_ << " --ad-delay " << start.adDelay;
     out_ << " --input " << (start.file.empty() ? "FILE" : start.file) << '\n';
     out_.flush();
@@ -49,6 +50,16 @@ void InputRecorder::FrameTime(long frame, double seconds) {
     e.frame = frame;
     e.verb = headless::Verb::Dt;
     e.a = seconds;
+    Write(e);
+}
+
+void InputRecorder::Network(long frame, bool reachable) {
+    if (reachable == reachable_) return;
+    reachable_ = reachable;
+    headless::ScriptEvent e;
+    e.frame = frame;
+    e.verb = headless::Verb::Network;
+    e.word = reachable ? "on" : "off";
     Write(e);
 }
 

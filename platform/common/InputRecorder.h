@@ -2,7 +2,7 @@
 // Writes what a player does as an input script (the headless runner's format), so that a run of
 // the desktop game can be replayed without a window and reach the same state. Every event is
 // written with the frame it was fed in; a `dt` line appears whenever a frame lasts otherwise than
-// the one before it.
+// the one before it, and a `network` line whenever the network comes or goes.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -41,6 +41,9 @@ public:
     void Start(const RecordingStart& start);
     // Called once per frame, before the frame runs.
     void FrameTime(long frame, double seconds);
+    // The network as the game sees it in this frame; a `network` line is written when it differs
+    // from what the start line or the last such line said.
+    void Network(long frame, bool reachable);
     void Key(long frame, eng::Key key, bool down);
     // Only the first touch (id 0) has a verb; callers pass only that one.
     void Touch(long frame, eng::TouchPhase phase, eng::Vec2 at);
@@ -59,6 +62,7 @@ private:
 
     std::ostream& out_;
     double lastFrameTime_ = kReplayFrameTime;
+    bool reachable_ = true;
     bool unflushed_ = false;
 };
 

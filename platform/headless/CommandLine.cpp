@@ -9,12 +9,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/store/StoreKey.h"
+#include "platform/headless/InputScript.h"
+
 namespace headless {
 namespace {
 
 constexpr int kMaxFps = 1000;
 constexpr int kMaxScreenSide = 16384;
-constexpr std::size_t kMaxStoreKeyLength = 64;
 
 // Messages are joined by appending: g++ 12 at -O2 reports a false -Wrestrict on chains of
 // `"literal" + std::string`, and the build treats warnings as errors.
@@ -72,25 +74,13 @@ std::string ParseNonEmpty(std::string_view option, std::string_view value, const
     return std::string(value);
 }
 
-bool IsStoreKeyChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '-';
-}
-
-bool IsStoreKey(std::string_view key) {
-    if (key.empty() || key.size() > kMaxStoreKeyLength) return false;
-    for (const char c : key)
-        if (!IsStoreKeyChar(c)) return false;
-    return true;
-}
-
 void ApplySetStore(Options& o, std::string_view option, std::string_view value) {
     const auto eq = value.find('=');
     if (eq == std::string_view::npos) Fail(option, Cat({"expected KEY=INT, got ", Quoted(value)}));
     const std::string_view key = value.substr(0, eq);
     const std::string_view number = value.substr(eq + 1);
-    if (!IsStoreKey(key))
-        Fail(option, Cat({"key must be 1 to 64 characters of A-Z a-z 0-9 _ . -, got ", Quoted(key)}));
+    if (!eng::IsStorableKey(key))
+        Fail(option, Cat({"key must be 1 to 64 characters of A-Z a-z 0-9 _ . - and not 'end', got ", Quoted(key)}));
     const auto n = ParseWhole<int>(number);
     if (!n)
         Fail(option, Cat({"value of ", Quoted(key), " must be a whole number from ",
@@ -142,7 +132,8 @@ constexpr OptionInfo kHeadlessOptions[] = {
     {"--frames", "N", "stop after N frames (default: one frame after the last scripted event)",
      [](Options& o, std::string_view opt, std::string_view v) {
          const auto n = ParseWhole<long>(v);
-         if (!n || *n < 0) Fail(opt, Cat({"expected a whole number of 0 or more, got ", Quoted(v)}));
+         if (!n || *n < 0 || *n > kMaxFrame)
+             Fail(opt, Cat({"expected a whole number from 0 to ", std::to_string(kMaxFrame), ", got ", Quoted(v)}));
          o.frames = *n;
      }},
     {"--input", "FILE", "input script to play (\"-\" reads standard input)",

@@ -15,7 +15,6 @@ namespace headless {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 4096;
-constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 constexpr int kMaxFps = 1000;
 
 struct VerbInfo {
@@ -123,7 +122,8 @@ public:
 
     long Frame() const {
         const auto frame = ParseWhole<long>(tokens_[0]);
-        if (!frame || *frame < 0) Fail(Cat({"frame must be a whole number of 0 or more, got ", Quoted(tokens_[0])}));
+        if (!frame || *frame < 0 || *frame > kMaxFrame)
+            Fail(Cat({"frame must be a whole number from 0 to ", std::to_string(kMaxFrame), ", got ", Quoted(tokens_[0])}));
         return *frame;
     }
 
@@ -294,6 +294,24 @@ std::string FormatNumber(double v) {
     return eng::FormatShortestDecimal(v);
 }
 
+// Lines with something before any '#': as many events as a good script has. Reserving them at
+// once keeps a long script's parse from holding two copies of its events while the list grows.
+std::size_t CountEventLines(std::string_view text) {
+    std::size_t count = 0;
+    bool seen = false, comment = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            count += seen ? 1 : 0;
+            seen = comment = false;
+        } else if (c == '#') {
+            comment = true;
+        } else if (!comment && !IsBlank(c)) {
+            seen = true;
+        }
+    }
+    return count + (seen ? 1 : 0);
+}
+
 }  // namespace
 
 std::vector<ScriptEvent> ParseInputScript(std::string_view text, const std::string& fileName) {
@@ -301,6 +319,7 @@ std::vector<ScriptEvent> ParseInputScript(std::string_view text, const std::stri
         throw ScriptError(
             Cat({fileName, ": script is ", std::to_string(text.size()), " bytes, more than the 16 MiB a script may have"}));
     std::vector<ScriptEvent> events;
+    events.reserve(CountEventLines(text));
     int lineNumber = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -1,12 +1,19 @@
 #pragma once
 // Input scripts: one event per line, "FRAME VERB ARGS...". The format is a public interface (bug
 // reports and replays are kept as scripts), so verbs are only ever added, never changed.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace headless {
+
+// The largest frame number a script line or --frames may name: about 193 days at 60 frames a
+// second, and small enough that frame arithmetic never overflows, even where `long` is 32 bits.
+inline constexpr long kMaxFrame = 1'000'000'000;
+// A script is read whole; a larger one is refused.
+inline constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 
 enum class Verb { Press, Release, Tap, Key, Axis, Touch, Pointer, Click, Call, Network, Focus, Fps, Dt,
                   Ad, Spawn, Cell, Move };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -44,6 +45,8 @@ void TextPainter::Complain(const std::string& what) {
     if (complained_) return;
     complained_ = true;
     log_.Write("desktop: " + what);
+    // The player sees a game without labels and should learn why, as with a missing sound device.
+    std::cerr << "cellfall: desktop: " << what << '\n';
 }
 
 TTF_Font* TextPainter::Font(bool bold, int pixels) {

@@ -149,6 +149,26 @@ TEST_F(WorldTest, DestroyDuringAFrameEmptiesHandlesAtOnceAndStopsCallbacks) {
     Frames(3);
 }
 
+// A caller outside the frame that destroys and makes objects by the thousand (a script replacing
+// the piece line after line) keeps only about what lives, not everything it ever destroyed.
+TEST_F(WorldTest, DestroyedObjectsAreFreedBetweenFramesOnceTheyPileUp) {
+    Entity* keep = world->CreateEntity("keep");
+    world->AddComponent<Recorder>(*keep);
+    std::size_t most = 0;
+    for (int i = 0; i < 10000; ++i) {
+        Entity* piece = world->CreateEntity("piece");
+        world->CreateEntity("cell", piece);
+        world->AddComponent<Recorder>(*piece);
+        world->Destroy(piece);
+        world->ReclaimBetweenFrames();
+        most = std::max(most, world->entities().size());
+    }
+    EXPECT_LT(most, 1000u);
+    EXPECT_EQ(world->FindByName("keep"), keep);
+    Frames(1);
+    EXPECT_EQ(world->entities().size(), 1u);
+}
+
 TEST_F(WorldTest, TemplateCopiesPointIntoTheCopy) {
     WriteFile("pieces/P.json", R"({"id": "P", "entity": {"name": "Piece", "components": [
         {"type": "Recorder", "label": "root", "other": "@cell", "peer": "@cell"}],

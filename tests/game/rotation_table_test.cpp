@@ -308,7 +308,7 @@ protected:
 
 TEST_F(RotationTableLoad, FileFaultsNameTheFile) {
     const auto missing = dir_ / "nothere.json";
-    EXPECT_EQ(ErrorLoading(missing), "nothere.json: cannot open '" + missing.string() + "'");
+    EXPECT_EQ(ErrorLoading(missing), "nothere.json: cannot be read: No such file or directory");
     EXPECT_EQ(ErrorLoading(Write("bad.json", "{ \"sections\": [\n  { \"piece\": }\n] }")),
               "bad.json: parse error at line 2, column 14: syntax error while parsing value - unexpected '}'; "
               "expected '[', '{', or a literal");

@@ -107,7 +107,9 @@ TEST(InputScript, RejectsBadLinesNamingFileLineAndProblem) {
         {"0 jump", "1: unknown verb 'jump'"},
         {"0 Tap Drop", "1: unknown verb 'Tap'"},
         {"7", "1: frame 7 has no verb"},
-        {"x tap Drop", "1: frame must be a whole number of 0 or more, got 'x'"},
+        {"x tap Drop", "1: frame must be a whole number from 0 to 1000000000, got 'x'"},
+        {"1000000001 tap Drop", "got '1000000001'"},
+        {"9223372036854775807 tap Drop", "got '9223372036854775807'"},
         {"-1 tap Drop", "got '-1'"},
         {"1.5 tap Drop", "got '1.5'"},
         {"+1 tap Drop", "got '+1'"},
@@ -182,6 +184,9 @@ TEST(InputScript, EnforcesTheLineAndFileSizeLimits) {
     const std::string message = ErrorOf(big);
     EXPECT_EQ(message.rfind("s.txt: ", 0), 0u) << message;
     EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+
+    // The last frame a script may name.
+    EXPECT_EQ(headless::ParseInputScript("1000000000 tap A", "s.txt").at(0).frame, 1000000000);
 }
 
 TEST(InputScript, FormatWritesTheScriptFormat) {
@@ -219,7 +224,7 @@ TEST(InputScript, FormattedScriptsParseBackToTheSameEvents) {
         Ev(8, Verb::Ad, "fail", "on"),
         Ev(9, Verb::Spawn, "ShapeI"),
         Ev(9, Verb::Cell, "", "", 9, 2147483647),
-        Ev(2000000000, Verb::Move, "", "", -2147483648.0, 7),
+        Ev(headless::kMaxFrame, Verb::Move, "", "", -2147483648.0, 7),
     };
     const std::string text = headless::FormatInputScript(events);
     std::vector<ScriptEvent> parsed;

@@ -165,6 +165,15 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     EXPECT_EQ(painter.text().CachedTextures(), 1u) << "a change of colour reuses the text";
 }
 
+TEST_F(PainterTest, WithoutAFontThePlayerIsToldOnStandardErrorAsWellAsInTheLog) {
+    ::testing::internal::CaptureStderr();
+    { sdl::Painter painter(window->renderer(), log, sdl::FontFiles{}); }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "cellfall: desktop: no DejaVu Sans font was found (fontconfig or /usr/share/fonts/truetype/dejavu/); labels are not drawn\n");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ("cellfall: " + log.Lines()[0] + "\n", err);
+}
+
 TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
     // 1080×960: the canvas is drawn 540 pixels wide in the middle, black bars either side.
     SDL_SetWindowSize(window->window(), 1080, 960);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -21,10 +22,17 @@ struct Result {
     std::string out, err;
 };
 
-Result RunBinary(const std::string& args, const std::string& stdinText = "") {
-    const std::string base = ::testing::TempDir() + "/cf_run_" + test::UniqueSuffix();
+std::string Scratch() { return ::testing::TempDir() + "/cf_run_" + test::UniqueSuffix(); }
+
+// Runs the program through the shell; `input` and `output` are its redirections of standard input
+// and output, by default the given text and a file that is read back.
+Result RunBinary(const std::string& args, const std::string& stdinText = "", std::string input = "", std::string output = "") {
+    const std::string base = Scratch();
     std::ofstream(base + ".in") << stdinText;
-    const std::string cmd = std::string(CELLFALL_BINARY) + " " + args + " <" + base + ".in >" + base + ".out 2>" + base + ".err";
+    std::ofstream(base + ".out", std::ios::trunc).flush();
+    if (input.empty()) input = "<" + base + ".in";
+    if (output.empty()) output = ">" + base + ".out";
+    const std::string cmd = std::string(CELLFALL_BINARY) + " " + args + " " + input + " " + output + " 2>" + base + ".err";
     const int rc = std::system(cmd.c_str());
     auto slurp = [](const std::string& f) {
         std::ifstream in(f);
@@ -50,6 +58,10 @@ TEST(HeadlessRunner, BadOptionsAndScriptLinesExitTwoWithOneLine) {
         {"--headless --input - --dump -", "0 press Fly\n", "<stdin>:1: unknown input button 'Fly'"},
         {"--headless --input - --dump -", "0 call Board.Nope\n", "<stdin>:1: Board has no operation 'Nope'"},
         {"--headless --scene Nowhere", "", "scene 'Nowhere' does not exist"},
+        // Past the largest frame a run may have, where the run's frame count would overflow.
+        {"--headless --input - --dump -", "9223372036854775807 tap Hold\n", "<stdin>:1: frame must be a whole number from 0 to 1000000000"},
+        {"--headless --frames 1000000001", "", "--frames: expected a whole number from 0 to 1000000000"},
+        {"--headless --set-store end=5", "", "--set-store: key must be"},
     };
     for (const auto& c : cases) {
         const Result r = RunBinary(c.args, c.script);
@@ -57,6 +69,45 @@ TEST(HeadlessRunner, BadOptionsAndScriptLinesExitTwoWithOneLine) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// Output that cannot be written, or input without an end: one line and status 2, never a success
+// with nothing written or a run that reads until the memory is gone.
+TEST(HeadlessRunner, FailedWritesAndEndlessInputExitTwoWithOneLine) {
+    const struct {
+        std::string args, input, output, message;
+    } cases[] = {
+        {"--headless --frames 3 --dump /dev/full", "", "", "cellfall: /dev/full: cannot be written: No space left on device"},
+        {"--headless --frames 3 --trace /dev/full", "", "", "cellfall: /dev/full: cannot be written: No space left on device"},
+        {"--headless --frames 3 --dump -", "", ">/dev/full", "cellfall: standard output: cannot be written: No space left on device"},
+        {"--headless --frames 3 --dump -", "", ">&-", "cellfall: standard output: cannot be written: Bad file descriptor"},
+        {"--headless --frames 3 --trace -", "", ">&-", "cellfall: standard output: cannot be written"},
+        {"--headless --frames 3 --dump " + Scratch() + ".nofolder/d.json", "", "", "d.json: cannot be written: No such file or directory"},
+        {"--headless --frames 3 --input -", "</dev/zero", "", "<stdin>: larger than 16 MiB"},
+        {"--headless --frames 3 --input -", "<&-", "", "<stdin>: cannot be read: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args + " " + c.input + c.output);
+        const Result r = RunBinary(c.args, "", c.input, c.output);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(HeadlessRunner, ANamedPipeIsReadAsAScript) {
+    const std::string fifo = Scratch() + ".fifo", dump = Scratch() + ".json";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string cmd = "(printf '5 tap Hold\\n' >" + fifo + " &); " + CELLFALL_BINARY + " --headless --scene Game --input " +
+                            fifo + " --dump " + dump;
+    const int rc = std::system(cmd.c_str());
+    std::remove(fifo.c_str());
+    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
+    std::ifstream in(dump);
+    const auto d = nlohmann::json::parse(in);
+    EXPECT_EQ(d["frame"], 7);  // one frame after the script's last line
+    EXPECT_FALSE(d["game"]["hold"].is_null());
 }
 
 TEST(HeadlessRunner, TheSameSeedAndScriptGiveTheSameTraceTwice) {
@@ -116,6 +167,22 @@ TEST(HeadlessRunner, InputWaitsWhileAnAdCoversTheGame) {
     s->Run(3);
     EXPECT_FALSE(covered());
     EXPECT_FALSE(s->world().input().ButtonHeld("MoveLeft"));
+}
+
+}  // namespace
+
+namespace {
+
+// A sound carries the frame it played in, counted as script lines count frames, whether a line
+// for that frame pressed a button the game reads in its frame or called an operation before it.
+TEST(HeadlessRunner, SoundsCarryTheFrameOfTheLineThatPlayedThem) {
+    scenario::Game g("20 call GameController.Turn\n40 click RotateButton\n50 tap MoveRight\n");
+    g.To(52);
+    const auto dump = g.session->Dump();
+    std::vector<std::pair<long, std::string>> sounds;
+    for (const auto& s : dump["sounds"]) sounds.emplace_back(s["frame"].get<long>(), s["clip"].get<std::string>());
+    EXPECT_EQ(sounds, (std::vector<std::pair<long, std::string>>{{20, "errorSound"}, {40, "errorSound"}, {50, "moveSound"}}));
+    EXPECT_EQ(dump["frame"], 52);  // frames run: the last one's number plus one
 }
 
 }  // namespace

@@ -18,6 +18,21 @@ using nlohmann::json;
 
 json Load(const fs::path& file) { return json::parse(soak::ReadFile(file.string())); }
 void Save(const fs::path& file, const json& j) { std::ofstream(file, std::ios::trunc) << j.dump(1); }
+// Puts a link to `target` (a device, say) where a data file was.
+void LinkTo(const fs::path& file, const fs::path& target) {
+    fs::remove(file);
+    fs::create_symlink(target, file);
+}
+void MakeFolder(const fs::path& file) {
+    fs::remove(file);
+    fs::create_directory(file);
+}
+// The same JSON, padded with blanks to `bytes`: only its size is wrong.
+void PadTo(const fs::path& file, std::size_t bytes) {
+    std::string text = soak::ReadFile(file.string());
+    text.append(bytes - text.size(), ' ');
+    std::ofstream(file, std::ios::trunc) << text;
+}
 void Truncate(const fs::path& file) {
     const std::string text = soak::ReadFile(file.string());
     std::ofstream(file, std::ios::trunc) << text.substr(0, text.size() / 2);
@@ -155,6 +170,43 @@ TEST_F(BadInput, DataFilesStopStartUpWithOneLine) {
              Save(a / "rotation/block.json", t);
          },
          2, {"block.json"}},
+        {"a scene with a fixed step of 0",
+         [](const fs::path& a, auto&) {
+             json s = Load(a / "scenes/Game.json");
+             s["fixedStep"] = 0;
+             Save(a / "scenes/Game.json", s);
+         },
+         2, {"Game.json: fixedStep: must be at least 0.001 seconds, got 0"}},
+        // Files that are not files, or too large: every reader stops at its limit and reads only
+        // regular files, so none of these fills the memory or waits for ever.
+        {"the game scene linked to /dev/zero", [](const fs::path& a, auto&) { LinkTo(a / "scenes/Game.json", "/dev/zero"); }, 2,
+         {"Game.json: is a device, not a regular file"}},
+        {"the menu scene a folder", [](const fs::path& a, auto&) { MakeFolder(a / "scenes/Menu.json"); }, 2,
+         {"Menu.json: is a folder, not a file"}},
+        {"a piece template linked to /dev/zero", [](const fs::path& a, auto&) { LinkTo(a / "pieces/ShapeO.json", "/dev/zero"); }, 2,
+         {"ShapeO.json: is a device"}},
+        {"the input map linked to /dev/zero", [](const fs::path& a, auto&) { LinkTo(a / "input.json", "/dev/zero"); }, 2,
+         {"input.json: is a device"}},
+        {"the input map over 1 MiB", [](const fs::path& a, auto&) { PadTo(a / "input.json", (1u << 20) + 1); }, 2,
+         {"input.json: larger than 1 MiB"}},
+        {"the rotation table linked to /dev/zero", [](const fs::path& a, auto&) { LinkTo(a / "rotation/block.json", "/dev/zero"); }, 2,
+         {"block.json: is a device"}},
+        {"the rotation table over 4 MiB", [](const fs::path& a, auto&) { PadTo(a / "rotation/block1.json", (4u << 20) + 1); }, 2,
+         {"block1.json: larger than 4 MiB"}},
+        {"the ad settings linked to /dev/zero", [](const fs::path& a, auto&) { LinkTo(a / "settings.json", "/dev/zero"); }, 2,
+         {"settings.json: is a device"}},
+        {"the input script /dev/zero", [](const fs::path&, std::vector<std::string>& extra) { extra = {"--input", "/dev/zero"}; }, 2,
+         {"/dev/zero: is a device, not a regular file"}},
+        {"the input script a folder",
+         [](const fs::path& a, std::vector<std::string>& extra) { extra = {"--input", a.parent_path().string()}; }, 2,
+         {"is a folder, not a file"}},
+        {"the input script over 16 MiB",
+         [](const fs::path& a, std::vector<std::string>& extra) {
+             const fs::path big = a.parent_path() / "big.txt";
+             std::ofstream(big) << std::string((16u << 20) + 1, '\n');
+             extra = {"--input", big.string()};
+         },
+         2, {"big.txt: larger than 16 MiB"}},
     };
     for (const Case& c : cases) Check(c);
 }
