@@ -10,6 +10,7 @@
 #include "platform/common/AdOverlay.h"
 #include "platform/common/DrawList.h"
 #include "platform/common/InputRecorder.h"
+#include "platform/common/PortraitFrame.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/WindowPicture.h"
@@ -19,8 +20,10 @@ namespace {
 
 sdl::EventFeeder::Hooks WindowHooks(eng::World& world, sdl::DesktopWindow& window, bool& mustPaint) {
     sdl::EventFeeder::Hooks hooks;
-    hooks.mouseToCanvas = sdl::DesktopWindow::MouseToCanvas;
-    hooks.fingerToCanvas = sdl::DesktopWindow::FingerToCanvas;
+    // The canvas is the layout's, which the window's shape picks.
+    hooks.mouseToCanvas = [&world](float x, float y) { return sdl::DesktopWindow::MouseToCanvas(x, y, world.layout().Canvas()); };
+    hooks.fingerToCanvas = [&world](float x, float y) { return sdl::DesktopWindow::FingerToCanvas(x, y, world.layout().Canvas()); };
+    hooks.canvasToAds = [&world](eng::Vec2 at) { return common::PortraitFrame(world.layout().Canvas()).FromCanvas(at); };
     hooks.toggleFullscreen = [&window, &mustPaint] {
         window.ToggleFullscreen();
         mustPaint = true;
@@ -47,6 +50,7 @@ FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::D
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
       feeder_(world, WindowHooks(world, window, mustPaint_), recorder),
+      layout_(window, world),
       keepPicture_(!options.screenshotFile.empty()) {}
 
 bool FrameStep::Over() const {
@@ -61,6 +65,7 @@ bool FrameStep::Step() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) feeder_.Feed(event);
     if (feeder_.QuitRequested()) return false;
+    if (layout_.Follow()) mustPaint_ = true;
     RunFrame(true);
     return !Over();
 }

@@ -12,6 +12,7 @@
 #include "platform/common/FrameClock.h"
 #include "platform/headless/CommandLine.h"
 #include "platform/sdl/EventFeeder.h"
+#include "platform/sdl/LayoutFollower.h"
 
 namespace common {
 class InputRecorder;
@@ -70,6 +71,7 @@ private:
     std::optional<long> lastFrame_;
     common::FrameClock clock_;
     sdl::EventFeeder feeder_;
+    sdl::LayoutFollower layout_;
 
     bool mustPaint_ = true;
     bool particlesShown_ = false;

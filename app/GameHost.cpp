@@ -65,6 +65,7 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     eng::World& w = *host->world;
     w.assets().SetRoot(host->assets);
     w.SetSceneFolder(host->assets / "scenes");
+    w.layout().SetScreen(options.screenWidth, options.screenHeight);
     w.random().Seed(options.seed);
     // A bad shipped map stops start-up; the player's copy is looked at once the data folder is known.
     w.input().SetShippedMap(eng::InputMap::Load(host->assets / "input.json"));

@@ -118,7 +118,10 @@ void HeadlessSession::Apply(const headless::ScriptEvent& e) {
             break;
         case V::Key: w.input().SetKey(*eng::KeyFromName(e.name), e.word == "down"); break;
         case V::Axis: w.input().SetAxisOverride(e.name, static_cast<float>(e.a)); break;
-        case V::Touch: w.input().TouchEvent(0, PhaseOf(e.word), {static_cast<float>(e.a), static_cast<float>(e.b)}); break;
+        case V::Touch:
+            w.layout().TouchSeen();
+            w.input().TouchEvent(0, PhaseOf(e.word), {static_cast<float>(e.a), static_cast<float>(e.b)});
+            break;
         case V::Pointer: {
             eng::Entity* target = w.FindByName(e.name);
             if (!target) return Note(e, "no on-screen element named '" + e.name + "'");

@@ -382,6 +382,92 @@ def game_scene(reduced=False):
     }
 
 
+# ---- The landscape layouts: a desktop or tablet screen wider than tall. The field stands at full
+# height in the middle with larger cells, NEXT and HOLD on its right (where the world's preview and
+# hold slots are, which no layout moves), score, best, level and lines on its left. Only the
+# camera and on-screen elements move; each entry names one object and what changes on it.
+
+LAND_CANVAS = (1920, 1080)
+LAND_CELL = 38
+LAND_CAMERA = (4.5, 13.0)  # the field's middle column; rows -1 to 27 in view
+
+
+def land_world_to_canvas(x, y):
+    return (LAND_CANVAS[0] / 2 + (x - LAND_CAMERA[0]) * LAND_CELL, LAND_CANVAS[1] / 2 + (y - LAND_CAMERA[1]) * LAND_CELL)
+
+
+# Objects that have an id are named by it, which stays when a name changes.
+LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Button": "downPanel",
+            "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
+            "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
+            "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText"}
+
+
+def moved(name, x, y, size=None, scale=None):
+    o = {"object": "@" + LAND_IDS.get(name, name.replace(" ", "")), "position": [round(x, 2), round(y, 2)]}
+    if size:
+        o["size"] = [round(size[0], 2), round(size[1], 2)]
+    if scale:
+        o["scale"] = scale
+    return o
+
+
+def camera_at(x, y, cell):
+    return {"object": "@Main Camera", "position": [x, y, -10], "pixelsPerUnit": cell}
+
+
+def game_landscape():
+    qx, qy = land_world_to_canvas(*canvas_to_world(870, 1350))
+    hx, hy = land_world_to_canvas(*canvas_to_world(870, 900))
+    k = LAND_CELL / CELL
+    left = 560
+    objects = [
+        camera_at(LAND_CAMERA[0], LAND_CAMERA[1], LAND_CELL),
+        moved("Queue Box", qx, qy, (380 * k, 540 * k)),
+        moved("Next Caption", qx, qy + 540 * k / 2 + 40, (300, 60)),
+        moved("Hold Box", hx, hy, (380 * k, 260 * k)),
+        # Below its box: above it the preview box leaves no room at this cell size.
+        moved("Hold Caption", hx, hy - 260 * k / 2 - 35, (300, 60)),
+        moved("Score Caption", left, 760), moved("Score Label", left, 705),
+        moved("Best Caption", left, 635), moved("Best Label", left, 585),
+        moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
+        moved("Lines Caption", left + 95, 510), moved("Lines Label", left + 95, 460),
+        moved("Diagnostic 1", 960, 1050), moved("Diagnostic 2", 960, 1010),
+        moved("Left Button", 110, 110), moved("Right Button", 310, 110),
+        moved("Drop Button", 1400, 110), moved("Rotate Button", 1620, 115), moved("Hold Button", 1820, 110),
+        moved("Pause Button", 1860, 1020),
+        moved("Pause Panel", 960, 540),
+        # The game-over shade covers the whole canvas; its card is taller than the screen, so it
+        # is shrunk as a whole, buttons and all.
+        moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
+        moved("Game Over Card", 0, 0, scale=0.88),
+        # The first game's lesson above the numbers, clear of the field; the reward line under them.
+        moved("Lesson Panel", 520, 930, scale=0.75),
+        moved("Reward Label", 560, 330, (520, 90)),
+    ]
+    touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
+             ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch}
+
+
+def menu_landscape():
+    objects = [
+        # The demo piece and its star show at the left of the buttons.
+        camera_at(15.0, 14.0, CELL),
+        moved("Title", 960, 940), moved("Subtitle", 960, 840),
+        moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
+        moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
+        moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
+    ]
+    return {"canvas": list(LAND_CANVAS), "objects": objects}
+
+
+def with_landscape(scene, landscape):
+    scene["landscape"] = landscape
+    return scene
+
+
 def main():
     os.makedirs("assets/pieces", exist_ok=True)
     with open("assets/pieces/EmptyCell.json", "w") as f:
@@ -391,14 +477,14 @@ def main():
              "outline": "#2E3848", "outlineWidth": 0.02}]}}, f, indent=1)
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
-        json.dump(game_scene(), f, indent=1)
+        json.dump(with_landscape(game_scene(), game_landscape()), f, indent=1)
         f.write("\n")
     with open("assets/scenes/Menu.json", "w") as f:
-        json.dump(menu_scene(), f, indent=1)
+        json.dump(with_landscape(menu_scene(), menu_landscape()), f, indent=1)
         f.write("\n")
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
     with open("assets/scenes/Reduced.json", "w") as f:
-        json.dump(game_scene(reduced=True), f, indent=1)
+        json.dump(with_landscape(game_scene(reduced=True), game_landscape()), f, indent=1)
         f.write("\n")
     print("wrote assets/scenes/Game.json, assets/scenes/Reduced.json and assets/pieces/EmptyCell.json")
 

@@ -1,10 +1,12 @@
 #include "engine/core/SceneLoader.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "engine/core/World.h"
+#include "engine/ui/ScreenLayout.h"
 
 namespace eng {
 namespace {
@@ -16,12 +18,12 @@ constexpr int kMaxNesting = 64;
 
 std::string Describe(const nlohmann::json& j) { return j.type_name(); }
 
-void OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed, const std::string& where) {
+}  // namespace
+
+void SceneLoader::OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed, const std::string& where) {
     for (auto& [k, v] : j.items())
         if (!allowed.count(k)) throw DataError(where + ": unknown key '" + k + "'");
 }
-
-}  // namespace
 
 bool SceneLoader::Loading(const World& w) { return w.loading_ > 0; }
 
@@ -67,7 +69,7 @@ void SceneLoader::Parse(const std::filesystem::path& sceneFile) {
     sceneFile_ = sceneFile.filename().string();
     scene_ = ReadJson(sceneFile);
     if (!scene_.is_object()) throw DataError(sceneFile_ + ": expected an object");
-    OnlyKeys(scene_, {"executionOrder", "templates", "entities", "fixedStep"}, sceneFile_);
+    OnlyKeys(scene_, {"executionOrder", "templates", "entities", "fixedStep", "landscape"}, sceneFile_);
     if (scene_.contains("templates")) {
         const auto& list = scene_["templates"];
         if (!list.is_array()) throw DataError(sceneFile_ + ": templates: expected a list of file names");
@@ -182,6 +184,12 @@ void SceneLoader::Build(bool wake) {
                 info.Field(k)->load(*p.component, v, *this, p.where + "." + k);
             }
         }
+        currentScope_ = 0;
+        std::optional<LandscapeLayout> landscape;
+        if (scene_.contains("landscape"))
+            landscape = ParseLandscapeLayout(scene_["landscape"], *this, sceneFile_ + ": landscape");
+        // Before anything wakes, so that every start sees the layout the screen asks for.
+        world_.layout().SetScene(std::move(landscape));
     } catch (...) {
         --world_.loading_;
         for (auto it = built_.rbegin(); it != built_.rend(); ++it)

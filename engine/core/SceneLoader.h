@@ -3,6 +3,7 @@
 // templates from their own files, and the per-type execution order. See docs/scene-format.md.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     static bool ValidSceneName(const std::string& name);
     // Reads a JSON file, reporting syntax errors with line and column.
     static nlohmann::json ReadJson(const std::filesystem::path& file);
+    // Refuses a key of `j` that is not in `allowed`, naming `where`.
+    static void OnlyKeys(const nlohmann::json& j, const std::set<std::string>& allowed, const std::string& where);
 
     Entity* ResolveEntity(const std::string& reference, const std::string& where) override;
     const AudioClip* ResolveClip(const std::string& name, const std::string& where) override;

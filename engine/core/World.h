@@ -25,6 +25,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/store/Store.h"
+#include "engine/ui/ScreenLayout.h"
 #include "engine/ui/Ui.h"
 
 namespace eng {
@@ -63,6 +64,9 @@ public:
     Store& store() { return store_; }
     Device& device() { return device_; }
     Input& input() { return input_; }
+    // The portrait or landscape layout of the scene, chosen by the screen's shape.
+    ScreenLayout& layout() { return layout_; }
+    const ScreenLayout& layout() const { return layout_; }
     Physics2D& physics() { return physics_; }
     AssetStore& assets() { return assets_; }
     Mixer& mixer() { return *mixer_; }
@@ -231,6 +235,7 @@ private:
     Store store_;
     Device device_;
     Input input_;
+    ScreenLayout layout_;
     Physics2D physics_;
     AssetStore assets_;
     SilentMixer silent_;

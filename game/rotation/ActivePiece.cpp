@@ -85,6 +85,9 @@ std::optional<eng::Vec3> TryActiveStep(eng::World& world, Shape& s, Board* board
     const eng::Vec3 before = ref->localPosition();
     const std::string letter = refBlock->activeblock, next = refBlock->activeblock1;
     const int ownBefore = ownStep, pieceBefore = s.currentposition;
+    // A trial moves the cell and back within the call: nothing to draw anew.
+    std::optional<eng::World::RedrawHold> hold;
+    if (!keep) hold.emplace(world);
     ActivePiece piece(world, s, board, ownStep, !keep);
     const rotation::StepOutcome outcome = rotation::TryStep(table, piece);
     const bool stepped = outcome == rotation::StepOutcome::Stepped && (!board || board->IsValidPosition(s));
@@ -122,6 +125,8 @@ std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& s, Boa
     const std::string letter = refBlock->activeblock;
     if (letter == "aa") refBlock->activeblock = refBlock->activeblock1;
     int scratch = 0;
+    // Tried and undone: the picture does not change, so the moves ask for none.
+    eng::World::RedrawHold hold(world);
     std::optional<eng::Vec3> landed = TryActiveStep(world, s, board, table, scratch, false);
     refBlock->activeblock = letter;
     return landed;

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
 #include "platform/common/AdLayout.h"
+#include "platform/common/PortraitFrame.h"
 #include "platform/common/TextFit.h"
 
 namespace common {
@@ -147,7 +148,11 @@ void AddAdItems(const eng::AdScreen& screen, const eng::SpriteAsset* picture, Dr
 }
 
 void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& list) {
-    if (const eng::AdNetwork* network = world.Service<eng::AdNetwork>()) AddAdItems(network->Screen(), picture, list);
+    const eng::AdNetwork* network = world.Service<eng::AdNetwork>();
+    if (!network) return;
+    DrawList portrait;
+    AddAdItems(network->Screen(), picture, portrait);
+    PortraitFrame(list.canvas).Append(portrait, list);
 }
 
 }  // namespace common

@@ -10,18 +10,16 @@
 namespace common {
 namespace {
 
-using eng::kCanvasHeight;
-
-void CollectElements(eng::Entity& e, std::vector<ScreenElement>& out) {
-    if (!e.alive() || !e.activeSelf()) return;
+void CollectElements(const eng::ScreenLayout& layout, eng::Entity& e, std::vector<ScreenElement>& out) {
+    if (!e.alive() || !e.activeSelf() || layout.Hidden(e)) return;
     if (auto* rect = e.GetComponent<eng::UiRect>(); rect && rect->enabled()) out.push_back({&e, rect});
-    for (eng::Entity* child : e.children()) CollectElements(*child, out);
+    for (eng::Entity* child : e.children()) CollectElements(layout, *child, out);
 }
 
 // A box centred on a canvas point (y up) as the renderer's top-left rectangle (y down).
-void PlaceCentred(DrawItem& item, eng::Vec2 centre, float w, float h) {
+void PlaceCentred(DrawItem& item, float canvasHeight, eng::Vec2 centre, float w, float h) {
     item.x = centre.x - w / 2;
-    item.y = kCanvasHeight - centre.y - h / 2;
+    item.y = canvasHeight - centre.y - h / 2;
     item.w = w;
     item.h = h;
 }
@@ -62,7 +60,7 @@ void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawLi
         // Counter-clockwise with y up is clockwise-negative on screen. Whole degrees: a slowly
         // turning decoration then asks for a new picture a few times a second, not every frame.
         item.angle = -std::round(e.Rotation());
-        PlaceCentred(item, camera.WorldToCanvas(p.position), w, w * aspect);
+        PlaceCentred(item, list.canvas.y, camera.WorldToCanvas(p.position), w, w * aspect);
         list.items.push_back(std::move(item));
     }
 }
@@ -79,7 +77,7 @@ void AddParticles(const eng::World& world, const eng::Camera& camera, const eng:
             item.color = fx->color;
             item.color.a *= dot.alpha;
             const float side = dot.size * camera.pixelsPerUnit;
-            PlaceCentred(item, camera.WorldToCanvas({dot.position.x, dot.position.y, at.z}), side, side);
+            PlaceCentred(item, list.canvas.y, camera.WorldToCanvas({dot.position.x, dot.position.y, at.z}), side, side);
             list.items.push_back(item);
         }
     }
@@ -96,7 +94,7 @@ void AddScreenElements(const eng::World& world, DrawList& list, bool backgrounds
             item.sprite = image->sprite;
             item.color = image->color;
             item.angle = -e->Rotation();
-            PlaceCentred(item, centre, rect->size.x * scale, rect->size.y * scale);
+            PlaceCentred(item, list.canvas.y, centre, rect->size.x * scale, rect->size.y * scale);
             list.items.push_back(std::move(item));
         }
         if (auto* label = e->GetComponent<eng::Label>(); label && label->enabled() && !label->text.empty()) {
@@ -107,7 +105,7 @@ void AddScreenElements(const eng::World& world, DrawList& list, bool backgrounds
             item.fontSize = label->fontSize * scale;
             item.bold = label->bold;
             item.align = AlignOf(label->align);
-            PlaceCentred(item, centre, rect->size.x * scale, rect->size.y * scale);
+            PlaceCentred(item, list.canvas.y, centre, rect->size.x * scale, rect->size.y * scale);
             list.items.push_back(item);
         }
     }
@@ -141,7 +139,7 @@ struct Hasher {
 std::vector<ScreenElement> ScreenElements(const eng::World& world) {
     std::vector<ScreenElement> out;
     for (eng::Entity* e : world.entities())
-        if (e->alive() && !e->isTemplate() && !e->parent()) CollectElements(*e, out);
+        if (e->alive() && !e->isTemplate() && !e->parent()) CollectElements(world.layout(), *e, out);
     std::stable_sort(out.begin(), out.end(), [](const ScreenElement& a, const ScreenElement& b) { return a.rect->order < b.rect->order; });
     return out;
 }
@@ -154,6 +152,7 @@ bool ParticlesPlaying(const eng::World& world) {
 
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {
     DrawList list;
+    list.canvas = world.layout().Canvas();
     const auto* camera = world.FindComponent<eng::Camera>();
     if (camera) list.background = camera->background;
     AddScreenElements(world, list, true);
@@ -167,6 +166,8 @@ DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle
 
 std::uint64_t HashDrawList(const DrawList& list) {
     Hasher h;
+    h.Float(list.canvas.x);
+    h.Float(list.canvas.y);
     h.Colour(list.background);
     for (const DrawItem& item : list.items) {
         const auto kind = static_cast<int>(item.kind);

@@ -35,6 +35,7 @@ struct DrawItem {
 };
 
 struct DrawList {
+    eng::Vec2 canvas{1080, 1920};       // the layout's canvas, portrait or landscape
     eng::Color background{0, 0, 0, 1};  // the canvas behind everything; the bars beside it stay black
     std::vector<DrawItem> items;        // back to front
 };

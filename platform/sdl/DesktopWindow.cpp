@@ -49,7 +49,16 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen,
         SDL_DestroyWindow(window_);
         throw WindowError("the window has no renderer: " + why);
     }
-    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(eng::kCanvasWidth), static_cast<int>(eng::kCanvasHeight));
+    SetCanvas({eng::kCanvasWidth, eng::kCanvasHeight});
+}
+
+void DesktopWindow::SetCanvas(eng::Vec2 canvas) {
+    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(canvas.x), static_cast<int>(canvas.y));
+}
+
+void DesktopWindow::Size(int& width, int& height) const {
+    // The drawable itself: without a window manager a full-screen request may leave the window as it was.
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -66,10 +75,8 @@ bool DesktopWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & S
 
 void DesktopWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
-eng::Vec2 DesktopWindow::MouseToCanvas(float x, float y) { return {x, eng::kCanvasHeight - y}; }
+eng::Vec2 DesktopWindow::MouseToCanvas(float x, float y, eng::Vec2 canvas) { return {x, canvas.y - y}; }
 
-eng::Vec2 DesktopWindow::FingerToCanvas(float x, float y) {
-    return {x * eng::kCanvasWidth, (1 - y) * eng::kCanvasHeight};
-}
+eng::Vec2 DesktopWindow::FingerToCanvas(float x, float y, eng::Vec2 canvas) { return {x * canvas.x, (1 - y) * canvas.y}; }
 
 }  // namespace sdl

@@ -1,6 +1,7 @@
 #pragma once
-// The game's window and its renderer. The renderer's logical size is the 1080×1920 canvas, so
-// the canvas keeps its shape at any window size, with black bars beside or above it.
+// The game's window and its renderer. The renderer's logical size is the layout's canvas (1080×1920
+// portrait, or the landscape one), so the canvas keeps its shape at any window size, with black
+// bars beside or above it.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -33,13 +34,17 @@ public:
     std::string rendererName() const;
     void ToggleFullscreen();
     bool fullscreen() const;
+    // The canvas the layout shows, in units; the renderer scales it onto the window.
+    void SetCanvas(eng::Vec2 canvas);
+    // The window's size in pixels, which picks the layout.
+    void Size(int& width, int& height) const;
 
     // Where the mouse and fingers are, in canvas units with y up. SDL's renderer has already
     // moved the events' coordinates onto its logical size (the mouse in canvas units with y
     // down, fingers as 0..1 across the canvas), so a second window-to-logical conversion would
     // scale them twice; only the y axis is left to turn.
-    static eng::Vec2 MouseToCanvas(float x, float y);
-    static eng::Vec2 FingerToCanvas(float x, float y);
+    static eng::Vec2 MouseToCanvas(float x, float y, eng::Vec2 canvas = {1080, 1920});
+    static eng::Vec2 FingerToCanvas(float x, float y, eng::Vec2 canvas = {1080, 1920});
 
 private:
     SDL_Window* window_ = nullptr;

@@ -119,6 +119,8 @@ void EventFeeder::Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {
     auto it = fingers_.find(key);
     if (type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) return;
+        // A finger: the touch controls show from now on (the mouse's stand-in touches do not count).
+        if (world_.layout().TouchSeen()) world_.RequestRedraw();
         const int id = FreeTouchId();
         fingers_[key] = id;
         TouchDown(id, at);
@@ -227,7 +229,7 @@ void EventFeeder::AdInput(const SDL_Event& event) {
         case SDL_MOUSEBUTTONUP: {
             const SDL_MouseButtonEvent& button = event.button;
             if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) break;
-            const eng::Vec2 at = hooks_.mouseToCanvas(static_cast<float>(button.x), static_cast<float>(button.y));
+            const eng::Vec2 at = AdPoint(hooks_.mouseToCanvas(static_cast<float>(button.x), static_cast<float>(button.y)));
             if (event.type == SDL_MOUSEBUTTONDOWN) adGate_.Down(common::AdGate::kMouse, at);
             else closed = adGate_.Up(common::AdGate::kMouse, at);
             break;
@@ -236,7 +238,7 @@ void EventFeeder::AdInput(const SDL_Event& event) {
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& finger = event.tfinger;
             const common::AdGate::PressId press{finger.touchId, finger.fingerId};
-            const eng::Vec2 at = hooks_.fingerToCanvas(finger.x, finger.y);
+            const eng::Vec2 at = AdPoint(hooks_.fingerToCanvas(finger.x, finger.y));
             if (event.type == SDL_FINGERDOWN) adGate_.Down(press, at);
             else closed = adGate_.Up(press, at);
             break;

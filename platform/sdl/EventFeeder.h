@@ -35,6 +35,8 @@ public:
         std::function<void()> toggleFullscreen;
         std::function<void()> repaint;    // the picture on screen was lost or changed size
         std::function<void()> focusLost;  // the game's own reaction, after the input is released
+        // A canvas point → the full-screen ad's portrait canvas (none: the same point).
+        std::function<eng::Vec2(eng::Vec2 at)> canvasToAds;
     };
 
     EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder);
@@ -62,6 +64,7 @@ private:
     void ReleaseHeld(long frame);
     bool AdCovers();
     void AdInput(const SDL_Event& event);
+    eng::Vec2 AdPoint(eng::Vec2 canvasPoint) const { return hooks_.canvasToAds ? hooks_.canvasToAds(canvasPoint) : canvasPoint; }
     void PadAdded(int deviceIndex);
     void PadRemoved(SDL_JoystickID id);
     void PadChanges(const std::vector<KeyChange>& changes);

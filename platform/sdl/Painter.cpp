@@ -13,17 +13,20 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-// The four sides of an item's border, never thinner than one screen pixel (`pixel` canvas units),
-// so that a grid of small cells keeps every line. Upright only: the border ignores the angle.
-void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float pixel) {
-    const float t = std::min(std::max(item.outlineWidth, pixel), std::min(item.w, item.h) / 2);
+// The four sides of an item's border, never thinner than one screen pixel, on whole screen
+// pixels (`ppu` pixels a canvas unit): a grid of small cells keeps every line, and the software
+// and the accelerated renderer fill the very same pixels. Upright only: the border ignores the
+// angle.
+void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float ppu) {
+    const auto snap = [ppu](float v) { return std::round(v * ppu) / ppu; };
+    const float x0 = snap(item.x), y0 = snap(item.y), x1 = snap(item.x + item.w), y1 = snap(item.y + item.h);
+    const float w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    const float t = std::min(std::max(std::round(item.outlineWidth * ppu), 1.0f) / ppu, std::min(w, h) / 2);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, Channel(item.outline.r), Channel(item.outline.g), Channel(item.outline.b),
                            Channel(item.outline.a));
-    const SDL_FRect sides[4] = {{item.x, item.y, item.w, t},
-                                {item.x, item.y + item.h - t, item.w, t},
-                                {item.x, item.y + t, t, item.h - 2 * t},
-                                {item.x + item.w - t, item.y + t, t, item.h - 2 * t}};
+    const SDL_FRect sides[4] = {{x0, y0, w, t}, {x0, y1 - t, w, t}, {x0, y0 + t, t, h - 2 * t}, {x1 - t, y0 + t, t, h - 2 * t}};
     SDL_RenderFillRectsF(renderer, sides, 4);
 }
 
@@ -73,15 +76,13 @@ void Painter::Draw(const common::DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole window, bars included
     SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
-    const SDL_FRect canvas{0, 0, eng::kCanvasWidth, eng::kCanvasHeight};
+    const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};
     SDL_RenderFillRectF(renderer_, &canvas);
 
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const float pixelsPerUnit = scaleY > 0 ? scaleY : 1;
 
-    // A hair over one pixel, so that rounding never takes a side down to none.
-    const float pixel = 1.01f / pixelsPerUnit;
     for (const common::DrawItem& item : list.items) {
         if (item.w <= 0 || item.h <= 0) continue;
         if (item.kind == common::DrawKind::Text) {
@@ -95,7 +96,7 @@ void Painter::Draw(const common::DrawList& list) {
             const SDL_FRect dst{item.x, item.y, item.w, item.h};
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
         }
-        if (item.outline.a > 0) PaintOutline(renderer_, item, pixel);
+        if (item.outline.a > 0) PaintOutline(renderer_, item, pixelsPerUnit);
     }
 }
 

@@ -16,15 +16,7 @@ need_tools Xvfb xdotool xdpyinfo import convert compare python3
 is() { awk "BEGIN{exit !($1)}"; }
 fail() { echo "FAIL: $*"; exit 1; }
 
-work=$(mktemp -d)
-game=""
-xvfb=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+window_test_scratch
 
 start_xvfb 300
 
@@ -150,13 +142,10 @@ game=""
 [ "$status" -eq 0 ] || fail "the window did not close cleanly ($status)"
 grep -q '^[0-9]* ad close$' "$out/ads-recording.txt" || fail "the recording has no 'ad close' line"
 
-replay=$(head -1 "$out/ads-recording.txt" | sed 's/.*replay with: cellfall //')
 frames=$(tail -1 "$out/ads-recording.txt" | sed 's/.*add --frames \([0-9]*\).*/\1/')
-# shellcheck disable=SC2086
-"$bin" $replay --assets "$work/assets" --frames "$frames" --dump "$out/ads-headless.json"
-python3 - "$out/ads-window.json" "$out/ads-headless.json" <<'PY'
+python3 - "$out/ads-window.json" <<'PY'
 import json, sys
-a, b = (json.load(open(f)) for f in sys.argv[1:3])
+a = json.load(open(sys.argv[1]))
 log = a["log"]
 for line in ("HandleInterstitialOpened event received", "HandleInterstitialClosed event received"):
     if line not in log:
@@ -165,13 +154,6 @@ if a["ads"]["onScreen"] is not None:
     sys.exit("FAIL: an ad is still on screen at the end: %s" % a["ads"]["onScreen"])
 if a["scene"] != "Game" or a["game"]["paused"] or a["game"]["active"] is None:
     sys.exit("FAIL: the game is not in play after the ad (scene %s, paused %s)" % (a["scene"], a["game"]["paused"]))
-# The window writes one line of its own about how many frames it painted.
-a["log"] = [l for l in log if not l.startswith("desktop: ")]
-if a != b:
-    for k in a:
-        if a.get(k) != b.get(k):
-            print("differs:", k)
-    sys.exit("FAIL: the replay of the recording did not reach the window's state")
-print("replay: identical dumps after", a["frame"], "frames")
 PY
+replay_headless "$bin" "$out/ads-recording.txt" "$frames" "$out/ads-window.json" "$out/ads-headless.json" --assets "$work/assets"
 echo "PASS: screenshots in $out"

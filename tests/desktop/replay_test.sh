@@ -29,19 +29,10 @@ sleep 0.6
 xdotool keyup Down
 wait "$game"
 
-replay=$(head -1 "$out/replay-recording.txt" | sed 's/.*replay with: cellfall //')
-# shellcheck disable=SC2086
-"$bin" $replay --frames "$frames" --dump "$out/headless.json"
-python3 - "$out/replay-window.json" "$out/headless.json" <<'PY'
+replay_headless "$bin" "$out/replay-recording.txt" "$frames" "$out/replay-window.json" "$out/headless.json"
+python3 - "$out/replay-window.json" <<'PY'
 import json, sys
-a, b = (json.load(open(f)) for f in sys.argv[1:3])
-# The window writes one line of its own about how many frames it painted.
-a["log"] = [l for l in a["log"] if not l.startswith("desktop: ")]
-if a != b:
-    for k in a:
-        if a.get(k) != b.get(k):
-            print("differs:", k)
-    sys.exit("FAIL: the replay did not reach the window's state")
+a = json.load(open(sys.argv[1]))
 moved = a["game"]["active"] is not None
 print("PASS: identical dumps after", a["frame"], "frames;", len(a["sounds"]), "sounds; piece", a["game"]["active"]["name"] if moved else None)
 PY

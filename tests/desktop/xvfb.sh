@@ -1,16 +1,45 @@
 # Sourced by the window tests: checks the tools a test needs (see ../need_tools.sh), starts a
-# private Xvfb with the game's portrait screen, and a recorded game in it.
+# private Xvfb (by default with the game's portrait screen), and a recorded game in it.
 #   need_tools Xvfb xdotool ...
-#   start_xvfb FIRST_DISPLAY   (sets DISPLAY and xvfb; the caller kills "$xvfb" on exit)
+#   start_xvfb FIRST_DISPLAY [WxH]   (sets DISPLAY and xvfb; the caller kills "$xvfb" on exit)
 source "$(dirname "${BASH_SOURCE[0]}")/../need_tools.sh"
 
 start_xvfb() {
   local display=":$(($1 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 "${2:-1080x1920}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   export DISPLAY=$display SDL_AUDIODRIVER=dummy
   local _
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# A window test's scratch folder and processes, gone on exit: sets work, game and xvfb.
+window_test_scratch() {
+  work=$(mktemp -d)
+  game=""
+  xvfb=""
+  trap '[ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# Replays a window's recording headless and fails unless both runs end in the same state (the
+# window's own "desktop: " log lines aside: how many frames it painted, which layout it showed).
+#   replay_headless BINARY RECORDING FRAMES WINDOW_DUMP HEADLESS_DUMP [MORE OPTIONS...]
+replay_headless() {
+  local replay
+  replay=$(head -1 "$2" | sed 's/.*replay with: cellfall //')
+  # shellcheck disable=SC2086
+  "$1" $replay "${@:6}" --frames "$3" --dump "$5"
+  python3 - "$4" "$5" <<'PY'
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:3])
+a["log"] = [l for l in a["log"] if not l.startswith("desktop: ")]
+if a != b:
+    for k in a:
+        if a.get(k) != b.get(k):
+            print("differs:", k)
+    sys.exit("FAIL: the replay of the recording did not reach the window's state")
+print("replay: identical dumps after", a["frame"], "frames")
+PY
 }
 
 # Starts the game in "Game" with seed SEED for FRAMES frames, recording the play into

@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
+#include "support/ScratchWorld.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ public:
 struct WorldTest : ::testing::Test {
     TypeRegistry types;
     std::vector<std::string> calls;
-    std::filesystem::path dir;
-    std::unique_ptr<World> world;
+    std::unique_ptr<testsupport::ScratchWorld> scratch;
+    World* world = nullptr;
 
     void SetUp() override {
         RegisterEngineTypes(types);
@@ -84,22 +85,14 @@ struct WorldTest : ::testing::Test {
         types.Register<FixedPressWatcher>("FixedPressWatcher");
         types.Register<Waiter>("Waiter");
         g_calls = &calls;
-        dir = std::filesystem::temp_directory_path() / ("cf_world_" + std::to_string(::getpid()) + "_" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "scenes");
-        world = std::make_unique<World>(types);
-        world->SetSceneFolder(dir / "scenes");
-        world->assets().SetRoot(dir);
+        scratch = std::make_unique<testsupport::ScratchWorld>(types, "cf_world_");
+        world = scratch->world.get();
     }
     void TearDown() override {
-        world.reset();
+        scratch.reset();
         g_calls = nullptr;
-        std::filesystem::remove_all(dir);
     }
-    void WriteFile(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((dir / rel).parent_path());
-        std::ofstream(dir / rel) << text;
-    }
+    void WriteFile(const std::string& rel, const std::string& text) { scratch->WriteFile(rel, text); }
     void Frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) {
             world->input().BeginFrame();

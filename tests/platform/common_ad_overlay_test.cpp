@@ -9,6 +9,7 @@
 #include "AdScreens.h"
 #include "platform/common/AdLayout.h"
 #include "platform/common/AdOverlay.h"
+#include "platform/common/PortraitFrame.h"
 #include "platform/common/TextFit.h"
 
 namespace {
@@ -118,6 +119,42 @@ TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
     EXPECT_GT(close.centre.y, card.centre.y);
     EXPECT_EQ(common::RewardLine(s), "");
     for (const DrawItem& item : items) EXPECT_EQ(item.text.find("Reward"), std::string::npos) << "an interstitial has no countdown";
+}
+
+TEST(AdOverlay, OnALandscapeCanvasTheAdShowsInAPortraitColumnAndPressesLandOnWhatIsDrawn) {
+    AdScreen s = Banner("banner words");
+    s.fullScreen = FullScreenAd::Interstitial;
+    s.fullScreenText = "Hold a piece aside";
+    common::DrawList portrait;
+    common::AddAdItems(s, nullptr, portrait);
+    common::DrawList wide;
+    wide.canvas = {1920, 1080};
+    const common::PortraitFrame frame(wide.canvas);
+    frame.Append(portrait, wide);
+    ASSERT_EQ(wide.items.size(), portrait.items.size());
+
+    // The dim covers the whole wide canvas; everything else fits a full-height column in the middle.
+    const auto dim = std::find_if(wide.items.begin(), wide.items.end(), [](const DrawItem& i) { return i.w == 1920 && i.h == 1080; });
+    ASSERT_NE(dim, wide.items.end());
+    for (const DrawItem& item : wide.items) {
+        if (&item == &*dim) continue;
+        EXPECT_GE(item.x, (1920 - 1080 * 0.5625f) / 2 - 0.01f) << item.text;
+        EXPECT_LE(item.x + item.w, (1920 + 1080 * 0.5625f) / 2 + 0.01f) << item.text;
+        EXPECT_GE(item.y, -0.01f) << item.text;
+        EXPECT_LE(item.y + item.h, 1080.01f) << item.text;
+    }
+    // The close button's middle, pressed on the wide canvas (y up), is the close button.
+    const DrawItem* cross = TextItem(wide.items, "\xC3\x97");
+    ASSERT_NE(cross, nullptr);
+    const eng::Vec2 pressed{cross->x + cross->w / 2, 1080 - (cross->y + cross->h / 2)};
+    EXPECT_EQ(common::FullScreenAdSpotAt(frame.FromCanvas(pressed)), common::AdSpot::Close);
+    EXPECT_EQ(common::FullScreenAdSpotAt(frame.FromCanvas({100, 540})), common::AdSpot::Backdrop);
+    EXPECT_LT(cross->fontSize, TextItem(portrait.items, "\xC3\x97")->fontSize);
+
+    // On the portrait canvas the frame changes nothing.
+    common::DrawList same;
+    common::PortraitFrame(same.canvas).Append(portrait, same);
+    EXPECT_EQ(common::HashDrawList(same), common::HashDrawList(portrait));
 }
 
 TEST(AdOverlay, ARewardedVideoCountsDownInWholeSecondsThenSaysTheRewardIsEarned) {

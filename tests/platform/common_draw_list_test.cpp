@@ -83,6 +83,37 @@ TEST_F(DrawListTest, HiddenThingsAreNotDrawn) {
     EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1"}));
 }
 
+TEST_F(DrawListTest, AWideScreenDrawsOnTheLandscapeCanvasAndLeavesTouchControlsOutUntilATouch) {
+    AddCamera({4.5f, 10.5f, -10}, 64);
+    AddSprite("cell", {4.5f, 10.5f, 0}).color.r = 0.01f;
+    Entity& score = AddElement("Score", nullptr, {300, 100}, {100, 100});
+    world->AddComponent<Image>(score)->color.r = 0.02f;
+    Entity& left = AddElement("LeftButton", nullptr, {100, 100}, {100, 100});
+    world->AddComponent<Image>(left)->color.r = 0.03f;
+    Entity& icon = AddElement("LeftButtonIcon", &left, {100, 100}, {50, 50});
+    world->AddComponent<Image>(icon)->color.r = 0.04f;
+    world->layout().SetScene(LandscapeLayout{{1920, 1080}, {}, {Ref<Entity>(&left)}});
+
+    // A tall screen: the portrait canvas, touch controls and all.
+    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(common::BuildDrawList(*world, nullptr).canvas, (Vec2{1080, 1920}));
+
+    world->layout().SetScreen(1280, 720);
+    const common::DrawList wide = common::BuildDrawList(*world, nullptr);
+    EXPECT_EQ(wide.canvas, (Vec2{1920, 1080}));
+    // The camera's point is the landscape canvas's centre, and y flips on its height.
+    EXPECT_FLOAT_EQ(wide.items[0].x + wide.items[0].w / 2, 960);
+    EXPECT_FLOAT_EQ(wide.items[0].y + wide.items[0].h / 2, 540);
+    EXPECT_FLOAT_EQ(wide.items[1].y, 1080 - 100 - 50);
+    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(common::ScreenElements(*world).size(), 1u);  // nor can a press land on them
+    EXPECT_TRUE(left.activeSelf());                      // the game's own state is untouched
+
+    EXPECT_TRUE(world->layout().TouchSeen());
+    EXPECT_FALSE(world->layout().TouchSeen());
+    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
 TEST_F(DrawListTest, WorldPictureSitsWhereTheCameraPutsItScaledTurnedAndTinted) {
     Camera& cam = AddCamera({4.5f, 10.5f, -10}, 64);
     cam.background = {0.1f, 0.2f, 0.3f, 1};

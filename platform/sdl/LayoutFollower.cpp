@@ -1,0 +1,37 @@
+#include "platform/sdl/LayoutFollower.h"
+
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/core/World.h"
+#include "platform/sdl/DesktopWindow.h"
+
+namespace sdl {
+
+LayoutFollower::LayoutFollower(DesktopWindow& window, eng::World& world) : window_(window), world_(world) {
+    // On a touch screen the touch controls show from the start.
+    if (SDL_GetNumTouchDevices() > 0) world_.layout().TouchSeen();
+    canvas_ = world_.layout().Canvas();
+    window_.SetCanvas(canvas_);
+    Follow();
+}
+
+bool LayoutFollower::Follow() {
+    int w = 0, h = 0;
+    window_.Size(w, h);
+    if (w > 0 && h > 0 && (w != width_ || h != height_)) {
+        width_ = w;
+        height_ = h;
+        world_.layout().SetScreen(w, h);
+    }
+    const eng::Vec2 canvas = world_.layout().Canvas();
+    if (canvas == canvas_) return false;
+    canvas_ = canvas;
+    window_.SetCanvas(canvas);
+    world_.log().Write(std::string("desktop: ") + eng::OrientationName(world_.layout().shown()) + " layout for a " +
+                       std::to_string(width_) + "x" + std::to_string(height_) + " window");
+    return true;
+}
+
+}  // namespace sdl
