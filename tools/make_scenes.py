@@ -459,8 +459,17 @@ def menu_landscape():
         moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
         moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
         moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
-    ]
+    ] + settings_landscape()
     return {"canvas": list(LAND_CANVAS), "objects": objects}
+
+
+def settings_landscape():
+    # The settings and key panels are taller than the screen: each is shrunk as a whole, its
+    # shade grown to still cover the canvas.
+    k = 0.68
+    shade = (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k)
+    return [moved("Settings Button", 170, 1020), moved("Settings Panel", 960, 540, shade, scale=k),
+            moved("Keys Panel", 960, 540, shade, scale=k)]
 
 
 def with_landscape(scene, landscape):
