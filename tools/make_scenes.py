@@ -401,7 +401,8 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText"}
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Settings Button": "settingsButton",
+            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
 
 
 def moved(name, x, y, size=None, scale=None):
@@ -459,17 +460,16 @@ def menu_landscape():
         moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
         moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
         moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
-    ] + settings_landscape()
+        moved("Settings Button", 170, 1020),
+    ]
+    # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
+    # the screen's height; their shade grows to cover the wide canvas still.
+    k = 0.66
+    objects += [
+        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel")
+    ]
     return {"canvas": list(LAND_CANVAS), "objects": objects}
 
-
-def settings_landscape():
-    # The settings and key panels are taller than the screen: each is shrunk as a whole, its
-    # shade grown to still cover the canvas.
-    k = 0.68
-    shade = (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k)
-    return [moved("Settings Button", 170, 1020), moved("Settings Panel", 960, 540, shade, scale=k),
-            moved("Keys Panel", 960, 540, shade, scale=k)]
 
 
 def with_landscape(scene, landscape):

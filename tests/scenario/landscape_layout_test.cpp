@@ -156,8 +156,14 @@ TEST(LandscapeLayout, PortraitScreensKeepTheSceneFilesLayoutAndSwitchingBackRest
         auto turned = scenario::Start("", On(scene, 1280, 720));
         turned->Run(1);
         EXPECT_NE(picture(turned->world()), expected);
+        // Back on a tall screen, and a frame later (what the game places itself, such as the
+        // keyboard focus's frame, follows its button within a frame), as on the phone.
         turned->world().layout().SetScreen(1080, 1920);
-        EXPECT_EQ(picture(turned->world()), expected) << "after a switch back";
+        turned->Run(1);
+        phone->Run(1);
+        const auto back = picture(turned->world()), again = picture(phone->world());
+        ASSERT_EQ(back.size(), again.size());
+        for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], again[i]) << "after a switch back";
     }
 }
 

@@ -135,6 +135,7 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
     std::mt19937_64 rng(o.seed);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     long best = 0, maxReported = 0;
+    bool storeSeen = false;
     held.insert(0);
     for (int round = 1; round <= o.rounds; ++round) {
         auto fail = [&](const std::string& what) {
@@ -187,7 +188,14 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
         maxReported = std::max(maxReported, roundMax);
 
         const StoreSeen now = LookAtStore(file);
+        // On a loaded machine both copies of the first rounds may be killed before either saved
+        // anything: no file yet is right then, as long as none was ever written or reported.
+        if (!now.present && !storeSeen && maxReported == 0) {
+            ++res.rounds;
+            continue;
+        }
         if (!now.present) return fail("the store file is gone");
+        storeSeen = true;
         if (!now.readable) return fail("the store does not read: " + now.error);
         if (now.best < best) return fail("the best fell from " + std::to_string(best) + " to " + std::to_string(now.best));
         if (now.best < maxReported)
