@@ -471,6 +471,7 @@ def menu_landscape():
     return {"canvas": list(LAND_CANVAS), "objects": objects}
 
 
+
 def with_landscape(scene, landscape):
     scene["landscape"] = landscape
     return scene

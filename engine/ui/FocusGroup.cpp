@@ -171,6 +171,8 @@ void FocusGroup::Step(int by) {
     Focus(buttons[static_cast<std::size_t>(i)]);
 }
 
+// The marker rides on the focused button as its child, so that whatever moves the button (a
+// layout for another screen shape, say) takes the marker along.
 void FocusGroup::ShowMarker(bool on) {
     Entity* m = marker.get();
     if (!m) return;
@@ -182,11 +184,14 @@ void FocusGroup::ShowMarker(bool on) {
     auto* rect = m->GetComponent<UiRect>();
     const auto* target = f->GetComponent<UiRect>();
     const float scale = f->LossyScale();
-    const Vec2 size{target->size.x * scale + kMarkerMargin, target->size.y * scale + kMarkerMargin};
-    const Vec3 p = f->Position();
-    const Vec3 mp = m->Position();
-    if (m->activeSelf() && mp.x == p.x && mp.y == p.y && rect && rect->size.x == size.x && rect->size.y == size.y) return;
-    m->SetPosition({p.x, p.y, mp.z});
+    const Vec2 size{target->size.x + kMarkerMargin / scale, target->size.y + kMarkerMargin / scale};
+    const Vec3 local = m->localPosition();
+    if (m->parent() == f && m->activeSelf() && local.x == 0 && local.y == 0 && rect && rect->size.x == size.x &&
+        rect->size.y == size.y)
+        return;
+    if (m->parent() != f) m->SetParent(f, false);
+    m->SetLocalPosition({0, 0, local.z});
+    m->SetLocalScale(1);
     if (rect) rect->size = size;
     if (!m->activeSelf()) m->SetActive(true);
     world().RequestRedraw();

@@ -1,6 +1,7 @@
 #include "game/frontend/Lesson.h"
 
 #include "engine/core/World.h"
+#include "engine/ui/FocusGroup.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Holder.h"
@@ -27,7 +28,8 @@ void Lesson::OnStart() {
 void Lesson::OnFrame() {
     if (step_ < 0) return;
     const eng::Input& in = world().input();
-    if (in.KeyPressed(eng::Key::Enter) || in.KeyPressed(eng::Key::PadBack)) {
+    // While a panel (the pause panel, say) steers the keys, Enter presses its button instead.
+    if (!eng::FocusGroup::Top(world()) && (in.KeyPressed(eng::Key::Enter) || in.KeyPressed(eng::Key::PadBack))) {
         Skip();
         return;
     }

@@ -5,6 +5,7 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/ui/FocusGroup.h"
+#include "game/frontend/Lesson.h"
 #include "game/input/JoyButton.h"
 
 namespace {
@@ -93,6 +94,20 @@ TEST(KeyboardMenus, ThePausePanelSteersWithTheKeysAndTheGameStaysPut) {
     g.gc = scenario::Controller(g.world());
     EXPECT_FALSE(g.gc->isPaused);
     EXPECT_FALSE(g.gc->joybutton->Pressed);
+}
+
+// Enter on the pause panel continues the game; the first game's lesson, which Enter skips in
+// play, stays where it was.
+TEST(KeyboardMenus, EnterOnThePausePanelLeavesTheLessonAlone) {
+    scenario::Game g(KeyTaps(40, {"P", "Enter"}), scenario::GameOptions());
+    g.To(40);
+    const auto* lesson = g.world().FindComponent<game::Lesson>();
+    ASSERT_TRUE(lesson);
+    const int step = lesson->step();
+    ASSERT_GE(step, 0);
+    g.To(44);
+    EXPECT_FALSE(g.gc->isPaused);
+    EXPECT_EQ(lesson->step(), step);
 }
 
 // Escape pauses through the "Pause" button and, on the panel, goes back to the game: each press
