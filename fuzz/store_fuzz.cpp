@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/store/Store.h"
+#include "engine/store/StoreKey.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const auto& [key, value] : *values)
-        if (!eng::Store::ValidKey(key)) Finding("accepted an invalid key");
+        if (!eng::IsStorableKey(key)) Finding("accepted an invalid key");
     const std::string file = eng::Store::Serialize(*values);
     std::string again;
     const auto reread = eng::Store::Parse(file, &again);

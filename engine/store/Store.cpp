@@ -1,6 +1,7 @@
 #include "engine/store/Store.h"
 
 #include "engine/store/StoreFile.h"
+#include "engine/store/StoreKey.h"
 
 #include <cstdio>
 
@@ -63,16 +64,6 @@ std::size_t LineOf(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-bool Store::ValidKey(std::string_view key) {
-    if (key.empty() || key.size() > 64 || key == kEndKey) return false;
-    for (char c : key) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '.' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 std::optional<Store::ValueMap> Store::Parse(std::string_view text, std::string* error) {
     auto fail = [error](std::size_t line, const std::string& what) -> std::optional<ValueMap> {
         if (error) *error = "line " + std::to_string(line) + ": " + what;
@@ -110,7 +101,7 @@ std::optional<Store::ValueMap> Store::Parse(std::string_view text, std::string* 
             ended = true;
             continue;
         }
-        if (!ValidKey(key)) return fail(line, "bad key");
+        if (!IsStorableKey(key)) return fail(line, "bad key");
         int value = 0;
         switch (ParseDecimal(number, true, value)) {
             case Number::Bad: return fail(line, "bad value");
@@ -277,7 +268,7 @@ int Store::Get(std::string_view key, int fallback) const {
 }
 
 void Store::Set(std::string_view key, int value) {
-    if (!ValidKey(key)) {
+    if (!IsStorableKey(key)) {
         if (reportedKeys_.size() < kMaxReportedKeys && reportedKeys_.emplace(key).second)
             Report("store: ignoring invalid key " + Printable(key) +
                    " (keys are 1 to 64 of A-Z a-z 0-9 _ . - and not \"end\")");

@@ -48,7 +48,6 @@ public:
     // For the host, which knows things the store does not (a folder deleted at exit).
     void SetNotKept(std::string why) { notKept_ = std::move(why); }
 
-    static bool ValidKey(std::string_view key);
     static std::optional<ValueMap> Parse(std::string_view text, std::string* error);
     static std::string Serialize(const ValueMap& values);
 
