@@ -129,6 +129,21 @@ void Painter::DrawItem(const common::DrawItem& item, float scale) {
             // over, so that the renderer's rounding down lands on that size and copies unscaled.
             const int w = static_cast<int>(item.w * scale), h = static_cast<int>(item.h * scale);
             if (w <= 0 || h <= 0) return;
+            int turnedW = 0, turnedH = 0;
+            if (item.angle != 0 && (texture = scaled_.Turned(*item.sprite, w, h, item.angle, turnedW, turnedH))) {
+                // Already turned: copied upright, centred where the upright picture would be.
+                const auto at = [scale](float canvas, int grow) {
+                    const int pixel = static_cast<int>(canvas * scale) - grow;  // the renderer's rounding
+                    return (static_cast<float>(pixel) + (pixel >= 0 ? 0.25f : -0.25f)) / scale;
+                };
+                const SDL_FRect turned{at(item.x, (turnedW - w) / 2), at(item.y, (turnedH - h) / 2),
+                                       (static_cast<float>(turnedW) + 0.5f) / scale, (static_cast<float>(turnedH) + 0.5f) / scale};
+                SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+                SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+                SDL_RenderCopyF(renderer_, texture, nullptr, &turned);
+                if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
+                return;
+            }
             texture = scaled_.At(*item.sprite, w, h);
             if (texture) {
                 dst.w = (static_cast<float>(w) + 0.5f) / scale;

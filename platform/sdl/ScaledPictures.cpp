@@ -4,6 +4,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/log/Log.h"
+#include "platform/sdl/TurnedPicture.h"
 
 namespace sdl {
 namespace {
@@ -20,9 +21,14 @@ ScaledPictures::~ScaledPictures() {
     for (auto& [file, surface] : sources_) SDL_FreeSurface(surface);
 }
 
+void ScaledPictures::Scaled::Free() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (turned) SDL_DestroyTexture(turned);
+    if (pixels) SDL_FreeSurface(pixels);
+}
+
 void ScaledPictures::Clear() {
-    for (auto& [key, scaled] : scaled_)
-        if (scaled.texture) SDL_DestroyTexture(scaled.texture);
+    for (auto& [key, scaled] : scaled_) scaled.Free();
     scaled_.clear();
 }
 
@@ -45,22 +51,56 @@ bool ScaledPictures::WillNotLoad(const eng::SpriteAsset& sprite) const {
     return it != sources_.end() && !it->second;
 }
 
-SDL_Texture* ScaledPictures::At(const eng::SpriteAsset& sprite, int w, int h) {
-    if (w <= 0 || h <= 0) return nullptr;
-    auto [it, fresh] = scaled_.try_emplace(Key{&sprite, w, h});
-    it->second.used = true;
-    if (!fresh) return it->second.texture;
+SDL_Surface* ScaledPictures::Sized(const eng::SpriteAsset& sprite, int w, int h) {
     SDL_Surface* source = Source(sprite);
     if (!source) return nullptr;
     SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!sized) return nullptr;
     // The renderer's own smooth scaling, done once.
-    if (SDL_SoftStretchLinear(source, nullptr, sized, nullptr) == 0) {
-        it->second.texture = SDL_CreateTextureFromSurface(renderer_, sized);
-        if (it->second.texture) SDL_SetTextureBlendMode(it->second.texture, SDL_BLENDMODE_BLEND);
+    if (sized && SDL_SoftStretchLinear(source, nullptr, sized, nullptr) != 0) {
+        SDL_FreeSurface(sized);
+        sized = nullptr;
     }
-    SDL_FreeSurface(sized);
-    return it->second.texture;
+    return sized;
+}
+
+ScaledPictures::Scaled* ScaledPictures::Entry(const eng::SpriteAsset& sprite, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    auto [it, fresh] = scaled_.try_emplace(Key{&sprite, w, h});
+    Scaled& entry = it->second;
+    entry.used = true;
+    if (fresh)
+        if (SDL_Surface* sized = Sized(sprite, w, h)) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, sized);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(sized);
+        }
+    return &entry;
+}
+
+SDL_Texture* ScaledPictures::At(const eng::SpriteAsset& sprite, int w, int h) {
+    Scaled* entry = Entry(sprite, w, h);
+    return entry ? entry->texture : nullptr;
+}
+
+SDL_Texture* ScaledPictures::Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH) {
+    Scaled* entry = Entry(sprite, w, h);
+    if (!entry || !entry->texture) return nullptr;
+    if (!entry->turned || entry->turnedBy != degrees) {
+        if (!entry->pixels) entry->pixels = Sized(sprite, w, h);
+        SDL_Surface* turned = TurnPicture(entry->pixels, degrees);
+        if (!turned) return nullptr;
+        if (entry->turned) SDL_DestroyTexture(entry->turned);
+        entry->turned = SDL_CreateTextureFromSurface(renderer_, turned);
+        entry->turnedBy = degrees;
+        entry->turnedW = turned->w;
+        entry->turnedH = turned->h;
+        SDL_FreeSurface(turned);
+        if (!entry->turned) return nullptr;
+        SDL_SetTextureBlendMode(entry->turned, SDL_BLENDMODE_BLEND);
+    }
+    turnedW = entry->turnedW;
+    turnedH = entry->turnedH;
+    return entry->turned;
 }
 
 void ScaledPictures::DropUnused() {
@@ -70,7 +110,7 @@ void ScaledPictures::DropUnused() {
             it->second.used = false;
             ++it;
         } else {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it->second.Free();
             it = scaled_.erase(it);
         }
     }

@@ -29,6 +29,10 @@ public:
     // The sprite's picture at `w`×`h` pixels; null when the file will not load (said once in the
     // log) or the size is empty.
     SDL_Texture* At(const eng::SpriteAsset& sprite, int w, int h);
+    // The same, turned `degrees` clockwise about its centre; `turnedW` and `turnedH` get its
+    // size, larger than w×h by the same whole pixels on either side. The last turn of each
+    // picture and size is kept.
+    SDL_Texture* Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH);
     // The sprite's file was tried and would not load.
     bool WillNotLoad(const eng::SpriteAsset& sprite) const;
     // The sizes not asked for since the last call are let go, once more than a screenful are kept
@@ -51,8 +55,15 @@ private:
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // kept for turning, once turned
+        SDL_Texture* turned = nullptr;
+        float turnedBy = 0;
+        int turnedW = 0, turnedH = 0;
         bool used = false;
+        void Free();
     };
+    Scaled* Entry(const eng::SpriteAsset& sprite, int w, int h);
+    SDL_Surface* Sized(const eng::SpriteAsset& sprite, int w, int h);
     SDL_Surface* Source(const eng::SpriteAsset& sprite);
 
     SDL_Renderer* renderer_;
