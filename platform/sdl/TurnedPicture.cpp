@@ -11,19 +11,16 @@ Uint32 Texel(const Uint32* pixels, int pitch, int w, int h, int x, int y) {
     return pixels[y * pitch + x];
 }
 
-// The four texels weighted by (fx, fy) in 1/256ths, per channel. Most of a turned picture is
-// clear or of one colour, where the four are the same.
-Uint32 Mix(Uint32 a, Uint32 b, Uint32 c, Uint32 d, int fx, int fy) {
+// The four texels weighted by (fx, fy) in 1/256ths, per channel, two channels at a time (red and
+// blue, alpha and green, each in its own 16 bits). Most of a turned picture is clear or of one
+// colour, where the four are the same.
+Uint32 Mix(Uint32 a, Uint32 b, Uint32 c, Uint32 d, Uint32 fx, Uint32 fy) {
     if (a == b && a == c && a == d) return a;
-    Uint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
-        const int cc = static_cast<int>((c >> shift) & 0xFF), cd = static_cast<int>((d >> shift) & 0xFF);
-        const int top = ca * (256 - fx) + cb * fx, bottom = cc * (256 - fx) + cd * fx;
-        const int v = (top * (256 - fy) + bottom * fy + (1 << 15)) >> 16;
-        out |= static_cast<Uint32>(v) << shift;
-    }
-    return out;
+    constexpr Uint32 kPair = 0x00FF00FF;
+    const auto lerp = [](Uint32 p, Uint32 q, Uint32 f) { return ((p * (256 - f) + q * f) >> 8) & kPair; };
+    const Uint32 rb = lerp(lerp(a & kPair, b & kPair, fx), lerp(c & kPair, d & kPair, fx), fy);
+    const Uint32 ag = lerp(lerp((a >> 8) & kPair, (b >> 8) & kPair, fx), lerp((c >> 8) & kPair, (d >> 8) & kPair, fx), fy);
+    return rb | (ag << 8);
 }
 
 }  // namespace
@@ -63,7 +60,7 @@ SDL_Surface* TurnPicture(SDL_Surface* source, float degrees) {
             }
             row[x] = Mix(Texel(from, fromPitch, w, h, ix, iy), Texel(from, fromPitch, w, h, ix + 1, iy),
                          Texel(from, fromPitch, w, h, ix, iy + 1), Texel(from, fromPitch, w, h, ix + 1, iy + 1),
-                         static_cast<int>(sx & 0xFF), static_cast<int>(sy & 0xFF));
+                         static_cast<Uint32>(sx & 0xFF), static_cast<Uint32>(sy & 0xFF));
         }
     }
     if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
