@@ -237,6 +237,7 @@ void Painter::Paint(const common::DrawList& list) {
         for (common::PixelRect& r : changed) r = common::Intersection(r, canvas);
         changed = common::MergeRects(std::move(changed), kMergeGap, kMostRects);
         lastPainted_ = 0;
+        ++partialPaints_;
         std::vector<common::PixelRect> painted;
         for (const common::PixelRect& r : changed) {
             // In whole canvas units, covering the pixel rectangle: the renderer clips in those.

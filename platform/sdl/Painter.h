@@ -42,6 +42,8 @@ public:
     bool partial() const { return partial_; }
     // The output pixels the last paint drew (the whole output for a whole paint).
     long lastPaintedPixels() const { return lastPainted_; }
+    // Paints so far that drew only what changed.
+    long partialPaints() const { return partialPaints_; }
     const TextPainter& text() const { return text_; }
 
 private:
@@ -74,6 +76,7 @@ private:
     std::vector<common::PixelRect> shownBounds_;
     Output shownOutput_;
     long lastPainted_ = 0;
+    long partialPaints_ = 0;
 };
 
 }  // namespace sdl
