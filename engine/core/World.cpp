@@ -481,8 +481,10 @@ void World::ReclaimBetweenFrames() {
 std::optional<double> World::IdleSeconds() const {
     if (askedThisFrame_ || input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
         return 0.0;
-    for (const ParticleEffect* fx : FindComponents<ParticleEffect>())
-        if (fx->enabled() && fx->IsPlaying()) return 0.0;
+    // Particles move with game time: while it stands still they stand still too.
+    if (timeScale_ > 0)
+        for (const ParticleEffect* fx : FindComponents<ParticleEffect>())
+            if (fx->enabled() && fx->IsPlaying()) return 0.0;
     std::optional<double> soonest;
     const auto consider = [&soonest](double seconds) { soonest = std::max(0.0, soonest ? std::min(*soonest, seconds) : seconds); };
     // Game time stands still at time scale 0: nothing of it falls due then. Counted a little

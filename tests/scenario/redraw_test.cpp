@@ -130,12 +130,16 @@ TEST(Idle, NothingHappensBeforeTheWorldSaidItWould) {
 }
 
 TEST(Redraw, APausedGameAsksForNothing) {
-    auto s = scenario::Start("5 tap MoveLeft\n30 tap Pause\n", scenario::WithEffects());
-    s->Run(60);  // the pause panel has come up
-    const Watch watch = WatchPicture(*s, 240);
-    EXPECT_EQ(watch.asked, 0);
-    EXPECT_TRUE(watch.unasked.empty());
-    EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
+    // Paused with the piece falling, and paused while it still grows in with its spawn burst.
+    for (const char* script : {"5 tap MoveLeft\n30 tap Pause\n", "5 tap Pause\n"}) {
+        SCOPED_TRACE(script);
+        auto s = scenario::Start(script, scenario::WithEffects());
+        s->Run(60);  // the pause panel has come up
+        const Watch watch = WatchPicture(*s, 240);
+        EXPECT_EQ(watch.asked, 0);
+        EXPECT_TRUE(watch.unasked.empty());
+        EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
+    }
 }
 
 TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
