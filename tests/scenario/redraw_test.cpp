@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "game/frontend/ButtonController.h"
 #include "platform/common/DrawList.h"
 
 namespace {
@@ -142,12 +143,50 @@ TEST(Redraw, APausedGameAsksForNothing) {
     }
 }
 
+// The menu left alone once its titles have faded in: the turning star is all that moves, and a
+// frame asks for a picture only when the star turned to another whole degree in it.
+TEST(Redraw, AnIdleMenuAsksOnlyForTheStarsTurns) {
+    auto s = scenario::Start("", Menu());
+    s->Run(400);
+    eng::World& w = s->world();
+    const game::StarRotate* star = w.FindComponent<game::StarRotate>();
+    ASSERT_NE(star, nullptr);
+    std::vector<long> unturned;
+    long asked = 0;
+    for (int f = 0; f < 600; ++f) {
+        const float before = star->entity().localRotation();
+        w.TakeRedraw();
+        s->Step();
+        if (!w.TakeRedraw()) continue;
+        ++asked;
+        if (star->entity().localRotation() == before) unturned.push_back(w.FramesRun() - 1);
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(unturned.empty()) << unturned.size() << " frames asked with the star still, first " << unturned.front();
+}
+
 TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
     auto s = scenario::Start("", scenario::WithEffects());
     s->Run(30);
     const Watch watch = WatchPicture(*s, 240);  // 4 s at level 1: a handful of gravity steps
     EXPECT_TRUE(watch.unasked.empty());
     EXPECT_LT(watch.asked, 24) << "asked in " << watch.asked << " of 240 frames";
+    // One picture for each gravity step, in the frame of the step and in no other.
+    eng::World& w = s->world();
+    game::GameController* gc = scenario::Controller(w);
+    long asked = 0, steps = 0;
+    for (int f = 0; f < 240; ++f) {
+        const eng::Vec3 before = gc->activeShape->entity().Position();
+        w.TakeRedraw();
+        s->Step();
+        const bool stepped = gc->activeShape->entity().Position().y != before.y;
+        const bool wasAsked = w.TakeRedraw();
+        steps += stepped;
+        asked += wasAsked;
+        EXPECT_EQ(wasAsked, stepped) << "frame " << w.FramesRun() - 1;
+    }
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(asked, steps);
 }
 
 }  // namespace
