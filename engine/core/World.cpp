@@ -71,6 +71,7 @@ Entity* World::CreateEntityRaw(std::string name, Entity* parent, bool asTemplate
     e->template_ = asTemplate || (parent && parent->template_);
     owned_.emplace(e, std::move(owned));
     entities_.push_back(e);
+    ++arrangement_;
     if (!e->template_) {
         byName_[e->name_].push_back(e);
         byTag_[e->tag_].push_back(e);
@@ -210,6 +211,7 @@ void World::Destroy(Entity* e) {
     e->parent_ = nullptr;
     DestroyTree(*e);
     redraw_ = true;
+    ++arrangement_;
 }
 
 void World::DestroyTree(Entity& e) {

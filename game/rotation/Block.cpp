@@ -1,6 +1,8 @@
 #include "game/rotation/Block.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/World.h"
@@ -53,6 +55,10 @@ public:
     }
 
     bool Valid(const Board& b, const Shape& s) {
+        // Nothing anywhere moved since the last answer: the answer stands without a look.
+        const std::uint64_t arrangement = s.world().ArrangementCount();
+        if (validAt_ && *validAt_ == arrangement) return valid_;
+        validAt_ = arrangement;
         if (print_.Matches(s)) return valid_;
         valid_ = b.IsValidPosition(s);
         print_.Take(s);
@@ -91,6 +97,7 @@ private:
     eng::Ref<Shape> shape_;
     PiecePrint print_;
     bool valid_ = false;
+    std::optional<std::uint64_t> validAt_;  // the world's arrangement count at the last answer
     eng::Ref<eng::Entity> refCell_;
     eng::Ref<Block> refBlock_;
     eng::Ref<eng::Entity> bodyOwner_;
