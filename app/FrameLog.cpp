@@ -8,7 +8,7 @@
 namespace app {
 
 FrameLog::FrameLog(std::ostream& out, double origin) : out_(out), origin_(origin) {
-    out_ << "# frame due woke input caught presses present\n";
+    out_ << "# frame due woke input event caught presses present\n";
 }
 
 void FrameLog::Frame(long frame, const FrameWake& wake, const FrameStep& step) {
@@ -17,11 +17,12 @@ void FrameLog::Frame(long frame, const FrameWake& wake, const FrameStep& step) {
         if (t) std::snprintf(at, size, "%.3f", Ms(*t));
         else std::snprintf(at, size, "-");
     };
-    char input[32], present[32];
+    char input[32], event[32], present[32];
     time(input, sizeof input, wake.input);
+    time(event, sizeof event, wake.event);
     time(present, sizeof present, step.presentedAt());
-    std::snprintf(line, sizeof line, "%ld %.3f %.3f %s %ld %d %s\n", frame, Ms(wake.due), Ms(wake.woke), input,
-                  wake.caughtUp, step.pressesRead(), present);
+    std::snprintf(line, sizeof line, "%ld %.3f %.3f %s %s %ld %d %s\n", frame, Ms(wake.due), Ms(wake.woke), input,
+                  event, wake.caughtUp, step.pressesRead(), present);
     out_ << line;
 }
 

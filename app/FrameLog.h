@@ -3,12 +3,13 @@
 // that frames start on time and that a press shows on the screen within a frame. Times are in
 // milliseconds from the log's start, on the clock of Now():
 //
-//   # frame due woke input caught presses present
-//   212 3533.349 3533.391 - 0 0 3534.870
+//   # frame due woke input event caught presses present
+//   212 3533.349 3533.391 - - 0 0 3534.870
 //
 // `due` is when the frame was due, `woke` when the wait before it ended, `input` when that wait
-// first saw a press waiting ("-": none came), `caught` the undrawn frames run back to back
-// after an idle wait, `presses` the keys, buttons and fingers going down that the frame read, and
+// first saw a press waiting ("-": none came), `event` when an event ended an idle wait (the
+// frame's due time then only follows from when the wait ended), `caught` the undrawn frames run
+// back to back after an idle wait, `presses` the keys, buttons and fingers going down that the frame read, and
 // `present` when its picture was presented ("-": the picture had not changed).
 #include <ostream>
 

@@ -74,8 +74,8 @@ FrameWake WaitForNextFrame(FrameStep& step) {
     if (w.idle) {
         // Nothing moves: block until something comes or the idle time ends, then run the frames
         // skipped meanwhile, up to the one due then.
-        const bool event = WaitForEventUntil(wake ? std::optional<double>(*wake - kPreciseStretch) : std::nullopt);
-        w.caughtUp = step.CatchUp(event ? Now() : *wake);
+        if (WaitForEventUntil(wake ? std::optional<double>(*wake - kPreciseStretch) : std::nullopt)) w.event = Now();
+        w.caughtUp = step.CatchUp(w.event ? *w.event : *wake);
         w.due = step.NextDue();
     }
     w.input = WaitForPressUntil(w.due - kPreciseStretch);

@@ -17,6 +17,7 @@ struct FrameWake {
     double woke = 0;               // when the wait ended and that frame could start
     std::optional<double> input;   // when a press (IsPress) was first seen waiting, if one came
     bool idle = false;             // nothing moved: the wait was for input or the end of the idle time
+    std::optional<double> event;   // when an event (any, a press or not) ended an idle wait
     long caughtUp = 0;             // undrawn frames run back to back after an idle wait
 };
 

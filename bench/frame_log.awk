@@ -1,6 +1,7 @@
 # Figures from the game's frame log (--frame-log FILE; columns in app/FrameLog.h), printed as
 #   late_worst_ms late_p99_ms late_over_2ms timed_frames input_worst_ms input_median_ms presses shown
-# Lateness: frames that started at their due time (no press woke them), start minus due.
+# Lateness: frames that started at their due time (neither a press nor, after an idle wait, another
+# event woke them), start minus due.
 # Input to picture: for each frame that read a press, from when the press was first seen (the
 # wait's "input" time; a press that came in the last stretch before the frame, unseen, counts
 # from 2 ms before the due time, the earliest it can have come unseen) to the present of that
@@ -12,8 +13,8 @@ function sort(a, n,    i, j, t) { for (i = 2; i <= n; i++) { t = a[i]; for (j = 
 function pick(a, n, p) { return n ? a[int(p * (n - 1)) + 1] : 0 }
 /^#/ { next }
 {
-  rows++; frame[rows] = $1; due[rows] = $2; woke[rows] = $3; input[rows] = $4; presses[rows] = $6; present[rows] = $7
-  if ($4 == "-") { late[++timed] = $3 - $2; if ($3 - $2 > 2) over++ }
+  rows++; frame[rows] = $1; due[rows] = $2; woke[rows] = $3; input[rows] = $4; presses[rows] = $7; present[rows] = $8
+  if ($4 == "-" && $5 == "-") { late[++timed] = $3 - $2; if ($3 - $2 > 2) over++ }
 }
 END {
   for (r = 1; r <= rows; r++) {

@@ -70,11 +70,30 @@ double CpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// As the pause key does; the scene's starts have run by then.
-void Pause(eng::World& world) {
+void PushKey(Uint32 type, SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+Uint32 WakeAtTheEnd(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+    return 0;
+}
+
+// The pause key, pressed and let go as a player does, through the window's event queue.
+void Pause(eng::World& world, app::FrameStep& step) {
     auto* gc = world.FindComponent<game::GameController>();
     if (!gc) throw std::invalid_argument("--paused needs the Game scene");
-    gc->TogglePause();
+    PushKey(SDL_KEYDOWN, SDLK_p, SDL_SCANCODE_P);
+    step.Step();
+    PushKey(SDL_KEYUP, SDLK_p, SDL_SCANCODE_P);
+    step.Step();
     if (!gc->isPaused) throw std::runtime_error("the game did not pause");
 }
 
@@ -94,7 +113,7 @@ int Measure(const Args& a, const char* argv0) {
     auto mixer = sdl::SdlMixer::Open(world.log(), why);
     if (mixer) world.SetMixer(mixer.get());
     app::LoadFirstScene(*host, o);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("the window system did not start: ") + SDL_GetError());
     {
         const sdl::RendererChoice choice = sdl::ChooseRenderer(o.renderer);
@@ -107,7 +126,11 @@ int Measure(const Args& a, const char* argv0) {
         double start = app::Now();
         if (!step.Step()) throw std::runtime_error("the game ended in its first frame");
         const double first = app::Now() - start;
-        if (a.paused) Pause(world);
+        // Paused a second into the game, as a player might.
+        if (a.paused) {
+            while (world.FramesRun() < 60 && step.Step()) app::WaitForNextFrame(step);
+            Pause(world, step);
+        }
 
         std::vector<double> work, late;
         long wakes = 0, lateOver2 = 0, painted = 0;
@@ -115,6 +138,8 @@ int Measure(const Args& a, const char* argv0) {
         const double cpuStart = CpuSeconds();
         start = app::Now();
         const double end = start + a.seconds;
+        // A paused game waits for input alone: an event at the end wakes it to end the measure.
+        const SDL_TimerID alarm = SDL_AddTimer(static_cast<Uint32>(a.seconds * 1000), WakeAtTheEnd, nullptr);
         bool more = true;
         while (more && app::Now() < end) {
             const app::FrameWake wake = app::WaitForNextFrame(step);
@@ -123,11 +148,12 @@ int Measure(const Args& a, const char* argv0) {
             work.push_back(app::Now() - stepStart);
             ++wakes;
             if (step.presentedAt()) ++painted;
-            if (!wake.input) {
+            if (!wake.input && !wake.event) {
                 late.push_back(wake.woke - wake.due);
                 if (wake.woke - wake.due > 0.002) ++lateOver2;
             }
         }
+        SDL_RemoveTimer(alarm);
         const double wall = app::Now() - start;
         const double cpu = CpuSeconds() - cpuStart;
         const double fps = static_cast<double>(world.FramesRun() - firstFrames) / wall;
