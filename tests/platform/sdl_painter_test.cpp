@@ -222,5 +222,43 @@ TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
     EXPECT_NEAR(touch.y, 1920 * 0.75f, 2);
 }
 
+// On the software renderer a paint draws only what changed, unless the window's picture may be
+// gone: a new window size, a new canvas, or a request to repaint everything.
+TEST_F(PainterTest, RepaintsWhollyOnlyWhenThePictureMayBeGone) {
+    sdl::Painter painter(window->renderer(), log, {});
+    ASSERT_TRUE(painter.partial());
+    common::DrawList list;
+    list.background = {0.2f, 0.4f, 0.6f, 1};
+    list.items = {Box(100, 100, 200, 200, {1, 0, 0, 1}), Box(600, 1200, 200, 200, {0, 1, 0, 1})};
+    const long whole = 540L * 960L;
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "the first paint";
+
+    list.items[1].x = 640;  // the green box moves
+    Paint(painter, list);
+    EXPECT_GT(painter.lastPaintedPixels(), 0);
+    EXPECT_LT(painter.lastPaintedPixels(), whole / 20) << "a moved box";
+    EXPECT_RGB(At(630, 1300), 51, 102, 153);  // where it was
+    EXPECT_RGB(At(830, 1300), 0, 255, 0);     // where it is
+    EXPECT_RGB(At(200, 200), 255, 0, 0);      // the red one, untouched
+
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), 0) << "nothing changed";
+    painter.RepaintAll();
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "asked for";
+
+    common::DrawList landscape = list;
+    landscape.canvas = {1920, 1080};
+    window->SetCanvas(landscape.canvas);
+    Paint(painter, landscape);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "a new canvas";
+
+    SDL_SetWindowSize(window->window(), 600, 400);
+    SDL_PumpEvents();
+    Paint(painter, landscape);
+    EXPECT_EQ(painter.lastPaintedPixels(), 600L * 400L) << "a new window size";
+}
+
 }  // namespace
 #endif
