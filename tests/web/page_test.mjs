@@ -45,16 +45,20 @@ before(async () => {
       if (m) resolve(m[1]);
     });
   });
-  browser = await puppeteer.launch({
+  browser = await launch([]);
+});
+
+// Root (as CI runs) needs --no-sandbox; WebGL comes from SwiftShader on a machine without a GPU.
+// Sound only after a gesture, as on a phone (headless Chromium lets it start anyway, so the test
+// can only see that it runs after the first tap).
+function launch(more) {
+  return puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    // Root (as CI runs) needs --no-sandbox; WebGL comes from SwiftShader on a machine without a GPU.
-    // Sound only after a gesture, as on a phone (headless Chromium lets it start anyway, so the
-    // test can only see that it runs after the first tap).
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=document-user-activation-required'],
+      '--autoplay-policy=document-user-activation-required', ...more],
   });
-});
+}
 
 after(async () => {
   if (browser) await browser.close();
@@ -63,8 +67,8 @@ after(async () => {
 
 // A fresh profile (its own IndexedDB and service worker), a page in it, and every console error
 // and uncaught exception the page raises.
-async function openPage(viewport, userAgent = ANDROID_PHONE) {
-  const context = await browser.createBrowserContext();
+async function openPage(viewport, userAgent = ANDROID_PHONE, inBrowser = browser) {
+  const context = await inBrowser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   // Chromium's note on a touch that the compositor already let go of: here it follows only the
@@ -406,4 +410,26 @@ test('a wide desktop window: the landscape layout, mouse and keys, no touch cont
   assertNotBlank(await shot(page, 'wide-pause'));
   assert.deepEqual(errors, [], 'console errors');
   await context.close();
+});
+
+test('a browser without WebGL: the software renderer still fills the canvas', async () => {
+  const plain = await launch(['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const { page, errors } = await openPage(PHONE, ANDROID_PHONE, plain);
+    await load(page);
+    const d = await waitFor(page, 'the menu', (s) => s.scene === 'Menu');
+    assert.ok(d.log.includes('web: software renderer'), `the renderer: ${d.log.filter((l) => l.startsWith('web: '))}`);
+    // A canvas of CSS pixels, which the browser stretches over the screen's.
+    const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+    assert.deepEqual(size, [PHONE.width, PHONE.height, PHONE.width, PHONE.height]);
+    await frames(page, 60);
+    const menuShot = await shot(page, 'phone-menu-without-webgl');
+    // The play button where the portrait layout puts it over the whole screen, not in a corner.
+    const play = measure(menuShot, PHONE, 540, 780, 500, 100);
+    const gap = measure(menuShot, PHONE, 540, 1116, 500, 60);
+    assert.ok(play > gap + 0.1, `no play button in the middle of the screen (${play} vs ${gap})`);
+    assert.deepEqual(errors, [], 'console errors');
+  } finally {
+    await plain.close();
+  }
 });
