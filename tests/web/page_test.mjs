@@ -1,9 +1,9 @@
 // The browser build as a player meets it, in headless Chromium driven by puppeteer-core: the page
-// on a phone-sized touch screen held upright and turned, on a phone held sideways, and on a
-// desktop-sized landscape window, and in a browser without WebGL; played with touch, mouse and keys; screenshots checked for the
-// landmarks of each layout, as the Xvfb window tests check theirs; the store and the analytics
-// lines beside it kept over a reload; the game started again offline from the service worker; the
-// sound running after the first tap.
+// on a phone-sized touch screen held upright and turned, on a phone held sideways, on a
+// desktop-sized landscape window, and in a browser without WebGL; played with touch, mouse and
+// keys; screenshots checked for the landmarks of each layout, as the Xvfb window tests check
+// theirs; the store and the analytics lines beside it kept over a reload; the game started again
+// offline from the service worker; the sound running after the first tap.
 //
 //   node --test tests/web/page_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
 //
