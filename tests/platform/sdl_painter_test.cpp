@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "support/CapturedStderr.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -126,7 +127,12 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
 }
 
 TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
+#ifdef __EMSCRIPTEN__
+    // Under node there is no fontconfig (the page brings its own fonts); Debian's files are there.
+    const sdl::FontFiles fonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#else
     const sdl::FontFiles fonts = sdl::FindFonts();
+#endif
     if (fonts.regular.empty()) SKIP_OR_FAIL_IN_CI("DejaVu Sans is not installed");
     sdl::Painter painter(window->renderer(), log, fonts);
     const auto inkIn = [&](int x0, int x1, int y0, int y1) {
@@ -166,9 +172,9 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
 }
 
 TEST_F(PainterTest, WithoutAFontThePlayerIsToldOnStandardErrorAsWellAsInTheLog) {
-    ::testing::internal::CaptureStderr();
+    test::CapturedStderr captured;
     { sdl::Painter painter(window->renderer(), log, sdl::FontFiles{}); }
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = captured.text();
     EXPECT_EQ(err, "cellfall: desktop: no DejaVu Sans font was found (fontconfig or /usr/share/fonts/truetype/dejavu/); labels are not drawn\n");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ("cellfall: " + log.Lines()[0] + "\n", err);
