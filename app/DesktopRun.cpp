@@ -130,6 +130,7 @@ struct DesktopRun {
         }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
+        if (painter.partial()) world.log().Write("desktop: " + std::to_string(painter.partialPaints()) + " paints drew only what changed");
     }
 
     void Finish() {

@@ -156,6 +156,8 @@ void FrameStep::Draw() {
     common::AddAds(world_, &adPicture_, list);
     const std::uint64_t hash = common::HashDrawList(list);
     if (mustPaint_ || shown_ != hash) {
+        // Asked for by the window (uncovered, resized, full screen): its picture may be gone.
+        if (mustPaint_) painter_.RepaintAll();
         painter_.Paint(list);
         presentedAt_ = Now();
         if (keepPicture_) lastPicture_ = list;
