@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -50,11 +51,19 @@ void WaitForInputUntil(std::optional<double> wake) {
     if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
 }
 
+// The earlier of two wake times, either of which may be "none".
+std::optional<double> Earlier(std::optional<double> a, std::optional<double> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
 // The native main loop's wait between frames: until the next frame is due while anything
-// moves; while the world is idle, until input comes or the idle time ends, and then the frames
-// skipped meanwhile run back to back, so game time is what the frame clock would have given.
-void WaitForNextFrame(FrameStep& step) {
-    const std::optional<double> wake = step.WakeTime();
+// moves; while the world is idle, until input comes or the idle time ends (or `also`, the sound
+// device's next chore), and then the frames skipped meanwhile run back to back, so game time is
+// what the frame clock would have given.
+void WaitForNextFrame(FrameStep& step, std::optional<double> also) {
+    const std::optional<double> wake = Earlier(step.WakeTime(), also);
     if (wake && *wake <= Now() + step.WaitTime()) {
         SleepUntilDue(step);
         return;
@@ -116,14 +125,16 @@ struct DesktopRun {
         if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
     }
 
+    // The mixer is there from the first scene on; its device opens once a picture is shown.
+    void MakeMixer() {
+        mixer = sdl::SdlMixer::Create(host->world->log());
+        host->world->SetMixer(mixer.get());
+    }
+
     void OpenSound() {
         eng::World& world = *host->world;
         std::string why;
-        mixer = sdl::SdlMixer::Open(world.log(), why);
-        if (mixer) {
-            world.SetMixer(mixer.get());
-            return;
-        }
+        if (mixer->OpenDevice(why)) return;
         const std::string line = "desktop: no sound device (" + why + "); the game runs silent";
         world.log().Write(line);
         std::cerr << "cellfall: " << line << '\n';
@@ -154,7 +165,11 @@ struct DesktopRun {
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
-        while (step.Step()) WaitForNextFrame(step);
+        while (step.Step()) {
+            if (mixer->device() == sdl::SdlMixer::Device::NotOpened && step.painted() > 0) OpenSound();
+            mixer->Tend(Now());
+            WaitForNextFrame(step, mixer->NextTendTime());
+        }
         std::string why;
         if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
             std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";
@@ -199,7 +214,7 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         run.host = MakeHost(options, argv0, data.folder);
         TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
-        run.OpenSound();
+        run.MakeMixer();
         if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);
