@@ -81,23 +81,38 @@ eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
     return picture;
 }
 
-// Owns SDL's video and gamepad subsystems for the length of the window's life.
+// Owns SDL's video and gamepad subsystems for the length of the window's life. Gamepads start
+// after the first picture (StartPads): looking for them walks udev's device tree, which the
+// first picture does not need; the pads there already then arrive as "added" events.
 struct VideoSession {
     VideoSession() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-            throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
+        if (SDL_InitSubSystem(kVideo) != 0) throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
         // With no display SDL falls back to drawing into memory, and the game would run where no
         // one can see it; that is only wanted when asked for by name.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+            SDL_QuitSubSystem(kVideo);
             throw StartFailure("there is no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); --headless runs without one");
         }
     }
-    ~VideoSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+    ~VideoSession() {
+        if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kVideo);
+    }
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
+
+    // Once; a machine whose gamepads cannot be read plays by keyboard, mouse and touch.
+    void StartPads(eng::Log& log) {
+        if (triedPads) return;
+        triedPads = true;
+        pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!pads) log.Write(std::string("desktop: gamepads cannot be read (") + SDL_GetError() + ")");
+    }
+
+    static constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    bool triedPads = false, pads = false;
 };
 
 // Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
@@ -166,7 +181,11 @@ struct DesktopRun {
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
         while (step.Step()) {
-            if (mixer->device() == sdl::SdlMixer::Device::NotOpened && step.painted() > 0) OpenSound();
+            // What the first picture does not need waits until it is on the screen.
+            if (step.painted() > 0 && !video.triedPads) {
+                video.StartPads(world.log());
+                OpenSound();
+            }
             mixer->Tend(Now());
             WaitForNextFrame(step, mixer->NextTendTime());
         }
@@ -205,6 +224,10 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Xlib's input method reads the locale's whole table of compose sequences (thousands of
+    // lines, a quarter of the start-up's work) when SDL opens the display. The game has no text
+    // entry, so none of them is ever used; a player's own XCOMPOSEFILE is left as it is.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
 
     DesktopRun run;
     try {
