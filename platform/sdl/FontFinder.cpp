@@ -19,7 +19,9 @@ bool IsFile(const std::string& path) {
 }
 
 // The few fontconfig calls the search makes, looked up in the library loaded at run time; the
-// types come from fontconfig's own header, so a mismatch is a compile error, not a crash.
+// types come from fontconfig's own header, so a mismatch is a compile error, not a crash. Once
+// loaded it stays loaded: fontconfig keeps state of its own in globals, which unloading would
+// strand.
 struct Fontconfig {
     void* library = nullptr;
     decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
@@ -51,13 +53,7 @@ struct Fontconfig {
         get(configSubstitute, "FcConfigSubstitute");
         get(defaultSubstitute, "FcDefaultSubstitute");
         get(fontMatch, "FcFontMatch");
-        if (!all) {
-            dlclose(library);
-            library = nullptr;
-        }
-    }
-    ~Fontconfig() {
-        if (library) dlclose(library);
+        if (!all) library = nullptr;
     }
     Fontconfig(const Fontconfig&) = delete;
     Fontconfig& operator=(const Fontconfig&) = delete;
@@ -90,7 +86,7 @@ struct Fontconfig {
 
 // Fills in whichever of the two is still empty.
 bool AskFontconfig(FontFiles& files) {
-    Fontconfig fc;
+    static const Fontconfig fc;
     if (!fc.library) return false;
     FcConfig* config = fc.initLoadConfigAndFonts();
     if (!config) return false;
