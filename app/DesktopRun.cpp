@@ -86,7 +86,15 @@ eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
 // first picture does not need; the pads there already then arrive as "added" events.
 struct VideoSession {
     VideoSession() {
-        if (SDL_InitSubSystem(kVideo) != 0) throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
+        // Xlib's input method reads the locale's whole table of compose sequences (thousands of
+        // lines, a quarter of the start-up's work) when SDL opens the display. The game has no
+        // text entry, so none of them is ever used. Only for that moment: a browser opened
+        // later must not inherit it, and a player's own XCOMPOSEFILE is left as it is.
+        const bool quietCompose = !std::getenv("XCOMPOSEFILE");
+        if (quietCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int started = SDL_InitSubSystem(kVideo);
+        if (quietCompose) unsetenv("XCOMPOSEFILE");
+        if (started != 0) throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
         // With no display SDL falls back to drawing into memory, and the game would run where no
         // one can see it; that is only wanted when asked for by name.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -224,10 +232,6 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Xlib's input method reads the locale's whole table of compose sequences (thousands of
-    // lines, a quarter of the start-up's work) when SDL opens the display. The game has no text
-    // entry, so none of them is ever used; a player's own XCOMPOSEFILE is left as it is.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
 
     DesktopRun run;
     try {
