@@ -13,7 +13,7 @@
 # SDL2 itself loads X11, Wayland, ALSA and PulseAudio when it first needs them (dlopen), instead
 # of linking them all at start.
 #
-# Needs dpkg-dev, a deb-src entry for bookworm (added here when missing, as root) and SDL2's build
+# Needs dpkg-dev, a deb-src entry for bookworm and SDL2's build
 # headers (libsdl2-dev brings them); tools/install-deps.sh installs them. Set
 # CELLFALL_DESKTOP_DEPS_CACHE to build somewhere else; everything but the last line of output goes
 # to standard error.

@@ -8,7 +8,7 @@
 #
 # The versions are pinned: apt-get source fetches exactly these and checks every file against
 # the signed archive index, so nothing unverified is compiled. Needs the emscripten package and a
-# deb-src entry for bookworm (added here when missing, as root). Set CELLFALL_WEB_DEPS_CACHE to
+# deb-src entry for bookworm (tools/install-deps.sh installs both). Set CELLFALL_WEB_DEPS_CACHE to
 # build somewhere else; everything but the last line of output goes to standard error.
 set -euo pipefail
 

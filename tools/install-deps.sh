@@ -49,8 +49,9 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The SDL libraries are built from Debian's source packages, which apt-get source finds through a
-# deb-src entry (tools/sdl-source-deps.sh adds one when there is none).
+# SDL2 and its companions are built from Debian's source packages (tools/build-desktop-deps.sh for
+# the desktop, tools/build-web-deps.sh for the browser): apt-get source needs a deb-src entry,
+# checked against the same archive key as the binary packages.
 here="${BASH_SOURCE[0]%/*}"
 # shellcheck source=tools/sdl-source-deps.sh
 source "$here/sdl-source-deps.sh"

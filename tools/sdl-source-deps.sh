@@ -3,8 +3,8 @@
 # once per set of versions, flags and compiler, into a cache folder outside the clone.
 #
 # apt-get source fetches exactly the pinned versions and checks every file against the signed
-# archive index, so nothing unverified is compiled. A deb-src entry for bookworm is added (as
-# root) when there is none.
+# archive index, so nothing unverified is compiled. apt-get source needs a deb-src entry for
+# bookworm, which tools/install-deps.sh adds (deps_add_deb_src).
 #
 #   deps_open NAME CACHE-FOLDER KEY-TEXT   # prints the folder and exits when it is already built
 #   deps_build_all CMAKE-WRAPPER SDL2-CMAKE-OPTIONS...   (wrapper: emcmake, or "" for none)
@@ -38,10 +38,8 @@ deps_open() {
     echo "$DEPS_PREFIX"
     exit 0
   fi
-  if ! deps_have_deb_src; then
-    [ "$(id -u)" -eq 0 ] || deps_die "no deb-src entry for bookworm; run bash tools/install-deps.sh (as root), which adds one"
-    deps_add_deb_src
-  fi
+  deps_have_deb_src ||
+    deps_die "apt-get cannot find the source of ${DEPS_PACKAGES[0]}: no deb-src entry for bookworm? (bash tools/install-deps.sh adds one)"
   mkdir -p "$DEPS_CACHE"
   DEPS_WORK=$(mktemp -d "$DEPS_CACHE/.build.XXXXXX")
   trap 'rm -rf "$DEPS_WORK"' EXIT

@@ -1,5 +1,6 @@
-// The label fonts: the usual folder first, fontconfig only for what is not there.
-#ifdef CELLFALL_HAVE_SDL_BACKEND
+// The label fonts: the usual folder first, fontconfig only for what is not there. (The browser
+// build has no font search: the page brings its fonts.)
+#if defined(CELLFALL_HAVE_SDL_BACKEND) && !defined(__EMSCRIPTEN__)
 #include <gtest/gtest.h>
 
 #include <filesystem>
