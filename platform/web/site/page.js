@@ -8,6 +8,22 @@
   const loading = document.getElementById('loading');
 
   const state = { firstFrameAt: null, stopped: null };
+  // Points of the start-up on the performance timeline, beside the module's own ("cellfall:main"
+  // and on to "cellfall:first-frame-end"): bench/web_page_bench.mjs reads them.
+  const mark = function (name) { if (performance.mark) performance.mark('cellfall:' + name); };
+  mark('page');
+
+  // The store's database is opened (and closed) once now, while the module is still on its way:
+  // on a first visit that makes the browser's storage for the site, the slowest part of the
+  // store's first read, which main waits for. The module's own opening (mount_store.js) then
+  // finds it made. Without IndexedDB nothing happens here, and the module says so.
+  try {
+    const early = window.indexedDB && window.indexedDB.open('/store');
+    if (early) {
+      early.onsuccess = function () { early.result.close(); mark('store-opened'); };
+      early.onerror = function (e) { e.preventDefault(); };
+    }
+  } catch (e) { /* the module reports a store it cannot read */ }
 
   window.Module = {
     canvas: canvas,
@@ -17,7 +33,9 @@
     setStatus: function (text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
+      if (m && m[1] === m[2]) mark('data');
     },
+    onRuntimeInitialized: function () { mark('runtime'); },
     onFirstFrame: function () {
       state.firstFrameAt = performance.now();
       fill.style.width = '100%';
