@@ -6,14 +6,14 @@
 #
 #   bash bench/web_run.sh        # builds what it measures (the web deps from their cache)
 #
-# WEB_BENCH_ROUNDS (default 9) fresh page loads; WEB_BENCH_RUNS (default 3) runs of the logic
+# WEB_BENCH_ROUNDS (default 9) fresh page loads; WEB_BENCH_RUNS (default 5) runs of the logic
 # timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace.
 # The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 rounds=${WEB_BENCH_ROUNDS:-9}
-runs=${WEB_BENCH_RUNS:-3}
+runs=${WEB_BENCH_RUNS:-5}
 logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
 cmake --preset release >/dev/null
@@ -76,7 +76,10 @@ row "transfer, gzip -9 (wasm + data + js)" "$(awk -v t="$total" 'BEGIN{printf "%
   "$(met "$total" 2500000)"
 row "  split: wasm + data + js (MB)" "$split" "" "" ""
 row "first frame after navigation (median)" "$first ms" "$native_start ms (headless)" "<= 400" "$(met "$first" 400)"
-row "longest main-thread task after it" "$longest ms" "-" "<= 200" "$(met "$longest" 200)"
+# The browser reports tasks of 50 ms and more only: 0 is "none that long".
+shown_longest="$longest ms"
+[ "$longest" = 0 ] && shown_longest="none >= 50 ms"
+row "longest main-thread task after it" "$shown_longest" "-" "<= 200" "$(met "$longest" 200)"
 row "logic per frame, empty board" "$node_empty ns (node)" "$native_empty ns" "-" "-"
 row "logic per frame, nearly full board" "$node_full ns (node)" "$native_full ns" "-" "-"
 r_empty=$(ratio "$node_empty" "$native_empty")

@@ -13,18 +13,6 @@
   const mark = function (name) { if (performance.mark) performance.mark('cellfall:' + name); };
   mark('page');
 
-  // The store's database is opened (and closed) once now, while the module is still on its way:
-  // on a first visit that makes the browser's storage for the site, the slowest part of the
-  // store's first read, which main waits for. The module's own opening (mount_store.js) then
-  // finds it made. Without IndexedDB nothing happens here, and the module says so.
-  try {
-    const early = window.indexedDB && window.indexedDB.open('/store');
-    if (early) {
-      early.onsuccess = function () { early.result.close(); mark('store-opened'); };
-      early.onerror = function (e) { e.preventDefault(); };
-    }
-  } catch (e) { /* the module reports a store it cannot read */ }
-
   window.Module = {
     canvas: canvas,
     // The store folder is the one mount_store.js put on IndexedDB; the data is preloaded at /assets.
