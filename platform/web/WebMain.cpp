@@ -86,7 +86,12 @@ void Frame(void* arg) {
         // animation frame; a bad one stops the page with its message, as at start-up.
         if (run.firstFrameTold && !run.scenesChecked) {
             run.scenesChecked = true;
-            app::CheckAllScenes(*run.host);
+            try {
+                app::CheckAllScenes(*run.host);
+            } catch (const eng::DataError& e) {
+                Stop(run, e.what());
+                return;
+            }
             Mark("scenes-checked");
         }
         if (run.step->WaitTime() > 0) return;
