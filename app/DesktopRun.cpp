@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/FrameLog.h"
 #include "app/FrameStep.h"
+#include "app/FrameWait.h"
 #include "app/GameHost.h"
 #include "app/OutputFile.h"
 #include "app/RecordedNetwork.h"
@@ -30,47 +31,6 @@ namespace {
 struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// The native main loop's wait between frames.
-void SleepUntilDue(const FrameStep& step) {
-    for (;;) {
-        const auto ms = static_cast<Uint32>(step.WaitTime() * 1000);
-        if (ms == 0) return;  // less than a millisecond early is on time
-        SDL_Delay(ms);
-    }
-}
-
-// Blocks on the event queue until input comes or `wake` (nullopt: input alone).
-void WaitForInputUntil(std::optional<double> wake) {
-    if (!wake) {
-        SDL_WaitEventTimeout(nullptr, -1);
-        return;
-    }
-    const double seconds = *wake - Now();
-    if (seconds > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
-}
-
-// The native main loop's wait between frames: until the next frame is due while anything
-// moves; while the world is idle, until input comes or the idle time ends, and then the frames
-// skipped meanwhile run back to back, so game time is what the frame clock would have given.
-void WaitForNextFrame(FrameStep& step) {
-    const std::optional<double> wake = step.WakeTime();
-    if (wake && *wake <= Now() + step.WaitTime()) {
-        SleepUntilDue(step);
-        return;
-    }
-    WaitForInputUntil(wake);
-    step.CatchUp();
-    SleepUntilDue(step);
-}
-
-// The full-screen ad's picture. Looked up here rather than through the world's asset store, whose
-// "not found" line would land in the game's log and set a recorded game apart from its replay.
-eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
-    eng::SpriteAsset picture{"cellfall", assets / "icons" / "cellfall.png", 0, 0};
-    if (!eng::PngSize(picture.path, picture.width, picture.height)) picture.path.clear();
-    return picture;
-}
 
 // Owns SDL's video and gamepad subsystems for the length of the window's life.
 struct VideoSession {
@@ -94,7 +54,7 @@ struct VideoSession {
 // Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
 // (and shuts down, still hearing its mixer) before the mixer, the window and SDL itself.
 struct DesktopRun {
-    std::optional<OutputFile> recordFile, dumpFile;
+    std::optional<OutputFile> recordFile, dumpFile, frameLogFile;
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
@@ -114,6 +74,7 @@ struct DesktopRun {
         if (!options.screenshotFile.empty() && !std::ofstream(options.screenshotFile, std::ios::binary | std::ios::trunc))
             throw StartFailure(options.screenshotFile + ": cannot be written");
         if (!options.dumpFile.empty()) dumpFile.emplace(options.dumpFile);
+        if (!options.frameLogFile.empty()) frameLogFile.emplace(options.frameLogFile);
     }
 
     void OpenSound() {
@@ -154,7 +115,14 @@ struct DesktopRun {
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
         FrameStep step(world, options, window, painter, adPicture, recorder.get());
-        while (step.Step()) WaitForNextFrame(step);
+        std::optional<FrameLog> frameLog;
+        if (frameLogFile) frameLog.emplace(frameLogFile->stream(), Now());
+        for (bool more = step.Step(); more;) {
+            const FrameWake wake = WaitForNextFrame(step);
+            const long before = world.FramesRun();
+            more = step.Step();
+            if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);
+        }
         std::string why;
         if (!options.screenshotFile.empty() && !step.SaveLastPicture(options.screenshotFile, why)) {
             std::cerr << "cellfall: " << options.screenshotFile << ": the picture cannot be written (" << why << ")\n";
@@ -162,6 +130,7 @@ struct DesktopRun {
         }
         // How much drawing the run cost, for anyone checking that an idle screen stays idle.
         world.log().Write("desktop: " + std::to_string(step.painted()) + " of " + std::to_string(world.FramesRun()) + " frames painted");
+        if (painter.partial()) world.log().Write("desktop: " + std::to_string(painter.partialPaints()) + " paints drew only what changed");
     }
 
     void Finish() {
@@ -171,6 +140,7 @@ struct DesktopRun {
             recorder->Finish(world.FramesRun());
             recordFile->Close();
         }
+        if (frameLogFile) frameLogFile->Close();
         if (dumpFile) {
             dumpFile->stream() << StateDump(world).dump(2) << '\n';
             dumpFile->Close();

@@ -36,8 +36,24 @@ sdl::EventFeeder::Hooks WindowHooks(eng::World& world, sdl::DesktopWindow& windo
 
 }  // namespace
 
+bool IsPress(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: return event.key.repeat == 0;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: return true;
+        default: return false;
+    }
+}
+
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
+    eng::SpriteAsset picture{"cellfall", assets / "icons" / "cellfall.png", 0, 0};
+    if (!eng::PngSize(picture.path, picture.width, picture.height)) picture.path.clear();
+    return picture;
 }
 
 FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window,
@@ -64,8 +80,16 @@ double FrameStep::WaitTime() const { return clock_.WaitTime(Now()); }
 bool FrameStep::Step() {
     if (Over()) return false;
     world_.input().BeginFrame();
+    pressesRead_ = 0;
+    presentedAt_.reset();
+    // Every event queued, also those queued behind the marker SDL_WaitEventTimeout leaves in the
+    // queue, where SDL_PollEvent would stop and leave them (a press that woke the wait) a frame.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) feeder_.Feed(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (IsPress(event)) ++pressesRead_;
+        feeder_.Feed(event);
+    }
     if (feeder_.QuitRequested()) return false;
     if (layout_.Follow()) mustPaint_ = true;
     RunFrame(true);
@@ -102,11 +126,14 @@ std::optional<double> FrameStep::WakeTime() const {
     return last ? std::min(*last, wake) : wake;
 }
 
-void FrameStep::CatchUp() {
-    while (clock_.started() && clock_.nextDue() + clock_.period() <= Now() && !Over()) {
+long FrameStep::CatchUp(double until) {
+    long ran = 0;
+    while (clock_.started() && clock_.nextDue() + clock_.period() / 2 <= until && !Over()) {
         world_.input().BeginFrame();
         RunFrame(false);
+        ++ran;
     }
+    return ran;
 }
 
 // Built only when something may have changed the picture, and drawn only when it differs from
@@ -129,7 +156,10 @@ void FrameStep::Draw() {
     common::AddAds(world_, &adPicture_, list);
     const std::uint64_t hash = common::HashDrawList(list);
     if (mustPaint_ || shown_ != hash) {
+        // Asked for by the window (uncovered, resized, full screen): its picture may be gone.
+        if (mustPaint_) painter_.RepaintAll();
         painter_.Paint(list);
+        presentedAt_ = Now();
         if (keepPicture_) lastPicture_ = list;
         shown_ = hash;
         mustPaint_ = false;

@@ -2,6 +2,8 @@
 // One frame of a window run: the window's events, the world's frame and its picture. Every main
 // loop calls the same step: the native loop in a `while`, sleeping until the next frame is due
 // between calls; a browser's main loop once per animation frame. The step never waits itself.
+#include <SDL.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -39,16 +41,27 @@ public:
     bool Step();
     // Seconds until the next frame is due by the frame clock; 0 when it is due now.
     double WaitTime() const;
+    // When the next frame is due, on the clock of Now() (meaningless before the first Step).
+    double NextDue() const { return clock_.nextDue(); }
+    // Frames are due one period apart; a frame run early (input came) may run at most one period
+    // ahead of its due time, so game time never runs more than a frame ahead of the real one.
+    double Period() const { return clock_.period(); }
 
     // When the next frame must run if no input comes, on the clock of Now(): the next frame's
     // due time while anything moves, later while the world is idle, nullopt while it waits for
     // input alone (a paused game). A loop that can block may sleep until then, or until input
     // arrives, and call CatchUp before the next Step.
     std::optional<double> WakeTime() const;
-    // Runs, back to back and without drawing, the frames that fell due before the last one due
-    // now, each lasting exactly one frame as if the loop had never slept; that last one is the
-    // next Step's, which takes the input and draws.
-    void CatchUp();
+    // Runs, back to back and without drawing, the frames that fall due before the last one due
+    // by `until` (half a frame either way is taken for rounding), each lasting exactly one frame
+    // as if the loop had never slept; that last one is the next Step's, which takes the input and
+    // draws. Returns how many frames it ran.
+    long CatchUp(double until);
+
+    // Presses (see IsPress) the last Step read from the window, and when the picture it
+    // painted was presented (nullopt: it painted none): for a log of input to picture.
+    int pressesRead() const { return pressesRead_; }
+    std::optional<double> presentedAt() const { return presentedAt_; }
 
     // Frames whose picture was painted, of those run: an idle screen paints none.
     long painted() const { return painted_; }
@@ -77,6 +90,8 @@ private:
     bool mustPaint_ = true;
     bool particlesShown_ = false;
     long painted_ = 0;
+    int pressesRead_ = 0;
+    std::optional<double> presentedAt_;
     std::optional<std::uint64_t> shown_, shownAds_;
     bool keepPicture_;
     common::DrawList lastPicture_;
@@ -84,5 +99,14 @@ private:
 
 // Seconds on a steady clock, as the frame clock counts them.
 double Now();
+
+// A key, button or finger going down (not the system's key repeat): what a player does to see
+// something happen.
+bool IsPress(const SDL_Event& event);
+
+// The full-screen ad's picture (no path when the file is missing). Looked up here rather than
+// through the world's asset store, whose "not found" line would land in the game's log and set a
+// recorded game apart from its replay.
+eng::SpriteAsset AdPicture(const std::filesystem::path& assets);
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # cellfall's window beside three peer games on this machine, in one interleaved run under one
 # Xvfb (1280×1024, no GPU): CPU in play without input, paused and in the menu (utime + stime as
-# % of one core), memory in play (VmRSS), threads, and start-up to the first drawn picture
-# (median of 10). cellfall runs with both renderers. Called by bench/run.sh, which builds first;
+# % of one core), memory in play (VmRSS) and its peak (VmHWM), threads, and start-up to the
+# first drawn picture (median of 10); for cellfall also its frame log's frame lateness and input
+# to picture while a player plays (the peers write no such log). cellfall runs with both renderers. Called by bench/run.sh, which builds first;
 # the peers are installed if missing (Debian's quadrapassel, kblocks, ltris; KBlocks runs in a
 # D-Bus session of its own). The peers are only run and measured here.
 #
@@ -11,6 +12,7 @@
 set -euo pipefail
 build=$1
 logs=$2/peers
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$logs"
 play_s=${BENCH_SECONDS:-20}
 half_s=$(( (play_s + 1) / 2 ))
@@ -61,13 +63,15 @@ cpu() {  # PID SECONDS -> % of one core
 # X Y in the program's window.
 click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.3; }
 
-# start NAME [menu]: starts the program with a fresh home and store, in its menu; sets prog_pid.
+# start NAME [CELLFALL OPTIONS...]: starts the program with a fresh home and store, in its menu
+# (cellfall: where the options say); sets prog_pid.
 start() {
   local name=$1 home
+  shift
   home=$(mktemp -d -p "$homes")
   case $name in
-    cellfall-software) HOME=$home "$game" --renderer software --store "$home" --set-store kayit_fx=1 >"$logs/$name.out" 2>&1 & ;;
-    cellfall-accelerated) HOME=$home "$game" --renderer accelerated --store "$home" --set-store kayit_fx=1 >"$logs/$name.out" 2>&1 & ;;
+    cellfall-software) HOME=$home "$game" --renderer software --store "$home" --set-store kayit_fx=1 "$@" >"$logs/$name.out" 2>&1 & ;;
+    cellfall-accelerated) HOME=$home "$game" --renderer accelerated --store "$home" --set-store kayit_fx=1 "$@" >"$logs/$name.out" 2>&1 & ;;
     quadrapassel | kblocks | ltris) HOME=$home "/usr/games/$name" >"$logs/$name.out" 2>&1 & ;;
   esac
   prog_pid=$!
@@ -96,9 +100,45 @@ pause() {
 }
 stop() { kill "$prog_pid" 2>/dev/null || true; wait "$prog_pid" 2>/dev/null || true; prog_pid=""; sleep 0.5; }
 picture() { import -window "$wid" "$logs/$1.png" 2>/dev/null || true; }
+# tap KEY [SECONDS]: one press and release, then a pause (default a tenth of a second).
+tap() { xdotool key --delay 0 "$1"; sleep "${2:-0.1}"; }
+
+# timing NAME RUN: cellfall's own frame log (--frame-log) while a player plays: the first game,
+# its lesson skipped, with ten pieces moved and hard-dropped so that the tenth clears a row (seed
+# 1), then moves and turns of the falling pieces; then the menu with its turning star and the
+# focus moved about. Adds the log's figures (bench/frame_log.awk) to the samples.
+timing() {
+  local name=$1 run=$2 off k i
+  start "$name" --scene Game --frame-log "$logs/$name.frames.$run.play.txt"
+  tap Return 1
+  for off in -5 -2 -1 2 1 4 5 -5 -1 3; do
+    k=Right; [ "$off" -lt 0 ] && k=Left
+    for _ in $(seq "${off#-}"); do tap "$k" 0.07; done
+    tap x 0.9
+  done
+  [ "$run" = 1 ] && picture "$name.cleared"
+  for i in $(seq 24); do
+    case $((i % 4)) in 0) tap Left 0.25 ;; 1) tap Up 0.3 ;; 2) tap Right 0.2 ;; 3) tap Down 0.35 ;; esac
+  done
+  stop
+  start "$name" --frame-log "$logs/$name.frames.$run.menu.txt"
+  for i in $(seq 12); do
+    case $((i % 3)) in 0) tap Up 0.4 ;; *) tap Down 0.45 ;; esac
+  done
+  sleep 2
+  stop
+  read -r late p99 over timed input median pressed shown < <(awk -f "$here/frame_log.awk" "$logs/$name.frames.$run".{play,menu}.txt)
+  {
+    echo "$run $name late $late"
+    echo "$run $name input $input"
+    echo "$run $name inputmedian $median"
+  } >>"$logs/samples.txt"
+  echo "$run $name: frames late by over 2 ms: $over of $timed (p99 $p99 ms); presses $pressed, of which $shown changed the picture in the frame that read them" >>"$logs/timing.txt"
+}
 
 names=(cellfall-software cellfall-accelerated quadrapassel kblocks ltris)
 : >"$logs/samples.txt"
+: >"$logs/timing.txt"
 for run in $(seq "$runs"); do
   for name in "${names[@]}"; do
     start "$name"
@@ -111,7 +151,9 @@ for run in $(seq "$runs"); do
     pause "$name"
     [ "$run" = 1 ] && picture "$name.paused"
     echo "$run $name paused $(cpu "$prog_pid" "$half_s")" >>"$logs/samples.txt"
+    echo "$run $name peak $(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$prog_pid/status")" >>"$logs/samples.txt"
     stop
+    case $name in cellfall-*) timing "$name" "$run" ;; esac
   done
 done
 for name in "${names[@]}"; do
@@ -139,17 +181,20 @@ awk -v names="${names[*]}" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
   }
   END {
     split(names, nm, " ")
-    split("play|paused|menu|rss|first|threads", ms, "|")
+    split("play|paused|menu|rss|peak|first|threads|late|input|inputmedian", ms, "|")
     label["play"] = "CPU in play (%)"; label["paused"] = "CPU paused (%)"; label["menu"] = "CPU in the menu (%)"
-    label["rss"] = "RSS in play (MB)"; label["first"] = "first drawn frame, median of 10 (ms)"; label["threads"] = "threads"
-    target["play"] = 0.8; target["paused"] = 0.05; target["menu"] = 0.5; target["rss"] = 20; target["first"] = 50
+    label["rss"] = "RSS in play (MB)"; label["peak"] = "RSS peak, menu to paused (MB)"; label["first"] = "first drawn frame, median of 10 (ms)"; label["threads"] = "threads"
+    label["late"] = "latest frame start after its due time, in play and the menu (ms)"
+    label["input"] = "input to picture, worst (ms)"; label["inputmedian"] = "input to picture, median (ms)"
+    target["play"] = 0.8; target["paused"] = 0.05; target["menu"] = 0.5; target["rss"] = 20; target["peak"] = 24; target["first"] = 50
+    target["late"] = 2; target["input"] = 16.7
     print "| | cellfall software | cellfall accelerated | Quadrapassel | KBlocks | LTris | target | cellfall / target | met? |"
     print "|---|---|---|---|---|---|---|---|---|"
-    for (i = 1; i <= 6; i++) {
+    for (i = 1; i <= 10; i++) {
       m = ms[i]; line = "| " label[m]
       for (j = 1; j <= 5; j++) {
         x = median(nm[j], m)
-        cell = x
+        cell = (x == "") ? "-" : x
         if (j <= 2 && n[nm[j], m] > 1 && m != "threads") cell = sprintf("%s (%s–%s)", x, lo[nm[j], m], hi[nm[j], m])
         line = line " | " cell
         if (j == 1) mine = x
@@ -163,3 +208,6 @@ awk -v names="${names[*]}" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
     }
     printf "\nload average at the end: %s (other work on the machine disturbs the CPU figures)\n", load
   }' "$logs/samples.txt"
+echo
+echo "cellfall's frame log (frame lateness, input to picture; the peers cannot be measured so):"
+sed 's/^/  run /' "$logs/timing.txt"

@@ -35,7 +35,7 @@ if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall
   peers_build=1
 fi
 # Only what is measured: a test that does not build must not stop the benchmarks.
-cmake --build --preset release -j"$(nproc)" --target "${targets[@]}" >/dev/null
+cmake --build --preset release -j"${BENCH_JOBS:-8}" --target "${targets[@]}" >/dev/null
 mkdir -p "$logs"
 
 game=$build/app/cellfall
@@ -162,17 +162,23 @@ window_rows() {
   stop_window
   row "window CPU, ${s} s in the menu" "$cpu %" "< 1 %" "$(met "$cpu" lt 1)"
 
-  # Frames held and work per frame, outside the wait for the next one.
-  local mode log fps worst
+  # The game's own frame step and wait between frames, clocked: game frames a second, how often
+  # the loop woke, work per drawn frame, and how late frames started.
+  local mode log fps wakes worst late label
   for mode in "Game" "Game --paused" "Menu"; do
     log=$logs/window_frames.${mode// /_}.txt
+    label=${mode/ --paused/ paused}
     # shellcheck disable=SC2086 # the mode is two words on purpose
     "$build/bench/cellfall_window_frames" --scene $mode --seconds "$s" >"$log" 2>&1 ||
       { echo "run.sh: cellfall_window_frames failed (see $log)" >&2; exit 1; }
-    fps=$(sed -n 's/.* frames at \([0-9.]*\) fps.*/\1/p' "$log")
+    fps=$(sed -n 's/.*: \([0-9.]*\) fps over.*/\1/p' "$log")
+    wakes=$(sed -n 's/.* wakes (\([0-9.]*\) a second).*/\1/p' "$log")
     worst=$(sed -n 's/.*frame work worst \([0-9.]*\) ms.*/\1/p' "$log")
-    row "window frames per second, ${mode/ --paused/ paused} ($s s)" "$fps" ">= 59.5" "$(met "$fps" ge 59.5)"
-    row "window worst frame work, ${mode/ --paused/ paused} ($s s)" "$worst ms" "<= 16.7 ms" "$(met "$worst" le 16.7)"
+    late=$(sed -n 's/.*late worst \([0-9.]*\) ms.*/\1/p' "$log")
+    row "window game frames per second, $label ($s s)" "$fps" ">= 59.5" "$(met "$fps" ge 59.5)"
+    row "window loop wake-ups per second, $label" "$wakes" "-" "-"
+    row "window worst frame work, $label" "$worst ms" "<= 16.7 ms" "$(met "$worst" le 16.7)"
+    row "window latest frame start after its due time, $label" "$late ms" "<= 2 ms" "$(met "$late" le 2)"
   done
 }
 

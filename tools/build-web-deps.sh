@@ -8,7 +8,7 @@
 #
 # The versions are pinned: apt-get source fetches exactly these and checks every file against
 # the signed archive index, so nothing unverified is compiled. Needs the emscripten package and a
-# deb-src entry for bookworm (added here when missing, as root). Set CELLFALL_WEB_DEPS_CACHE to
+# deb-src entry for bookworm (tools/install-deps.sh installs both). Set CELLFALL_WEB_DEPS_CACHE to
 # build somewhere else; everything but the last line of output goes to standard error.
 set -euo pipefail
 
@@ -39,18 +39,9 @@ if [ -f "$PREFIX/.complete" ]; then
   exit 0
 fi
 
-# A deb-src entry for bookworm, so that apt-get source can find the packages.
-if ! apt-get source --print-uris -qq "${PACKAGES[0]}" >/dev/null 2>&1; then
-  [ "$(id -u)" -eq 0 ] || die "no deb-src entry for bookworm; add one (as root) or run this as root"
-  cat >/etc/apt/sources.list.d/cellfall-deb-src.sources <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt-get -o DPkg::Lock::Timeout=900 update -qq >&2
-fi
+# apt-get source needs a deb-src entry for bookworm (tools/install-deps.sh adds one).
+apt-get source --print-uris -qq "${PACKAGES[0]}" >/dev/null 2>&1 ||
+  die "apt-get cannot find the source of ${PACKAGES[0]}: no deb-src entry for bookworm? (bash tools/install-deps.sh adds one)"
 
 mkdir -p "$CACHE_ROOT"
 WORK=$(mktemp -d "$CACHE_ROOT/.build.XXXXXX")

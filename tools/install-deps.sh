@@ -45,4 +45,18 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if ((web)); then install_web_tests; fi
+# tools/build-web-deps.sh builds SDL for WebAssembly from Debian's source packages: apt-get source
+# needs a deb-src entry (checked against the same archive key as the binary packages).
+add_deb_src() {
+  apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 && return
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
+    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+    "${as_root[@]}" tee /etc/apt/sources.list.d/cellfall-deb-src.sources >/dev/null
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+}
+if ((web)); then
+  add_deb_src
+  install_web_tests
+fi

@@ -81,7 +81,7 @@ float Entity::Rotation() const { return parent_ ? parent_->Rotation() + localRot
 
 void Entity::SetRotation(float degrees) { SetLocalRotation(parent_ ? degrees - parent_->Rotation() : degrees); }
 
-void Entity::Moved() { world().RequestRedraw(); }
+void Entity::Moved() { world().EntityMoved(); }
 
 float Entity::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
 

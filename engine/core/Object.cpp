@@ -2,10 +2,6 @@
 
 namespace eng {
 
-ObjectTable& ObjectTable::Instance() {
-    static ObjectTable table;
-    return table;
-}
 
 std::uint32_t ObjectTable::Add(Object* object) {
     std::uint32_t slot;

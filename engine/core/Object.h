@@ -16,7 +16,11 @@ class Object;
 
 class ObjectTable {
 public:
-    static ObjectTable& Instance();
+    // Defined here so that every handle's lookup is inlined: it runs many times a frame.
+    static ObjectTable& Instance() {
+        static ObjectTable table;
+        return table;
+    }
     std::uint32_t Add(Object* object);
     void Remove(std::uint32_t slot);
     Object* Get(std::uint32_t slot, std::uint32_t generation) const {

@@ -71,6 +71,7 @@ Entity* World::CreateEntityRaw(std::string name, Entity* parent, bool asTemplate
     e->template_ = asTemplate || (parent && parent->template_);
     owned_.emplace(e, std::move(owned));
     entities_.push_back(e);
+    ++arrangement_;
     if (!e->template_) {
         byName_[e->name_].push_back(e);
         byTag_[e->tag_].push_back(e);
@@ -210,6 +211,7 @@ void World::Destroy(Entity* e) {
     e->parent_ = nullptr;
     DestroyTree(*e);
     redraw_ = true;
+    ++arrangement_;
 }
 
 void World::DestroyTree(Entity& e) {
@@ -481,8 +483,10 @@ void World::ReclaimBetweenFrames() {
 std::optional<double> World::IdleSeconds() const {
     if (askedThisFrame_ || input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
         return 0.0;
-    for (const ParticleEffect* fx : FindComponents<ParticleEffect>())
-        if (fx->enabled() && fx->IsPlaying()) return 0.0;
+    // Particles move with game time: while it stands still they stand still too.
+    if (timeScale_ > 0)
+        for (const ParticleEffect* fx : FindComponents<ParticleEffect>())
+            if (fx->enabled() && fx->IsPlaying()) return 0.0;
     std::optional<double> soonest;
     const auto consider = [&soonest](double seconds) { soonest = std::max(0.0, soonest ? std::min(*soonest, seconds) : seconds); };
     // Game time stands still at time scale 0: nothing of it falls due then. Counted a little

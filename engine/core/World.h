@@ -178,6 +178,14 @@ public:
     void OnSceneLoaded(std::function<void(const std::string&)> fn) { sceneHooks_.push_back(std::move(fn)); }
     // Something moved: backends that draw only on change look at this.
     void RequestRedraw() { redraw_ = askedThisFrame_ = true; }
+    // Counts the changes of where entities are: every transform change, re-parenting, creation
+    // and destroy. An answer worked out from where things are holds while the count is the same.
+    std::uint64_t ArrangementCount() const { return arrangement_; }
+    // An entity's transform changed (its own setters say so).
+    void EntityMoved() {
+        ++arrangement_;
+        RequestRedraw();
+    }
     bool TakeRedraw() { return std::exchange(redraw_, false); }
     // While one lives, nothing asks for a picture: for moves that probe and are undone within
     // the frame (the ghost feeling its way down the board). What was asked before stays asked.
@@ -290,6 +298,7 @@ private:
     bool redraw_ = true;
     bool askedThisFrame_ = true;
     double dueAt_ = 1e300;
+    std::uint64_t arrangement_ = 0;
     int loading_ = 0;
     bool reclaim_ = false;
     std::size_t destroyedSinceSweep_ = 0;

@@ -1,13 +1,13 @@
 #include "engine/log/Log.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <iterator>
 
 namespace eng {
 
 void Log::Write(std::string line) {
-    if (echo_) std::fprintf(stderr, "[log] %s\n", line.c_str());
+    if (echo_) std::cerr << "[log] " << line << '\n';
     lines_.push_back(std::move(line));
     const std::size_t kept = lines_.size() - dropped_;
     if (kept > capacity_) dropped_ += kept - capacity_;

@@ -140,6 +140,7 @@ void Store::Reset() {
     notKept_.clear();
     log_ = nullptr;
     writeCount_ = 0;
+    readCount_ = 0;
     dirty_ = false;
     writeFailing_ = false;
     refused_ = false;
@@ -205,6 +206,7 @@ void Store::Refuse(const std::string& why) {
 
 Store::Found Store::ReadFile(ValueMap& values, bool atStart) {
     std::string text, failure;
+    ++readCount_;
     switch (storefile::ReadAll(target_, kMaxFileBytes, text, failure)) {
         case storefile::Read::Missing: return Found::Nothing;
         case storefile::Read::NotRegular:

@@ -39,6 +39,8 @@ public:
     // Returns false when nothing could be written (values stay in memory, still dirty).
     bool Flush();
     std::size_t WriteCount() const { return writeCount_; }
+    // How often the file was read (at the open and before writes): each read takes the lock.
+    std::size_t ReadCount() const { return readCount_; }
     const ValueMap& Values() const { return values_; }
     // Empty for a store opened in memory.
     const std::filesystem::path& FilePath() const { return file_; }
@@ -79,6 +81,7 @@ private:
     bool refused_ = false;  // the file is never written in this run
     Log* log_ = nullptr;
     std::size_t writeCount_ = 0;
+    std::size_t readCount_ = 0;
     bool dirty_ = false;
     bool writeFailing_ = false;
 };

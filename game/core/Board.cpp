@@ -13,6 +13,7 @@ void Board::OnCreate() {
     if (header < 0) header = 0;
     if (header > height) header = height;
     grid.assign(static_cast<std::size_t>(width * height), {});
+    ++revision_;
 }
 
 void Board::OnStart() { DrawEmptyCells(); }
@@ -59,6 +60,7 @@ bool Board::StoreCell(eng::Entity& cell) {
     eng::Ref<eng::Entity>& slot = Slot(x, y);
     if (slot && slot.get() != &cell) return false;  // a landing never overwrites a stored cell
     slot = &cell;
+    ++revision_;
     cell.SetPosition({static_cast<float>(x), static_cast<float>(y), p.z});
     return true;
 }
@@ -100,6 +102,7 @@ void Board::ClearRow(int y) {
         }
         slot.reset();
     }
+    ++revision_;
     world().RequestRedraw();
 }
 
@@ -111,6 +114,7 @@ void Board::ShiftOneRowDown(int y) {
         if (!c) continue;
         Slot(x, y - 1) = c;
         slot.reset();
+        ++revision_;
         c->Translate({0, -1, 0});
     }
 }

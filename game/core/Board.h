@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     // Stores one cell at its rounded place, snapping it there; false if the place is outside the
     // grid or already holds another cell.
     bool StoreCell(eng::Entity& cell);
+    // Counts the changes of the landed cells (stored, removed, shifted) and of what the
+    // rotation's rays meet among the pieces: a place worked out from the board holds while the
+    // count stays the same.
+    std::uint64_t revision() const { return revision_; }
+    void NoteRaysChanged() { ++revision_; }
 
 private:
     void KeepActivePieceClear(int removedRow);
@@ -51,6 +57,7 @@ private:
     // Cells of rows already counted by a row-clearing run that has not removed them yet: a row
     // still full at a second landing is counted, and scored, once.
     std::unordered_set<const eng::Entity*> counted_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace game

@@ -32,9 +32,13 @@ void Ghost::OnFrame() {
 
 void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
     if (!originalShape || !gameBoard) return;
+    // The resting place follows from the piece's cells and the landed ones alone.
+    if (ghostShape_ && placedOn_.get() == gameBoard && boardRevision_ == gameBoard->revision() &&
+        placedFor_.Matches(*originalShape))
+        return;
     const eng::Entity& orig = originalShape->entity();
-    // The copy is moved up to the piece and probed down again every frame; only where it comes
-    // to rest changes the picture.
+    // The copy is moved up to the piece and probed down again; only where it comes to rest
+    // changes the picture.
     const auto restingPlace = [](const eng::Entity& e) { return std::tuple(e.Position(), e.Rotation(), e.LossyScale()); };
     const bool hadCopy = ghostShape_.get() != nullptr;
     const auto before = hadCopy ? restingPlace(ghostShape_->entity()) : decltype(restingPlace(orig)){};
@@ -44,6 +48,9 @@ void Ghost::DrawGhost(Shape* originalShape, Board* gameBoard) {
         ghost = PlaceCopy(*originalShape, *gameBoard);
     }
     if (!ghost || !hadCopy || before != restingPlace(ghost->entity())) world().RequestRedraw();
+    placedFor_.Take(*originalShape);
+    placedOn_ = gameBoard;
+    boardRevision_ = gameBoard->revision();
 }
 
 Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {

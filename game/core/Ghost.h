@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "game/core/PiecePrint.h"
 
 namespace game {
 
@@ -31,6 +34,11 @@ private:
     eng::Ref<eng::Entity> GamerControl;
     eng::Ref<GameController> gcontrol;
     eng::Ref<Shape> ghostShape_;
+    // What the copy was last placed for: the piece where it was and the board as it was. While
+    // both still hold, the copy already rests in the right place.
+    PiecePrint placedFor_;
+    eng::Ref<Board> placedOn_;
+    std::uint64_t boardRevision_ = 0;
     bool hitBottom_ = false;
     bool shown_ = true;
 };

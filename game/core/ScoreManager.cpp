@@ -31,6 +31,15 @@ void ScoreManager::OnStart() {
 }
 
 void ScoreManager::OnFixedStep() {
+    // Another copy of the game on the same store may have saved a higher best; this store learns
+    // it when it next writes (the merge keeps the larger). From then on it is the best here too,
+    // and the one to beat: setting the older, lower one again would only dirty the store and
+    // have it re-read the file under its lock at every step.
+    const int stored = world().store().Get(kHighscoreKey, highscore);
+    if (stored > highscore) {
+        highscore = stored;
+        lasthscore = std::max(lasthscore, stored);
+    }
     if (score_ > highscore) highscore = score_;
     // The store writes its file only when the value really changed.
     world().store().Set(kHighscoreKey, highscore);

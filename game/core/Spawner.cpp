@@ -103,6 +103,11 @@ Shape* Spawner::SpawnShape() {
     return shape;
 }
 
+namespace {
+// Less game time than any frame lasts.
+constexpr float kGrowthTick = 0.001f;
+}  // namespace
+
 eng::Routine Spawner::GrowShape(eng::Ref<Shape> shape, eng::Vec3 position, float growTime) {
     growTime = std::clamp(growTime, 0.1f, 2.0f);
     // Growth follows game time, so a piece spawned while the clock stands still (a hold during
@@ -119,10 +124,12 @@ eng::Routine Spawner::GrowShape(eng::Ref<Shape> shape, eng::Vec3 position, float
             if (gc && gc->activeShape.get() != s) co_return;
         }
         first = false;
-        s->entity().SetLocalScale(size);
+        s->entity().SetLocalScale(size);  // the setters ask for a picture when they change it
         s->entity().SetPosition(position);
-        world().RequestRedraw();
-        co_await eng::NextFrame{};
+        // The next frame in which game time has moved on (every frame while it runs): while it
+        // stands still (paused) the size cannot change, and waking every frame would keep the
+        // window awake for nothing.
+        co_await eng::WaitSeconds{kGrowthTick};
         size = static_cast<float>((world().TimeExact() - start) / growTime);
     }
     if (Shape* s = shape.get()) s->entity().SetLocalScale(1);

@@ -1,13 +1,15 @@
 #include "game/rotation/Block.h"
 
-#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/World.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Ghost.h"
+#include "game/core/PiecePrint.h"
 #include "game/core/Shape.h"
 #include "game/frontend/SoundManager.h"
 #include "game/rotation/ActivePiece.h"
@@ -24,53 +26,6 @@ std::unique_ptr<rotation::RotationTable>& ReducedSlot() {
     static std::unique_ptr<rotation::RotationTable> t;
     return t;
 }
-
-// Where a piece's cells are: its root's transform and each cell's place under it. A piece that
-// still matches its print puts the same cells on the same board squares. Only a root piece is
-// printed: under a parent it would also move with the parent.
-class PiecePrint {
-public:
-    static constexpr std::size_t kMostCells = 8;
-
-    void Take(const Shape& s) {
-        const eng::Entity& root = s.entity();
-        const auto& kids = s.Cells();
-        taken_ = !root.parent() && kids.size() <= kMostCells;
-        if (!taken_) return;
-        at_ = root.localPosition();
-        rotation_ = root.localRotation();
-        scale_ = root.localScale();
-        count_ = kids.size();
-        for (std::size_t i = 0; i < count_; ++i) cells_[i] = {kids[i], kids[i]->alive(), kids[i]->localPosition()};
-    }
-
-    bool Matches(const Shape& s) const {
-        const eng::Entity& root = s.entity();
-        const auto& kids = s.Cells();
-        if (!taken_ || root.parent() || kids.size() != count_ || !Same(root.localPosition(), at_) ||
-            root.localRotation() != rotation_ || root.localScale() != scale_)
-            return false;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const Cell& c = cells_[i];
-            if (kids[i] != c.entity || kids[i]->alive() != c.alive || !Same(kids[i]->localPosition(), c.place)) return false;
-        }
-        return true;
-    }
-
-private:
-    struct Cell {
-        const eng::Entity* entity;
-        bool alive;
-        eng::Vec3 place;
-    };
-    static bool Same(eng::Vec3 a, eng::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-    bool taken_ = false;
-    eng::Vec3 at_;
-    float rotation_ = 0, scale_ = 0;
-    std::size_t count_ = 0;
-    std::array<Cell, kMostCells> cells_;
-};
 
 // Every Block's fixed step asks the same questions about the active piece: whether the board
 // takes it where it is, which Block its reference cell carries, which body a cell has. On a board
@@ -100,6 +55,10 @@ public:
     }
 
     bool Valid(const Board& b, const Shape& s) {
+        // Nothing anywhere moved since the last answer: the answer stands without a look.
+        const std::uint64_t arrangement = s.world().ArrangementCount();
+        if (validAt_ && *validAt_ == arrangement) return valid_;
+        validAt_ = arrangement;
         if (print_.Matches(s)) return valid_;
         valid_ = b.IsValidPosition(s);
         print_.Take(s);
@@ -138,6 +97,7 @@ private:
     eng::Ref<Shape> shape_;
     PiecePrint print_;
     bool valid_ = false;
+    std::optional<std::uint64_t> validAt_;  // the world's arrangement count at the last answer
     eng::Ref<eng::Entity> refCell_;
     eng::Ref<Block> refBlock_;
     eng::Ref<eng::Entity> bodyOwner_;
@@ -205,13 +165,17 @@ void Block::OnFixedStep() {
         }
         if (ref && ref->name() != "rt"sv) ref->SetName("rt");
     }
+    // A body switched on or off changes what the rotation's rays meet: the board says so.
+    const auto simulate = [this](eng::Body* body, bool on) {
+        if (!body || body->simulated == on) return;
+        body->simulated = on;
+        if (Board* b = gameBoard.get()) b->NoteRaysChanged();
+    };
     if (self.tag() == "block1"sv) {
         rtobjrb = answers.FirstBlock1(world());
-        if (eng::Entity* e = rtobjrb.get())
-            if (auto* body = answers.BodyOf(*e)) body->simulated = true;
+        if (eng::Entity* e = rtobjrb.get()) simulate(answers.BodyOf(*e), true);
     }
-    if (self.tag() == "rt"sv && ref)
-        if (auto* body = answers.BodyOf(*ref)) body->simulated = false;
+    if (self.tag() == "rt"sv && ref) simulate(answers.BodyOf(*ref), false);
 
     if (Board* b = gameBoard.get(); b && !answers.Valid(*b, *s)) s->canRotate = false;
     const eng::Vec3 p = s->entity().Position();

@@ -1,6 +1,7 @@
 #include "game/rotation/WalkPreview.h"
 
 #include "engine/core/World.h"
+#include "game/core/Board.h"
 #include "game/core/GameController.h"
 #include "game/core/Shape.h"
 #include "game/core/Vectorf.h"
@@ -39,15 +40,38 @@ void Show(eng::World& w, eng::Entity* picture, std::optional<eng::Vec3> at, floa
 
 void WalkPreview::OnStart() { gcontrol = FindController(world()); }
 
+bool WalkPreview::Inputs::Match(const Shape& s, Board* b) const {
+    const Block* refBlock = s.rtobj ? s.rtobj->GetComponent<Block>() : nullptr;
+    return refBlock && board.get() == b && ref.get() == s.rtobj.get() && (!b || b->revision() == boardRevision) && s.canRotate == canRotate &&
+           s.top == top && refBlock->activeblock == letter && refBlock->activeblock1 == next && piece.Matches(s);
+}
+
+void WalkPreview::Inputs::Take(const Shape& s, Board* b) {
+    const Block* refBlock = s.rtobj ? s.rtobj->GetComponent<Block>() : nullptr;
+    piece.Take(s);
+    board = b;
+    ref = s.rtobj;
+    boardRevision = b ? b->revision() : 0;
+    canRotate = s.canRotate;
+    top = s.top;
+    letter = refBlock ? refBlock->activeblock : std::string();
+    next = refBlock ? refBlock->activeblock1 : std::string();
+}
+
 void WalkPreview::OnAfterFrame() {
     if (!gcontrol) gcontrol = FindController(world());
     Shape* s = gcontrol ? gcontrol->activeShape.get() : nullptr;
     eng::Entity* ref = s && !gcontrol->gameOver() ? s->rtobj.get() : nullptr;
     std::optional<eng::Vec3> onRef, onNext;
     if (ref) {
+        // The trial step is the costly part: made again only when something it reads changed.
+        Board* board = gcontrol->board();
+        if (placed_ && placedFor_.Match(*s, board)) return;
         onRef = ref->Position();
-        onNext = PreviewActivePieceStep(world(), *s, gcontrol->board(), Block::MainTable());
+        onNext = PreviewActivePieceStep(world(), *s, board, Block::MainTable());
+        placedFor_.Take(*s, board);
     }
+    placed_ = ref != nullptr;
     Show(world(), mark.get(), onRef, ref ? s->entity().LossyScale() : 1.0f);
     Show(world(), next.get(), onNext, 1.0f);
 }

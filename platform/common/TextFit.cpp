@@ -1,6 +1,7 @@
 #include "platform/common/TextFit.h"
 
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace common {
@@ -53,6 +54,26 @@ std::string Join(const std::vector<std::string>& lines) {
     return out;
 }
 
+FittedText Fit(std::string_view text, float width, float height, float largest, float smallest, bool bold) {
+    const std::vector<std::string_view> words = Words(text);
+    if (smallest > largest) smallest = largest;
+    for (float size = std::floor(largest); size > smallest; size -= 1) {
+        std::vector<std::string> lines = Wrap(words, width, size, bold);
+        if (Fits(lines, width, height, size, bold)) return {Join(lines), size};
+    }
+    return {Join(Wrap(words, width, smallest, bold)), smallest};
+}
+
+// The ad overlay is built every frame to see whether it changed, with the same few texts and
+// boxes each time: the fits are kept, the most recent first, for as many texts as a screen shows.
+struct Fitted {
+    std::string text;
+    float width, height, largest, smallest;
+    bool bold;
+    FittedText fit;
+};
+constexpr std::size_t kKeptFits = 8;
+
 }  // namespace
 
 float EstimatedWidth(std::string_view text, float size, bool bold) {
@@ -64,13 +85,20 @@ float EstimatedWidth(std::string_view text, float size, bool bold) {
 }
 
 FittedText FitText(std::string_view text, float width, float height, float largest, float smallest, bool bold) {
-    const std::vector<std::string_view> words = Words(text);
-    if (smallest > largest) smallest = largest;
-    for (float size = std::floor(largest); size > smallest; size -= 1) {
-        std::vector<std::string> lines = Wrap(words, width, size, bold);
-        if (Fits(lines, width, height, size, bold)) return {Join(lines), size};
-    }
-    return {Join(Wrap(words, width, smallest, bold)), smallest};
+    thread_local std::deque<Fitted> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->text == text && it->width == width && it->height == height && it->largest == largest &&
+            it->smallest == smallest && it->bold == bold) {
+            if (it != kept.begin()) {
+                Fitted found = std::move(*it);
+                kept.erase(it);
+                kept.push_front(std::move(found));
+            }
+            return kept.front().fit;
+        }
+    kept.push_front({std::string(text), width, height, largest, smallest, bold, Fit(text, width, height, largest, smallest, bold)});
+    if (kept.size() > kKeptFits) kept.pop_back();
+    return kept.front().fit;
 }
 
 }  // namespace common

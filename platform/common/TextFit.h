@@ -18,6 +18,7 @@ float EstimatedWidth(std::string_view text, float size, bool bold);
 
 // Tries sizes from `largest` down to `smallest` in whole units; at `smallest` the text is
 // wrapped as well as it can be even if it still overflows (a single long word cannot break).
+// The last few fits are kept, so asking again for the same text in the same box costs a lookup.
 FittedText FitText(std::string_view text, float width, float height, float largest, float smallest, bool bold);
 
 }  // namespace common

@@ -168,6 +168,8 @@ constexpr OptionInfo kDesktopOptions[] = {
      }},
     {"--screenshot", "FILE", "when the window closes, write its last picture to FILE as PNG",
      [](Options& o, std::string_view opt, std::string_view v) { o.screenshotFile = ParseNonEmpty(opt, v, "a file name"); }},
+    {"--frame-log", "FILE", "write each frame's due, wake-up and present times, and the presses it read, to FILE",
+     [](Options& o, std::string_view opt, std::string_view v) { o.frameLogFile = ParseNonEmpty(opt, v, "a file name"); }},
     {"--assets", "DIR", "folder that holds the game's data files",
      [](Options& o, std::string_view opt, std::string_view v) { o.assetsDir = ParseNonEmpty(opt, v, "a folder name"); }},
 };

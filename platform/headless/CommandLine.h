@@ -29,6 +29,7 @@ struct Options {
     bool fullscreen = false;           // --fullscreen
     std::string renderer;              // --renderer software|accelerated; empty = chosen at start-up
     std::string screenshotFile;        // --screenshot FILE: the last picture, as PNG
+    std::string frameLogFile;          // --frame-log FILE: each frame's due, wake and present times
     std::string assetsDir;             // --assets DIR (where the data files are)
     bool help = false, version = false;  // --help, --version
 };

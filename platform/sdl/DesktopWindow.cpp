@@ -17,21 +17,34 @@ void PreferSoftwareRendering() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+SDL_Window* OpenWindow(bool fullscreen, bool highDpi) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          DesktopWindow::kDefaultWidth, DesktopWindow::kDefaultHeight, flags);
+    if (!window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    return window;
+}
+
+// In a browser a high-DPI canvas holds the device pixel ratio times its CSS size in pixels, and
+// only the WebGL renderer draws all of them: the software renderer's framebuffer keeps the CSS
+// size and would fill the canvas's top-left corner. Software drawing there asks for no high DPI
+// (a canvas of CSS pixels, stretched by the browser). A desktop window is the same either way.
+bool HighDpiFor(RendererKind kind) {
+#ifdef __EMSCRIPTEN__
+    return kind == RendererKind::Accelerated;
+#else
+    (void)kind;
+    return true;
+#endif
+}
+
 }  // namespace
 
 DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen, const RendererChoice& renderer) {
     if (renderer.kind == RendererKind::Software) PreferSoftwareRendering();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight, flags);
-    if (!window_) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
-
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(icon, ec))
-        if (SDL_Surface* picture = IMG_Load(icon.string().c_str())) {
-            SDL_SetWindowIcon(window_, picture);
-            SDL_FreeSurface(picture);
-        }
+    window_ = OpenWindow(fullscreen, HighDpiFor(renderer.kind));
 
     // No vsync: the loop sleeps until its next frame, and draws only frames that changed.
     if (renderer.kind == RendererKind::Accelerated) {
@@ -41,7 +54,13 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen,
             SDL_DestroyWindow(window_);
             throw WindowError("there is no accelerated renderer (" + why + "); --renderer software draws without one");
         }
-        if (!renderer_) PreferSoftwareRendering();
+        if (!renderer_) {
+            PreferSoftwareRendering();
+            if (HighDpiFor(RendererKind::Accelerated) != HighDpiFor(RendererKind::Software)) {
+                SDL_DestroyWindow(window_);
+                window_ = OpenWindow(fullscreen, HighDpiFor(RendererKind::Software));
+            }
+        }
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -49,6 +68,12 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen,
         SDL_DestroyWindow(window_);
         throw WindowError("the window has no renderer: " + why);
     }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(icon, ec))
+        if (SDL_Surface* picture = IMG_Load(icon.string().c_str())) {
+            SDL_SetWindowIcon(window_, picture);
+            SDL_FreeSurface(picture);
+        }
     SetCanvas({eng::kCanvasWidth, eng::kCanvasHeight});
 }
 

@@ -7,11 +7,19 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Ui.h"
+#include "platform/common/DrawListDiff.h"
 
 namespace sdl {
 namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Around each changed item: its edge's smoothing, the border's snap to whole pixels and the
+// rotated picture's rounding all stay within this many pixels of the item's box.
+constexpr int kEdgePixels = 3;
+// Changed rectangles this close are painted as one; at most this many are painted a frame.
+constexpr int kMergeGap = 16;
+constexpr std::size_t kMostRects = 6;
 
 // The four sides of an item's border, never thinner than one screen pixel, on whole screen
 // pixels (`ppu` pixels a canvas unit): a grid of small cells keeps every line, and the software
@@ -30,10 +38,27 @@ void PaintOutline(SDL_Renderer* renderer, const common::DrawItem& item, float pp
     SDL_RenderFillRectsF(renderer, sides, 4);
 }
 
+// A canvas rectangle as output pixels from the canvas's corner, grown by `edge` pixels.
+common::PixelRect ToPixels(float x, float y, float w, float h, float scale, int edge) {
+    return {static_cast<int>(std::floor(x * scale)) - edge, static_cast<int>(std::floor(y * scale)) - edge,
+            static_cast<int>(std::ceil((x + w) * scale)) + edge, static_cast<int>(std::ceil((y + h) * scale)) + edge};
+}
+
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, eng::Log& log, FontFiles fonts)
-    : renderer_(renderer), log_(log), text_(renderer, std::move(fonts), log) {
+    : renderer_(renderer),
+      window_(SDL_RenderGetWindow(renderer)),
+      log_(log),
+      partial_(IsSoftware(renderer)),
+      scaled_(renderer, log),
+      text_(renderer, std::move(fonts), log) {
+    text_.SetWholePixelRuns(partial_);
     // Filled boxes are a white picture tinted, so they rotate and fade like any other.
     constexpr int kSide = 4;
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
@@ -65,39 +90,177 @@ SDL_Texture* Painter::Picture(const eng::SpriteAsset* sprite) {
     return it->second ? it->second : white_;
 }
 
-void Painter::Paint(const common::DrawList& list) {
-    Draw(list);
-    SDL_RenderPresent(renderer_);
-    text_.DropUnused();
-}
-
-void Painter::Draw(const common::DrawList& list) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the whole window, bars included
-    SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
-    const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};
-    SDL_RenderFillRectF(renderer_, &canvas);
-
+Painter::Output Painter::CurrentOutput() const {
+    Output out;
+    SDL_GetRendererOutputSize(renderer_, &out.w, &out.h);
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    const float pixelsPerUnit = scaleY > 0 ? scaleY : 1;
+    out.scale = scaleY > 0 ? scaleY : 1;
+    return out;
+}
 
-    for (const common::DrawItem& item : list.items) {
-        if (item.w <= 0 || item.h <= 0) continue;
-        if (item.kind == common::DrawKind::Text) {
-            if (item.color.a > 0) text_.Draw(item, pixelsPerUnit);
-            continue;
+common::PixelRect Painter::Bounds(const common::DrawItem& item, float scale) {
+    if (item.w <= 0 || item.h <= 0) return {};
+    if (item.kind == common::DrawKind::Text) {
+        if (item.color.a <= 0) return {};
+        const SDL_FRect r = text_.Bounds(item, scale);
+        return r.w > 0 ? ToPixels(r.x, r.y, r.w, r.h, scale, kEdgePixels) : common::PixelRect{};
+    }
+    if (item.color.a <= 0 && item.outline.a <= 0) return {};
+    if (item.angle == 0) return ToPixels(item.x, item.y, item.w, item.h, scale, kEdgePixels);
+    // The turned box's bounding box, about its centre.
+    const float turn = item.angle * static_cast<float>(M_PI) / 180.0f;
+    const float c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
+    const float w = item.w * c + item.h * s, h = item.w * s + item.h * c;
+    return ToPixels(item.x + (item.w - w) / 2, item.y + (item.h - h) / 2, w, h, scale, kEdgePixels);
+}
+
+void Painter::DrawItem(const common::DrawItem& item, float scale) {
+    if (item.w <= 0 || item.h <= 0) return;
+    if (item.kind == common::DrawKind::Text) {
+        if (item.color.a > 0) text_.Draw(item, scale);
+        return;
+    }
+    if (item.color.a > 0) {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{item.x, item.y, item.w, item.h};
+        if (partial_ && item.sprite && !item.sprite->path.empty()) {
+            // The size the renderer would round the copy to, scaled once; given with half a pixel
+            // over, so that the renderer's rounding down lands on that size and copies unscaled.
+            const int w = static_cast<int>(item.w * scale), h = static_cast<int>(item.h * scale);
+            if (w <= 0 || h <= 0) return;
+            int turnedW = 0, turnedH = 0;
+            if (item.angle != 0 && (texture = scaled_.Turned(*item.sprite, w, h, item.angle, turnedW, turnedH))) {
+                // Already turned: copied upright, centred where the upright picture would be.
+                const auto at = [scale](float canvas, int grow) {
+                    const int pixel = static_cast<int>(canvas * scale) - grow;  // the renderer's rounding
+                    return (static_cast<float>(pixel) + (pixel >= 0 ? 0.25f : -0.25f)) / scale;
+                };
+                const SDL_FRect turned{at(item.x, (turnedW - w) / 2), at(item.y, (turnedH - h) / 2),
+                                       (static_cast<float>(turnedW) + 0.5f) / scale, (static_cast<float>(turnedH) + 0.5f) / scale};
+                SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+                SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+                SDL_RenderCopyF(renderer_, texture, nullptr, &turned);
+                if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
+                return;
+            }
+            texture = scaled_.At(*item.sprite, w, h);
+            if (texture) {
+                dst.w = (static_cast<float>(w) + 0.5f) / scale;
+                dst.h = (static_cast<float>(h) + 0.5f) / scale;
+            }
         }
-        SDL_Texture* texture = item.color.a > 0 ? Picture(item.sprite) : nullptr;
+        // A file that will not load is a plain box, as on the other path (and said once).
+        if (!texture) texture = item.sprite && scaled_.WillNotLoad(*item.sprite) ? white_ : Picture(item.sprite);
         if (texture) {
             SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
             SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
-            const SDL_FRect dst{item.x, item.y, item.w, item.h};
-            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, nullptr, SDL_FLIP_NONE);
+            // About the item's own centre, not the half pixel wider copy's.
+            const SDL_FPoint centre{item.w / 2, item.h / 2};
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, item.angle, &centre, SDL_FLIP_NONE);
         }
-        if (item.outline.a > 0) PaintOutline(renderer_, item, pixelsPerUnit);
     }
+    if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
+}
+
+void Painter::DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
+                      float scale) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (!clip) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);  // the whole window, bars included
+    }
+    SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
+    const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};
+    SDL_RenderFillRectF(renderer_, &canvas);
+    for (std::size_t i = 0; i < list.items.size(); ++i)
+        if (!clip || !common::Intersection(bounds[i], *clip).Empty()) DrawItem(list.items[i], scale);
+}
+
+void Painter::Show(const std::vector<common::PixelRect>& rects) {
+    if (!window_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // Only the repainted rectangles go to the screen. They are in pixels from the canvas's corner;
+    // the canvas's place in the window is known in canvas units only, so each is shown a little
+    // larger than painted, which shows unchanged pixels and costs nothing.
+    SDL_RenderFlush(renderer_);
+    const Output out = CurrentOutput();
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const int ox = static_cast<int>(std::floor(static_cast<float>(viewport.x) * out.scale));
+    const int oy = static_cast<int>(std::floor(static_cast<float>(viewport.y) * out.scale));
+    const int slack = static_cast<int>(std::ceil(out.scale)) + 1;
+    std::vector<SDL_Rect> shown;
+    for (const common::PixelRect& r : rects) {
+        const common::PixelRect onScreen = common::Intersection(
+            {r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
+        if (!onScreen.Empty()) shown.push_back({onScreen.x0, onScreen.y0, onScreen.x1 - onScreen.x0, onScreen.y1 - onScreen.y0});
+    }
+    if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0)
+        SDL_RenderPresent(renderer_);  // no window surface after all: show it the usual way
+}
+
+void Painter::Draw(const common::DrawList& list) {
+    const Output out = CurrentOutput();
+    std::vector<common::PixelRect> bounds;
+    if (partial_) {
+        bounds.reserve(list.items.size());
+        for (const common::DrawItem& item : list.items) bounds.push_back(Bounds(item, out.scale));
+    }
+    DrawAll(list, bounds, nullptr, out.scale);
+    lastPainted_ = static_cast<long>(out.w) * out.h;
+    shown_ = list;
+    shownBounds_ = std::move(bounds);
+    shownOutput_ = out;
+    whole_ = false;
+}
+
+void Painter::Paint(const common::DrawList& list) {
+    const Output out = CurrentOutput();
+    common::DrawListChange change;
+    if (partial_ && !whole_ && out == shownOutput_) change = common::CompareDrawLists(shown_, list);
+    else change.whole = true;
+    if (change.whole) {
+        Draw(list);
+        SDL_RenderPresent(renderer_);
+    } else {
+        std::vector<common::PixelRect> bounds;
+        bounds.reserve(list.items.size());
+        for (const common::DrawItem& item : list.items) bounds.push_back(Bounds(item, out.scale));
+        std::vector<common::PixelRect> changed;
+        for (const std::size_t i : change.removed) changed.push_back(shownBounds_[i]);
+        for (const std::size_t j : change.added) changed.push_back(bounds[j]);
+        const common::PixelRect canvas{0, 0, static_cast<int>(std::ceil(list.canvas.x * out.scale)),
+                                       static_cast<int>(std::ceil(list.canvas.y * out.scale))};
+        for (common::PixelRect& r : changed) r = common::Intersection(r, canvas);
+        changed = common::MergeRects(std::move(changed), kMergeGap, kMostRects);
+        lastPainted_ = 0;
+        ++partialPaints_;
+        std::vector<common::PixelRect> painted;
+        for (const common::PixelRect& r : changed) {
+            // In whole canvas units, covering the pixel rectangle: the renderer clips in those.
+            const SDL_Rect clip{static_cast<int>(std::floor(static_cast<float>(r.x0) / out.scale)),
+                                static_cast<int>(std::floor(static_cast<float>(r.y0) / out.scale)), 0, 0};
+            const int x1 = static_cast<int>(std::ceil(static_cast<float>(r.x1) / out.scale)) + 1;
+            const int y1 = static_cast<int>(std::ceil(static_cast<float>(r.y1) / out.scale)) + 1;
+            const SDL_Rect unitClip{clip.x, clip.y, x1 - clip.x, y1 - clip.y};
+            SDL_RenderSetClipRect(renderer_, &unitClip);
+            // Items touching the clip's pixels, which reach a little past the rectangle.
+            const common::PixelRect reach = ToPixels(static_cast<float>(unitClip.x), static_cast<float>(unitClip.y),
+                                                     static_cast<float>(unitClip.w), static_cast<float>(unitClip.h), out.scale, 1);
+            DrawAll(list, bounds, &reach, out.scale);
+            lastPainted_ += reach.Area();
+            painted.push_back(reach);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!painted.empty()) Show(painted);
+        shown_ = list;
+        shownBounds_ = std::move(bounds);
+    }
+    text_.DropUnused();
+    scaled_.DropUnused();
 }
 
 }  // namespace sdl

@@ -1,13 +1,22 @@
 #pragma once
 // Draws a frame's draw list on the renderer and shows it. Pictures are loaded once per file and
 // kept for the run; a picture without a file, or one that will not load, is a box in its colour.
+//
+// On SDL's software renderer the window keeps its picture between frames, so a paint compares
+// the new list with the one on screen and repaints and shows only the rectangles where they
+// differ; everything else stays as the last paint left it, pixel for pixel. The first paint, a
+// new window size or canvas, and a paint after RepaintAll repaint everything. On an accelerated
+// renderer, whose back buffer holds nothing defined after a present, every paint is whole.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
+#include "platform/common/DirtyRects.h"
 #include "platform/common/DrawList.h"
 #include "platform/sdl/FontFinder.h"
+#include "platform/sdl/ScaledPictures.h"
 #include "platform/sdl/TextPainter.h"
 
 namespace eng {
@@ -23,20 +32,51 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Clears, draws every item back to front, and presents.
+    // Draws what changed since the last paint (everything, the first time) and shows it.
     void Paint(const common::DrawList& list);
-    // The same without presenting, for a picture read back before it is shown.
+    // Draws everything without showing it, for a picture read back before it is shown.
     void Draw(const common::DrawList& list);
+    // The next paint draws everything: the window was uncovered, or its picture lost.
+    void RepaintAll() { whole_ = true; }
+    // Whether paints draw only what changed (the software renderer).
+    bool partial() const { return partial_; }
+    // The output pixels the last paint drew (the whole output for a whole paint).
+    long lastPaintedPixels() const { return lastPainted_; }
+    // Paints so far that drew only what changed.
+    long partialPaints() const { return partialPaints_; }
     const TextPainter& text() const { return text_; }
 
 private:
+    struct Output {
+        int w = 0, h = 0;
+        float scale = 0;
+        bool operator==(const Output&) const = default;
+    };
+    Output CurrentOutput() const;
     SDL_Texture* Picture(const eng::SpriteAsset* sprite);
+    // The output pixels the item may touch.
+    common::PixelRect Bounds(const common::DrawItem& item, float scale);
+    void DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
+                 float scale);
+    void DrawItem(const common::DrawItem& item, float scale);
+    void Show(const std::vector<common::PixelRect>& rects);
 
     SDL_Renderer* renderer_;
+    SDL_Window* window_;  // the window the software renderer draws into; null when it draws into a surface
     eng::Log& log_;
+    bool partial_ = false;
     SDL_Texture* white_ = nullptr;
     std::map<std::string, SDL_Texture*> pictures_;  // by file; null: it would not load
+    ScaledPictures scaled_;
     TextPainter text_;
+
+    // What is on screen: the list last painted, where each of its items lies, and on what output.
+    bool whole_ = true;
+    common::DrawList shown_;
+    std::vector<common::PixelRect> shownBounds_;
+    Output shownOutput_;
+    long lastPainted_ = 0;
+    long partialPaints_ = 0;
 };
 
 }  // namespace sdl

@@ -19,6 +19,8 @@ float Snap(float canvas, float pixelsPerUnit) { return std::round(canvas * pixel
 // Past this a run would only fail to become a texture.
 constexpr int kMaxPixels = 1024;
 
+constexpr std::size_t kKeptFonts = 8;
+
 }  // namespace
 
 TextPainter::TextPainter(SDL_Renderer* renderer, FontFiles files, eng::Log& log)
@@ -84,18 +86,16 @@ TextPainter::Raster* TextPainter::Rasterise(const std::string& text, int pixels,
     return &raster;
 }
 
-void TextPainter::Draw(const common::DrawItem& item, float pixelsPerUnit) {
-    if (!ready_ || pixelsPerUnit <= 0) return;
-    struct Placed {
-        Raster* raster;
-        TTF_Font* font;
-    };
-    struct Line {
-        std::vector<Placed> runs;
-        int width = 0, ascent = 0, skip = 0;
-    };
-    std::vector<Line> lines;
-    int total = 0;
+TextPainter::Layout* TextPainter::LayOut(const common::DrawItem& item, float pixelsPerUnit) {
+    auto [it, fresh] = layouts_.try_emplace({item.text, item.fontSize, item.bold, pixelsPerUnit});
+    Layout& layout = it->second;
+    layout.used = true;
+    if (!fresh) {
+        // The runs a layout points at are kept while it is in use.
+        for (Line& line : layout.lines)
+            for (Placed& run : line.runs) run.raster->used = true;
+        return &layout;
+    }
     const auto pixelsOf = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * pixelsPerUnit)), 1, kMaxPixels); };
     for (const common::TextLine& source : common::LayoutRichText(item.text, item.fontSize)) {
         Line line;
@@ -107,18 +107,25 @@ void TextPainter::Draw(const common::DrawItem& item, float pixelsPerUnit) {
             TTF_Font* font = Font(item.bold, pixelsOf(run.size));
             Raster* raster = font ? Rasterise(run.text, pixelsOf(run.size), item.bold) : nullptr;
             if (!raster) continue;
-            line.runs.push_back({raster, font});
+            line.runs.push_back({raster, TTF_FontAscent(font)});
             line.width += raster->w;
             line.ascent = std::max(line.ascent, TTF_FontAscent(font));
             line.skip = std::max(line.skip, TTF_FontLineSkip(font));
         }
-        total += line.skip;
-        lines.push_back(std::move(line));
+        layout.total += line.skip;
+        layout.lines.push_back(std::move(line));
     }
+    return &layout;
+}
 
-    const Uint8 r = Channel(item.color.r), g = Channel(item.color.g), b = Channel(item.color.b), a = Channel(item.color.a);
-    float top = item.y + (item.h - static_cast<float>(total) / pixelsPerUnit) / 2;
-    for (const Line& line : lines) {
+template <typename Each>
+void TextPainter::Place(const common::DrawItem& item, float pixelsPerUnit, Each each) {
+    if (!ready_ || pixelsPerUnit <= 0) return;
+    const Layout* layout = LayOut(item, pixelsPerUnit);
+    // Half a pixel over: a renderer that rounds the size down to whole pixels keeps it whole.
+    const float slack = wholePixels_ ? 0.5f : 0.0f;
+    float top = item.y + (item.h - static_cast<float>(layout->total) / pixelsPerUnit) / 2;
+    for (const Line& line : layout->lines) {
         const float width = static_cast<float>(line.width) / pixelsPerUnit;
         float x = item.x;
         if (item.align == common::TextAlign::Center) x += (item.w - width) / 2;
@@ -127,18 +134,47 @@ void TextPainter::Draw(const common::DrawItem& item, float pixelsPerUnit) {
         const float baseline = top + static_cast<float>(line.ascent) / pixelsPerUnit;
         for (const Placed& run : line.runs) {
             const float w = static_cast<float>(run.raster->w) / pixelsPerUnit;
-            const SDL_FRect dst{x, Snap(baseline - static_cast<float>(TTF_FontAscent(run.font)) / pixelsPerUnit, pixelsPerUnit), w,
-                                static_cast<float>(run.raster->h) / pixelsPerUnit};
-            SDL_SetTextureColorMod(run.raster->texture, r, g, b);
-            SDL_SetTextureAlphaMod(run.raster->texture, a);
-            SDL_RenderCopyF(renderer_, run.raster->texture, nullptr, &dst);
+            const SDL_FRect dst{x, Snap(baseline - static_cast<float>(run.ascent) / pixelsPerUnit, pixelsPerUnit),
+                                (static_cast<float>(run.raster->w) + slack) / pixelsPerUnit,
+                                (static_cast<float>(run.raster->h) + slack) / pixelsPerUnit};
+            each(*run.raster, dst);
             x += w;
         }
         top += static_cast<float>(line.skip) / pixelsPerUnit;
     }
 }
 
+void TextPainter::Draw(const common::DrawItem& item, float pixelsPerUnit) {
+    const Uint8 r = Channel(item.color.r), g = Channel(item.color.g), b = Channel(item.color.b), a = Channel(item.color.a);
+    Place(item, pixelsPerUnit, [&](const Raster& raster, const SDL_FRect& dst) {
+        SDL_SetTextureColorMod(raster.texture, r, g, b);
+        SDL_SetTextureAlphaMod(raster.texture, a);
+        SDL_RenderCopyF(renderer_, raster.texture, nullptr, &dst);
+    });
+}
+
+SDL_FRect TextPainter::Bounds(const common::DrawItem& item, float pixelsPerUnit) {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    Place(item, pixelsPerUnit, [&](const Raster&, const SDL_FRect& dst) {
+        x0 = any ? std::min(x0, dst.x) : dst.x;
+        y0 = any ? std::min(y0, dst.y) : dst.y;
+        x1 = any ? std::max(x1, dst.x + dst.w) : dst.x + dst.w;
+        y1 = any ? std::max(y1, dst.y + dst.h) : dst.y + dst.h;
+        any = true;
+    });
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void TextPainter::DropUnused() {
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            it = layouts_.erase(it);
+        }
+    }
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (it->second.used) {
             it->second.used = false;
@@ -148,8 +184,9 @@ void TextPainter::DropUnused() {
             it = runs_.erase(it);
         }
     }
+    // Laid-out labels need no font; the few sizes in use stay open for the next new text.
     for (auto it = fonts_.begin(); it != fonts_.end();) {
-        if (it->second.used) {
+        if (it->second.used || fonts_.size() <= kKeptFonts) {
             it->second.used = false;
             ++it;
         } else {

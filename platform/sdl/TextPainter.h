@@ -1,13 +1,14 @@
 #pragma once
 // Labels on the renderer. Text is rasterised at the size it has on the real output, not on the
-// 1080×1920 canvas, so it stays sharp however large the window is. Rasterised runs are kept
-// (white, and tinted when drawn, so a fading label reuses one texture) until a painted frame no
-// longer shows them.
+// 1080×1920 canvas, so it stays sharp however large the window is. A label's lines are laid out
+// once per text, size and output scale, and its rasterised runs kept (white, and tinted when
+// drawn, so a fading label reuses one texture) until a painted frame no longer shows them.
 #include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -30,6 +31,12 @@ public:
 
     // `pixelsPerUnit` is output pixels per canvas unit.
     void Draw(const common::DrawItem& item, float pixelsPerUnit);
+    // The canvas area the item's glyphs cover (they may spill out of its box); empty (w 0) when
+    // nothing is drawn.
+    SDL_FRect Bounds(const common::DrawItem& item, float pixelsPerUnit);
+    // Copies each run at exactly its rasterised size, so that a renderer that would otherwise
+    // stretch a run by a pixel (rounding its place to whole pixels) copies it unscaled.
+    void SetWholePixelRuns(bool on) { wholePixels_ = on; }
     // After each painted frame.
     void DropUnused();
     std::size_t CachedTextures() const { return runs_.size(); }
@@ -44,8 +51,26 @@ private:
         TTF_Font* font = nullptr;
         bool used = false;
     };
+    // A label's text as it is drawn, in output pixels from the top of its first line.
+    struct Placed {
+        Raster* raster;
+        int ascent;  // of the run's font
+    };
+    struct Line {
+        std::vector<Placed> runs;
+        int width = 0, ascent = 0, skip = 0;
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        int total = 0;  // the lines' height
+        bool used = false;
+    };
     TTF_Font* Font(bool bold, int pixels);
     Raster* Rasterise(const std::string& text, int pixels, bool bold);
+    Layout* LayOut(const common::DrawItem& item, float pixelsPerUnit);
+    // Calls `run(raster, where)` for each run of the item, at its place on the canvas.
+    template <typename Each>
+    void Place(const common::DrawItem& item, float pixelsPerUnit, Each run);
     void Complain(const std::string& what);
 
     SDL_Renderer* renderer_;
@@ -53,8 +78,10 @@ private:
     eng::Log& log_;
     bool ready_ = false;
     bool complained_ = false;
+    bool wholePixels_ = false;
     std::map<std::pair<bool, int>, FontEntry> fonts_;
     std::map<std::tuple<std::string, int, bool>, Raster> runs_;
+    std::map<std::tuple<std::string, float, bool, float>, Layout> layouts_;  // text, size, bold, pixels a unit
 };
 
 }  // namespace sdl

@@ -129,7 +129,11 @@ void Start(WebRun& run, const char* argv0) {
     Mark("scene");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("the canvas could not be used: ") + SDL_GetError());
-    run.window = std::make_unique<sdl::DesktopWindow>(std::filesystem::path(), false);
+    // WebGL draws the canvas's own pixels, crisp at the screen's pixel ratio; a browser without
+    // it gets the software renderer on a canvas of CSS pixels.
+    const sdl::RendererChoice webgl{sdl::RendererKind::Accelerated, false, "the page's WebGL"};
+    run.window = std::make_unique<sdl::DesktopWindow>(std::filesystem::path(), false, webgl);
+    world.log().Write("web: " + run.window->rendererName() + " renderer");
     Mark("canvas");
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = AdPicture(run.host->assets);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/CapturedStderr.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -49,17 +51,14 @@ TEST(Log, LargeCapacityKeepsTheNewestWindow) {
 }
 
 TEST(Log, EchoGoesToStderrOnlyWhenOn) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "the browser build's standard error cannot be redirected to a file under node";
-#endif
     eng::Log log;
-    testing::internal::CaptureStderr();
+    test::CapturedStderr err;
     log.Write("quiet");
     log.SetEcho(true);
     log.Write("loud");
     log.SetEcho(false);
     log.Write("quiet again");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[log] loud\n");
+    EXPECT_EQ(err.text(), "[log] loud\n");
     EXPECT_EQ(log.Lines().size(), 3u);
 }
 

@@ -1,6 +1,7 @@
 // Where the window keeps its store, and how it tells the player when it cannot keep it: on
 // standard error, in the log, and on the menu's notice line.
 #include "app/UserStoreFolder.h"
+#include "support/CapturedStderr.h"
 #include "support/UniqueSuffix.h"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,6 @@ std::string NoticeText(app::HeadlessSession& s) {
 }
 
 TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
-#ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "what it checks goes to standard error, which cannot be redirected to a file under node";
-#endif
     const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
@@ -97,10 +95,11 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
         s.Run(2);
         EXPECT_EQ(NoticeText(s), "");
         // What the window adds when its data folder is missing.
-        testing::internal::CaptureStderr();
-        app::TellWhenScoresAreNotKept(s.world(), "no data folder, as neither HOME nor XDG_DATA_HOME is set");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "cellfall: scores will not be kept: no data folder, as neither HOME nor XDG_DATA_HOME is set\n");
+        {
+            test::CapturedStderr err;
+            app::TellWhenScoresAreNotKept(s.world(), "no data folder, as neither HOME nor XDG_DATA_HOME is set");
+            EXPECT_EQ(err.text(), "cellfall: scores will not be kept: no data folder, as neither HOME nor XDG_DATA_HOME is set\n");
+        }
         s.world().LoadSceneNow("Menu");
         s.Run(2);
         EXPECT_EQ(NoticeText(s), "Scores will not be kept: no data folder, as neither HOME nor XDG_DATA_HOME is set");
@@ -113,9 +112,9 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
     s.Run(2);
     EXPECT_NE(NoticeText(s).find("Scores will not be kept: "), std::string::npos) << NoticeText(s);
     EXPECT_NE(NoticeText(s).find("cannot be read: " + std::generic_category().message(EIO)), std::string::npos) << NoticeText(s);
-    testing::internal::CaptureStderr();
+    test::CapturedStderr err;
     app::TellWhenScoresAreNotKept(s.world(), "");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cellfall: scores will not be kept: "), std::string::npos);
+    EXPECT_NE(err.text().find("cellfall: scores will not be kept: "), std::string::npos);
     fs::remove_all(dir);
 }
 

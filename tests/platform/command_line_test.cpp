@@ -22,7 +22,7 @@ Options Parse(const std::vector<std::string>& args) {
 auto Fields(const Options& o) {
     return std::tie(o.headless, o.scene, o.seed, o.fps, o.frames, o.inputFile, o.dumpFile, o.traceFile, o.storeDir,
                     o.setStore, o.offline, o.screenWidth, o.screenHeight, o.adDelay, o.recordFile, o.fullscreen,
-                    o.renderer, o.screenshotFile, o.assetsDir, o.help, o.version);
+                    o.renderer, o.screenshotFile, o.frameLogFile, o.assetsDir, o.help, o.version);
 }
 
 TEST(CommandLine, NoArgumentsGiveTheDocumentedDefaults) {
@@ -76,6 +76,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--renderer", "software"}, [](Options& o) { o.renderer = "software"s; }},
         {{"--renderer=accelerated"}, [](Options& o) { o.renderer = "accelerated"s; }},
         {{"--screenshot", "last.png"}, [](Options& o) { o.screenshotFile = "last.png"s; }},
+        {{"--frame-log=frames.txt"}, [](Options& o) { o.frameLogFile = "frames.txt"s; }},
         {{"--assets=data"}, [](Options& o) { o.assetsDir = "data"s; }},
         {{"--help"}, [](Options& o) { o.help = true; }},
         {{"--version"}, [](Options& o) { o.version = true; }},
@@ -112,6 +113,7 @@ TEST(CommandLine, RejectsBadArgumentsWithOneClearLine) {
         {{"--renderer", "opengl"}, "--renderer: expected software or accelerated, got 'opengl'"},
         {{"--renderer="}, "--renderer: expected software or accelerated, got ''"},
         {{"--screenshot="}, "--screenshot: expected a file name"},
+        {{"--frame-log", ""}, "--frame-log: expected a file name"},
         {{"--input", "--dump", "-"}, "--input: missing value FILE"},
         {{"--fps", "abc"}, "--fps: expected a whole number from 1 to 1000, got 'abc'"},
         {{"--fps", "0"}, "--fps: expected a whole number from 1 to 1000, got '0'"},
@@ -174,7 +176,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     for (const char* option : {"--headless", "--scene NAME", "--seed N", "--fps N", "--frames N", "--input FILE",
                                "--dump FILE", "--trace FILE", "--store DIR", "--set-store KEY=INT", "--offline",
                                "--screen WxH", "--ad-delay S", "--record FILE", "--fullscreen", "--renderer KIND",
-                               "--screenshot FILE", "--assets DIR",
+                               "--screenshot FILE", "--frame-log FILE", "--assets DIR",
                                "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -54,6 +54,12 @@ struct MixerTest : ::testing::Test {
     eng::AudioClip shortClip, longClip, missing;
 
     void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        // SDL's dummy sound device is fed from a thread of its own, which a build without threads
+        // cannot start, and node has no Web Audio for the browser's device. The page test hears
+        // the browser's (tests/web).
+        GTEST_SKIP() << "no sound device under node";
+#endif
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir = std::filesystem::temp_directory_path() / ("cellfall-mixer-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);

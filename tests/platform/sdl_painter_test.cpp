@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "support/CapturedStderr.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -126,7 +127,12 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
 }
 
 TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
+#ifdef __EMSCRIPTEN__
+    // Under node there is no fontconfig (the page brings its own fonts); Debian's files are there.
+    const sdl::FontFiles fonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#else
     const sdl::FontFiles fonts = sdl::FindFonts();
+#endif
     if (fonts.regular.empty()) SKIP_OR_FAIL_IN_CI("DejaVu Sans is not installed");
     sdl::Painter painter(window->renderer(), log, fonts);
     const auto inkIn = [&](int x0, int x1, int y0, int y1) {
@@ -166,9 +172,9 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
 }
 
 TEST_F(PainterTest, WithoutAFontThePlayerIsToldOnStandardErrorAsWellAsInTheLog) {
-    ::testing::internal::CaptureStderr();
+    test::CapturedStderr captured;
     { sdl::Painter painter(window->renderer(), log, sdl::FontFiles{}); }
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = captured.text();
     EXPECT_EQ(err, "cellfall: desktop: no DejaVu Sans font was found (fontconfig or /usr/share/fonts/truetype/dejavu/); labels are not drawn\n");
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ("cellfall: " + log.Lines()[0] + "\n", err);
@@ -220,6 +226,44 @@ TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
     const eng::Vec2 touch = sdl::DesktopWindow::FingerToCanvas(got.tfinger.x, got.tfinger.y);
     EXPECT_NEAR(touch.x, 1080, 2);
     EXPECT_NEAR(touch.y, 1920 * 0.75f, 2);
+}
+
+// On the software renderer a paint draws only what changed, unless the window's picture may be
+// gone: a new window size, a new canvas, or a request to repaint everything.
+TEST_F(PainterTest, RepaintsWhollyOnlyWhenThePictureMayBeGone) {
+    sdl::Painter painter(window->renderer(), log, {});
+    ASSERT_TRUE(painter.partial());
+    common::DrawList list;
+    list.background = {0.2f, 0.4f, 0.6f, 1};
+    list.items = {Box(100, 100, 200, 200, {1, 0, 0, 1}), Box(600, 1200, 200, 200, {0, 1, 0, 1})};
+    const long whole = 540L * 960L;
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "the first paint";
+
+    list.items[1].x = 640;  // the green box moves
+    Paint(painter, list);
+    EXPECT_GT(painter.lastPaintedPixels(), 0);
+    EXPECT_LT(painter.lastPaintedPixels(), whole / 20) << "a moved box";
+    EXPECT_RGB(At(630, 1300), 51, 102, 153);  // where it was
+    EXPECT_RGB(At(830, 1300), 0, 255, 0);     // where it is
+    EXPECT_RGB(At(200, 200), 255, 0, 0);      // the red one, untouched
+
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), 0) << "nothing changed";
+    painter.RepaintAll();
+    Paint(painter, list);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "asked for";
+
+    common::DrawList landscape = list;
+    landscape.canvas = {1920, 1080};
+    window->SetCanvas(landscape.canvas);
+    Paint(painter, landscape);
+    EXPECT_EQ(painter.lastPaintedPixels(), whole) << "a new canvas";
+
+    SDL_SetWindowSize(window->window(), 600, 400);
+    SDL_PumpEvents();
+    Paint(painter, landscape);
+    EXPECT_EQ(painter.lastPaintedPixels(), 600L * 400L) << "a new window size";
 }
 
 }  // namespace

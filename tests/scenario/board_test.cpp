@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CellScript.h"
 #include "Scenario.h"
 #include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
@@ -47,14 +48,7 @@ struct Play : scenario::Game {
     float GlowRow(int slot) { return board().rowGlowFx[static_cast<std::size_t>(slot)]->entity().Position().y; }
 };
 
-// Cells for every column of row y but the listed ones.
-std::string RowBut(int y, std::initializer_list<int> holes) {
-    std::string s;
-    for (int x = 0; x < 10; ++x)
-        if (std::find(holes.begin(), holes.end(), x) == holes.end())
-            s += "0 cell " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    return s;
-}
+using scenario::RowBut;
 
 TEST(Board, FullRowsGlowAtTheLandingThenGoLowestFirstAQuarterSecondLaterAndTwoTenthsApart) {
     // Rows 0 and 1 wait for an O in columns 4 and 5; a marker sits on top in column 0.

@@ -88,6 +88,11 @@ TEST(HeadlessRunner, FailedWritesAndEndlessInputExitTwoWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args + " " + c.input + c.output);
+#ifdef __EMSCRIPTEN__
+        // node opens /dev/null on a standard stream that was closed when it started, before the
+        // program runs: under node a closed stream cannot be told from an empty one.
+        if (c.input == "<&-" || c.output == ">&-") continue;
+#endif
         const Result r = RunBinary(c.args, "", c.input, c.output);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -8,6 +8,7 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/input/PlayerInputMap.h"
+#include "support/CapturedStderr.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ TEST(KeyRebinding, ACopyThatCannotBeUsedIsReportedOnceAndKept) {
     for (const auto& c : cases) {
         TempDir data;
         Write(data.path / "input.json", c.text);
-        testing::internal::CaptureStderr();
+        test::CapturedStderr captured;
         auto s = scenario::Start("", Options("Game", data.path));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = captured.text();
         s->Run(2);
         EXPECT_EQ(s->world().input().map(), s->world().input().shippedMap()) << c.what;
         EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
@@ -168,9 +169,9 @@ TEST(KeyRebinding, ACopyThatCannotBeUsedIsReportedOnceAndKept) {
     }
     TempDir folder;
     fs::create_directory(folder.path / "input.json");
-    testing::internal::CaptureStderr();
+    test::CapturedStderr captured;
     auto s = scenario::Start("", Options("Game", folder.path));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("not a file"), std::string::npos);
+    EXPECT_NE(captured.text().find("not a file"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(folder.path / "input.json"));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "game/frontend/ButtonController.h"
 #include "platform/common/DrawList.h"
 
 namespace {
@@ -130,12 +131,38 @@ TEST(Idle, NothingHappensBeforeTheWorldSaidItWould) {
 }
 
 TEST(Redraw, APausedGameAsksForNothing) {
-    auto s = scenario::Start("5 tap MoveLeft\n30 tap Pause\n", scenario::WithEffects());
-    s->Run(60);  // the pause panel has come up
-    const Watch watch = WatchPicture(*s, 240);
-    EXPECT_EQ(watch.asked, 0);
-    EXPECT_TRUE(watch.unasked.empty());
-    EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
+    // Paused with the piece falling, and paused while it still grows in with its spawn burst.
+    for (const char* script : {"5 tap MoveLeft\n30 tap Pause\n", "5 tap Pause\n"}) {
+        SCOPED_TRACE(script);
+        auto s = scenario::Start(script, scenario::WithEffects());
+        s->Run(60);  // the pause panel has come up
+        const Watch watch = WatchPicture(*s, 240);
+        EXPECT_EQ(watch.asked, 0);
+        EXPECT_TRUE(watch.unasked.empty());
+        EXPECT_EQ(s->world().IdleSeconds(), std::nullopt) << "a paused game waits for input alone";
+    }
+}
+
+// The menu left alone once its titles have faded in: the turning star is all that moves, and a
+// frame asks for a picture only when the star turned to another whole degree in it.
+TEST(Redraw, AnIdleMenuAsksOnlyForTheStarsTurns) {
+    auto s = scenario::Start("", Menu());
+    s->Run(400);
+    eng::World& w = s->world();
+    const game::StarRotate* star = w.FindComponent<game::StarRotate>();
+    ASSERT_NE(star, nullptr);
+    std::vector<long> unturned;
+    long asked = 0;
+    for (int f = 0; f < 600; ++f) {
+        const float before = star->entity().localRotation();
+        w.TakeRedraw();
+        s->Step();
+        if (!w.TakeRedraw()) continue;
+        ++asked;
+        if (star->entity().localRotation() == before) unturned.push_back(w.FramesRun() - 1);
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(unturned.empty()) << unturned.size() << " frames asked with the star still, first " << unturned.front();
 }
 
 TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
@@ -144,6 +171,22 @@ TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
     const Watch watch = WatchPicture(*s, 240);  // 4 s at level 1: a handful of gravity steps
     EXPECT_TRUE(watch.unasked.empty());
     EXPECT_LT(watch.asked, 24) << "asked in " << watch.asked << " of 240 frames";
+    // One picture for each gravity step, in the frame of the step and in no other.
+    eng::World& w = s->world();
+    game::GameController* gc = scenario::Controller(w);
+    long asked = 0, steps = 0;
+    for (int f = 0; f < 240; ++f) {
+        const eng::Vec3 before = gc->activeShape->entity().Position();
+        w.TakeRedraw();
+        s->Step();
+        const bool stepped = gc->activeShape->entity().Position().y != before.y;
+        const bool wasAsked = w.TakeRedraw();
+        steps += stepped;
+        asked += wasAsked;
+        EXPECT_EQ(wasAsked, stepped) << "frame " << w.FramesRun() - 1;
+    }
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(asked, steps);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // and what the store and the sound switches hold on a first run.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +20,13 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 struct Play : scenario::Game {
     explicit Play(const std::string& script, std::vector<std::pair<std::string, int>> store = {{"kayit_fx", 1}})
@@ -161,6 +173,40 @@ TEST(Score, TheStoreFileIsWrittenOnlyWhenAValueChanges) {
     EXPECT_EQ(p.world().store().WriteCount(), atStart + 1);
     p.To(150);
     EXPECT_EQ(p.world().store().WriteCount(), atStart + 1);
+}
+
+// Another copy of the game on the same store saves a higher best while this one plays: this copy
+// learns it at its next write, shows it and plays on to beat it, and does not go back to the
+// file at every fixed step to put its own lower best over it.
+TEST(Score, ABestSavedByAnotherCopyIsTakenUpOnce) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("score-share-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto o = Play::Stored({{"kayit_fx", 1}, {"highscore", 20}});
+    o.storeDir = dir.string();
+    // 40 points at frame 5 beat this copy's 20 but not the other's 7000; game over by frame 60.
+    scenario::Game p(OneRowAt(5) + "40 cell 4 21\n40 cell 5 21\n40 spawn ShapeO\n40 press MoveDown\n", o);
+    p.To(2);
+    eng::Log log;
+    eng::Store other;
+    ASSERT_TRUE(other.Open(dir, log));
+    other.KeepLargest("highscore");
+    other.Set("highscore", 7000);
+    ASSERT_TRUE(other.Flush());
+    p.world().store().Set("kayit_music", 1);  // this copy writes next: its merge brings the 7000 in
+    p.To(4);
+    eng::Store& store = p.world().store();
+    EXPECT_EQ(store.Get("highscore"), 7000);
+    const std::size_t reads = store.ReadCount(), writes = store.WriteCount();
+    p.To(60);  // fifty fixed steps, the 40 points and the game over
+    EXPECT_EQ(store.ReadCount(), reads) << "the store was read again with nothing new to write";
+    EXPECT_EQ(store.WriteCount(), writes);
+    game::ScoreManager& sm = *p.gc->scoreManager();
+    EXPECT_EQ(sm.hscoreText->text, "07000");
+    ASSERT_TRUE(p.gc->gameOver());
+    EXPECT_FALSE(p.gc->cupbest->activeSelf()) << "40 is no new best beside the other copy's 7000";
+    EXPECT_EQ(eng::Store::Parse(FileText(dir / "store.txt"), nullptr),
+              (eng::Store::ValueMap{{"highscore", 7000}, {"kayit_fx", 1}, {"kayit_music", 1}}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Score, AFirstRunStoresBothSoundSwitchesOffAndPlaysNothing) {

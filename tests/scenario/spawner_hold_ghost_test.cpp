@@ -197,6 +197,20 @@ TEST(Ghost, RestsWhereThePieceWouldLandStartingFromThePiece) {
     EXPECT_TRUE(p.gc->board()->IsValidPosition(p.piece()));
 }
 
+// Rows removed while the piece stands still (rows clearing under the next piece): the ghost comes
+// down with the stack although nothing of the piece moved.
+TEST(Ghost, FollowsRowsRemovedUnderAStillPiece) {
+    Play p("0 cell 4 0\n0 cell 4 1\n0 cell 4 2\n0 spawn ShapeO\n");
+    p.To(1);
+    EXPECT_EQ(p.game()["ghost"]["cells"], (nlohmann::json{{5, 3}, {4, 3}, {4, 4}, {5, 4}}));
+    const nlohmann::json piece = p.game()["active"]["cells"];
+    p.gc->board()->ClearRow(1);
+    p.gc->board()->ShiftRowsDown(2);
+    p.To(2);
+    ASSERT_EQ(p.game()["active"]["cells"], piece);
+    EXPECT_EQ(p.game()["ghost"]["cells"], (nlohmann::json{{5, 2}, {4, 2}, {4, 3}, {5, 3}}));
+}
+
 TEST(Ghost, IsRebuiltTintedForANewPieceAfterAHoldOrALanding) {
     Play p("0 spawn ShapeO\n1 spawn ShapeI\n30 tap Hold\n60 move 0 -20\n60 press MoveDown\n");
     p.To(1);

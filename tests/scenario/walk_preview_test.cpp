@@ -108,4 +108,26 @@ TEST(WalkPreview, TheMarkSitsOnTheWalkingCellAndTheDumpSaysTheNextPlace) {
     EXPECT_TRUE(high.session->Dump()["game"]["active"]["nextReference"].is_null());
 }
 
+// A landed cell beside the piece blocks the next step; its row is then removed while the piece
+// stands still, as when rows clear under the next piece: the outline shows at once where the
+// press now goes.
+TEST(WalkPreview, TheOutlineFollowsRowsRemovedUnderAStillPiece) {
+    scenario::Game g("0 spawn ShapeL\n0 cell 5 7\n5 move 0 -17\n");
+    g.To(7);
+    ASSERT_FALSE(DrawnNext(g.world())) << "the landed cell no longer blocks the step: choose another";
+    const Cell pivot = GridCell(g.piece().entity().Position());
+    game::Board& board = *g.gc->board();
+    board.ClearRow(7);
+    board.ShiftRowsDown(8);
+    g.To(8);
+    ASSERT_EQ(GridCell(g.piece().entity().Position()), pivot);
+    const std::optional<eng::Vec2> told = game::WalkPreview::NextReference(g.world());
+    const std::optional<Cell> drawn = DrawnNext(g.world());
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ((Cell{static_cast<int>(told->x), static_cast<int>(told->y)}), *drawn);
+    g.gc->Turn();
+    EXPECT_EQ(GridCell(g.piece().rtobj->Position()), *drawn);
+}
+
 }  // namespace

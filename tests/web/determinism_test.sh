@@ -2,8 +2,9 @@
 # The same game in the browser build: input scripts replayed by the native program and by the
 # WebAssembly one under node give byte-identical traces (the state after every frame) and dumps.
 # The scripts: games of the soak's random player (up to 20,000 frames each) and the hand-written
-# ones in tests/web/scripts (every kind walked; a rewarded video); together they must clear rows, level up, hold, deal every kind,
-# pause and show ads (trace_coverage.py checks that, so a quieter player cannot hollow the test).
+# ones in tests/web/scripts (every kind walked, in a fuller and an open field; a rewarded video);
+# together they must clear rows, level up, hold, deal and walk every kind the game deals, pause and
+# show ads (trace_coverage.py checks that, so a quieter player cannot hollow the test).
 #
 # Usage: determinism_test.sh NATIVE_BUILD_DIR NODE_PROGRAM SOURCE_DIR WORK_DIR
 # Without the native build it skips (exit 77), except in CI (CI=true), where it fails.

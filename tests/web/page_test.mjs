@@ -1,12 +1,15 @@
 // The browser build as a player meets it, in headless Chromium driven by puppeteer-core: the page
-// on a phone-sized touch screen and in landscape, played with touch, mouse and keys; screenshots
-// checked as the Xvfb window test checks its own; the store kept over a reload; the game started
-// again offline from the service worker; the sound running after the first tap.
+// on a phone-sized touch screen held upright and turned, on a phone held sideways, on a
+// desktop-sized landscape window, and in a browser without WebGL; played with touch, mouse and
+// keys; screenshots checked for the landmarks of each layout, as the Xvfb window tests check
+// theirs; the store and the analytics lines beside it kept over a reload; the game started again
+// offline from the service worker; the sound running after the first tap.
 //
 //   node --test tests/web/page_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
 //
 // The page's window.cellfall.dump() gives the same JSON as --dump, so the game's state is read,
-// not guessed from pixels.
+// not guessed from pixels, and every wait is for a state or a number of the game's own frames:
+// nothing depends on how fast this machine is at the time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -21,14 +24,14 @@ const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
 const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const ANDROID_PHONE = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
+const DESKTOP = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36';
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const WIDE = { width: 1280, height: 720, deviceScaleFactor: 1 };
 
 let server;
 let origin;
 let browser;
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
@@ -42,16 +45,20 @@ before(async () => {
       if (m) resolve(m[1]);
     });
   });
-  browser = await puppeteer.launch({
+  browser = await launch([]);
+});
+
+// Root (as CI runs) needs --no-sandbox; WebGL comes from SwiftShader on a machine without a GPU.
+// Sound only after a gesture, as on a phone (headless Chromium lets it start anyway, so the test
+// can only see that it runs after the first tap).
+function launch(more) {
+  return puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    // Root (as CI runs) needs --no-sandbox; WebGL comes from SwiftShader on a machine without a GPU.
-    // Sound only after a gesture, as on a phone (headless Chromium lets it start anyway, so the
-    // test can only see that it runs after the first tap).
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=document-user-activation-required'],
+      '--autoplay-policy=document-user-activation-required', ...more],
   });
-});
+}
 
 after(async () => {
   if (browser) await browser.close();
@@ -60,8 +67,8 @@ after(async () => {
 
 // A fresh profile (its own IndexedDB and service worker), a page in it, and every console error
 // and uncaught exception the page raises.
-async function openPage(viewport, userAgent = ANDROID_PHONE) {
-  const context = await browser.createBrowserContext();
+async function openPage(viewport, userAgent = ANDROID_PHONE, inBrowser = browser) {
+  const context = await inBrowser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   // Chromium's note on a touch that the compositor already let go of: here it follows only the
@@ -80,24 +87,37 @@ async function load(page, how = {}) {
 }
 
 const dump = (page) => page.evaluate(() => window.cellfall.dump());
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function waitFor(page, what, check, ms = 5000) {
+// Polls the dump until `check` holds; the limits are generous, as the machine may be busy.
+async function waitFor(page, what, check, ms = 20000) {
   const end = Date.now() + ms;
   for (;;) {
     const d = await dump(page);
-    if (check(d)) return d;
-    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene})`);
-    await sleep(50);
+    if (d && check(d)) return d;
+    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
+    await pause(20);
   }
 }
 
-// Canvas units (1080 × 1920, y up from the bottom) to page pixels: the canvas fills the page and
-// the game letterboxes its portrait picture in it, as the desktop window does.
+// Lets `n` of the game's frames pass (at 60 a second): animations are timed in frames, not in the
+// test's milliseconds.
+async function frames(page, n) {
+  const from = (await dump(page)).frame;
+  return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
+}
+
+// The layout's canvas follows the screen's shape: 1080 × 1920 upright, 1920 × 1080 sideways.
+const canvasOf = (viewport) => (viewport.width > viewport.height ? { w: 1920, h: 1080 } : { w: 1080, h: 1920 });
+
+// Canvas units (y up from the bottom) to page pixels: the canvas element fills the page and the
+// game keeps its canvas's shape in it, with bars where the page's shape differs.
 function toPage(viewport, x, y) {
-  const s = Math.min(viewport.width / 1080, viewport.height / 1920);
-  const ox = (viewport.width - 1080 * s) / 2;
-  const oy = (viewport.height - 1920 * s) / 2;
-  return { x: ox + x * s, y: oy + (1920 - y) * s };
+  const c = canvasOf(viewport);
+  const s = Math.min(viewport.width / c.w, viewport.height / c.h);
+  const ox = (viewport.width - c.w * s) / 2;
+  const oy = (viewport.height - c.h * s) / 2;
+  return { x: ox + x * s, y: oy + (c.h - y) * s };
 }
 
 async function tap(page, viewport, x, y) {
@@ -105,13 +125,14 @@ async function tap(page, viewport, x, y) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
+// A finger drawn across the screen, one step per game frame.
 async function swipe(page, viewport, from, to) {
   const a = toPage(viewport, from[0], from[1]);
   const b = toPage(viewport, to[0], to[1]);
   await page.touchscreen.touchStart(a.x, a.y);
   for (let i = 1; i <= 6; i++) {
     await page.touchscreen.touchMove(a.x + ((b.x - a.x) * i) / 6, a.y + ((b.y - a.y) * i) / 6);
-    await sleep(16);
+    await frames(page, 1);
   }
   await page.touchscreen.touchEnd();
 }
@@ -122,18 +143,18 @@ async function shot(page, name) {
   return file;
 }
 
-// What ImageMagick says of a screenshot: how many colours, and the mean brightness (0..1) of a
-// canvas rectangle (centre x, y, size w × h) drawn at `viewport`.
+// What ImageMagick says of a screenshot: how many colours, and the mean or the brightest (fx
+// 'mean' or 'maxima', 0..1) of a canvas rectangle (centre x, y, size w × h) drawn at `viewport`.
 function colours(file) {
   return Number(execFileSync('convert', [file, '-format', '%k', 'info:']).toString());
 }
 
-function brightness(file, viewport, x, y, w, h) {
+function measure(file, viewport, x, y, w, h, fx = 'mean') {
   const dpr = viewport.deviceScaleFactor || 1;
   const a = toPage(viewport, x - w / 2, y + h / 2);
   const b = toPage(viewport, x + w / 2, y - h / 2);
   const crop = `${Math.round((b.x - a.x) * dpr)}x${Math.round((b.y - a.y) * dpr)}+${Math.round(a.x * dpr)}+${Math.round(a.y * dpr)}`;
-  return Number(execFileSync('convert', [file, '-crop', crop, '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:']).toString());
+  return Number(execFileSync('convert', [file, '-crop', crop, '+repage', '-colorspace', 'Gray', '-format', `%[fx:${fx}]`, 'info:']).toString());
 }
 
 function assertNotBlank(file) {
@@ -141,18 +162,109 @@ function assertNotBlank(file) {
   assert.ok(n > 50, `${file} looks blank (${n} colours)`);
 }
 
+// The canvas has the screen's own pixels (crisp at the pixel ratio), and the game says which
+// layout it chose for them.
+async function assertFillsTheScreen(page, viewport) {
+  const dpr = viewport.deviceScaleFactor || 1;
+  const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+  assert.deepEqual(size, [viewport.width * dpr, viewport.height * dpr, viewport.width, viewport.height],
+    'the canvas covers the page with one pixel per screen pixel');
+}
+
+const layoutLines = (d) => d.log.filter((l) => / layout for a /.test(l));
+
+// The landmarks of the upright game (as tests/desktop/landscape_window_test.sh checks them): the
+// field left of the middle, the preview box right of it, the touch controls along the bottom.
+function assertPortraitGame(file, viewport) {
+  const field = measure(file, viewport, 360, 1000, 500, 1000);
+  const margin = measure(file, viewport, 25, 1000, 40, 1000);
+  const box = measure(file, viewport, 870, 1350, 300, 400);
+  const above = measure(file, viewport, 870, 1770, 300, 80);
+  assert.ok(field > margin + 0.02, `${file}: no field where the portrait layout puts it (field ${field}, margin ${margin})`);
+  assert.ok(box > above + 0.02, `${file}: no preview box right of the field (${box} vs ${above})`);
+  return field;
+}
+
+// The landscape game: the field at full height in the middle, the preview box right of it, the
+// score left of it; the touch controls only where a finger has played.
+function assertLandscapeGame(file, viewport, touch) {
+  const field = measure(file, viewport, 960, 400, 300, 600);
+  const left = measure(file, viewport, 730, 400, 30, 600);
+  const right = measure(file, viewport, 1190, 400, 30, 600);
+  const box = measure(file, viewport, 1283, 730, 200, 300);
+  const beside = measure(file, viewport, 1700, 730, 200, 300);
+  const score = measure(file, viewport, 560, 705, 300, 60, 'maxima');
+  const buttons = measure(file, viewport, 210, 110, 380, 180, 'maxima');
+  const what = `field ${field} (beside it ${left}, ${right}), box ${box} (${beside}), score ${score}, buttons ${buttons}`;
+  assert.ok(field > left + 0.01 && field > right + 0.01, `${file}: no field in the middle: ${what}`);
+  assert.ok(box > beside + 0.02, `${file}: no preview box right of the field: ${what}`);
+  assert.ok(score > 0.8, `${file}: no score left of the field: ${what}`);
+  if (touch) assert.ok(buttons > 0.6, `${file}: no touch controls after touch play: ${what}`);
+  else assert.ok(buttons < 0.3, `${file}: touch controls shown for mouse and keys: ${what}`);
+}
+
+// The landscape menu: the play button in the middle, the title above it.
+function assertLandscapeMenu(file, viewport) {
+  const play = measure(file, viewport, 960, 690, 500, 120);
+  const above = measure(file, viewport, 960, 790, 500, 40);
+  const title = measure(file, viewport, 960, 940, 600, 120, 'maxima');
+  assert.ok(play > above + 0.1, `${file}: no play button in the middle (${play} vs ${above})`);
+  assert.ok(title > 0.6, `${file}: no title above it (${title})`);
+}
+
 const column = (d) => d.game.active.reference[0];
 const row = (d) => d.game.active.reference[1];
+const gameReady = (d) => d.scene === 'Game' && d.game && d.game.active;
 
-test('phone, portrait: menu, touch play, swipes, the held drop, game over, reload, offline', async () => {
+// The store folder as the page saved it in IndexedDB (file name to text), read straight from the
+// browser's database, as the next visit will find it. Waits for the save running, if any.
+async function savedFolder(page) {
+  await page.waitForFunction(() => !window.cellfall.saving(), { timeout: 20000 });
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const all = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      const files = {};
+      all.onerror = () => reject(all.error);
+      all.onsuccess = () => {
+        const c = all.result;
+        if (!c) { open.result.close(); resolve(files); return; }
+        if (c.value.contents) files[String(c.key).replace('/store/', '')] = new TextDecoder().decode(c.value.contents);
+        c.continue();
+      };
+    };
+  }));
+}
+
+// Adds `text` to a file of the saved folder, in the same record form as the page's own store file:
+// what an earlier visit's analytics would have left there.
+async function addToSavedFile(page, name, text) {
+  await page.evaluate((name, text) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = files.get('/store/store.txt');
+      get.onsuccess = () => {
+        const record = Object.assign({}, get.result, { timestamp: new Date(), contents: new TextEncoder().encode(text) });
+        const put = files.put(record, '/store/' + name);
+        put.onsuccess = () => { open.result.close(); resolve(); };
+        put.onerror = () => reject(put.error);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), name, text);
+}
+
+test('phone upright and turned: touch play, swipes, the held drop, game over, reload, offline', async () => {
   const { context, page, errors } = await openPage(PHONE);
   await load(page);
   const menu = await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
-  await sleep(1000);  // the title fades in, the banner comes
-  const canvasSize = await page.evaluate(() => [canvas.width, canvas.height]);
-  assert.deepEqual(canvasSize, [PHONE.width * 3, PHONE.height * 3], 'the canvas has the screen\'s own pixels');
-  const menuShot = await shot(page, 'phone-menu');
-  assertNotBlank(menuShot);
+  await assertFillsTheScreen(page, PHONE);
+  assert.deepEqual(layoutLines(menu), [], 'an upright phone keeps the portrait layout');
+  await frames(page, 60);  // the title fades in, the banner comes
+  assertNotBlank(await shot(page, 'phone-menu'));
 
   // The sound switch, by touch: kept in the store, and kept over a reload below.
   const fxBefore = menu.store.kayit_fx;
@@ -161,13 +273,11 @@ test('phone, portrait: menu, touch play, swipes, the held drop, game over, reloa
   assert.equal(await page.evaluate(() => window.cellfall.audioState()), 'running', 'sound after the first tap');
 
   await tap(page, PHONE, 540, 780);
-  let d = await waitFor(page, 'the game after a tap on Play', (s) => s.scene === 'Game' && s.game && s.game.active);
-  await sleep(700);
+  let d = await waitFor(page, 'the game after a tap on Play', gameReady);
+  await frames(page, 45);  // the new piece grows in before it moves
   const gameShot = await shot(page, 'phone-game');
   assertNotBlank(gameShot);
-  const field = brightness(gameShot, PHONE, 360, 1000, 500, 1000);
-  const margin = brightness(gameShot, PHONE, 25, 1000, 40, 1000);
-  assert.ok(field > margin + 0.02, `no field where it belongs (field ${field}, margin ${margin})`);
+  const field = assertPortraitGame(gameShot, PHONE);
 
   // Swipes over the field move the piece a column each way.
   d = await dump(page);
@@ -178,40 +288,65 @@ test('phone, portrait: menu, touch play, swipes, the held drop, game over, reloa
   await swipe(page, PHONE, [400, 1100], [640, 1100]);
   await waitFor(page, 'a swipe to the right', (s) => column(s) > left);
 
-  // The drop button held down: the piece falls far faster than its own pace (a row per 0.6 s).
+  // The drop button held down: the piece falls far faster than its own pace (a row per 36 frames).
   d = await dump(page);
   const piece = d.game.active.name;
   const before = row(d);
   const drop = toPage(PHONE, 510, 165);
   await page.touchscreen.touchStart(drop.x, drop.y);
-  await sleep(400);
-  d = await dump(page);
+  d = await frames(page, 24);
   await page.touchscreen.touchEnd();
   assert.ok(d.game.active.name !== piece || before - row(d) >= 4, `held drop: row ${before} -> ${row(d)}`);
 
-  // Keys work as on the desktop: space held drops piece after piece until the stack is full.
-  for (let i = 0; i < 24 && !(await dump(page)).game.gameOver; i++) {
+  // Turned sideways during play: the landscape layout on the turned screen's own pixels, the
+  // same game going on; and back upright.
+  await page.setViewport(PHONE_SIDEWAYS);
+  d = await waitFor(page, 'the landscape layout after turning', (s) => layoutLines(s).length === 1);
+  assert.deepEqual(layoutLines(d), ['desktop: landscape layout for a 2532x1170 window']);
+  await assertFillsTheScreen(page, PHONE_SIDEWAYS);
+  await frames(page, 10);
+  const turned = await shot(page, 'phone-turned-game');
+  assertLandscapeGame(turned, PHONE_SIDEWAYS, true);
+  await page.setViewport(PHONE);
+  d = await waitFor(page, 'the portrait layout after turning back', (s) => layoutLines(s).length === 2);
+  assert.equal(layoutLines(d)[1], 'desktop: portrait layout for a 1170x2532 window');
+  await assertFillsTheScreen(page, PHONE);
+  assert.ok(!d.game.gameOver && gameReady(d), 'the game goes on across the turns');
+
+  // Keys work as on the desktop: space held drops each piece until the stack is full.
+  for (let i = 0; i < 40 && !d.game.gameOver; i++) {
+    const grid = JSON.stringify(d.game.grid);
     await page.keyboard.down('Space');
-    await sleep(900);
+    d = await waitFor(page, 'the held drop lands the piece', (s) => s.game.gameOver || JSON.stringify(s.game.grid) !== grid);
     await page.keyboard.up('Space');
-    await sleep(60);
+    d = await waitFor(page, 'the next piece', (s) => s.game.gameOver || s.game.active);
   }
-  d = await waitFor(page, 'game over', (s) => s.game && s.game.gameOver, 10000);
-  await sleep(2000);
+  assert.ok(d.game.gameOver, 'game over after forty held drops');
+  await frames(page, 120);  // the panel slides in
   const overShot = await shot(page, 'phone-gameover');
   assertNotBlank(overShot);
-  const panel = brightness(overShot, PHONE, 540, 960, 700, 900);
+  const panel = measure(overShot, PHONE, 540, 960, 700, 900);
   assert.ok(panel > field, `no game-over panel over the field (${panel} vs field ${field})`);
 
-  // A reload keeps the best score and the switches: the store is saved to IndexedDB as it is written.
-  d = await dump(page);
-  const kept = d.store;
+  // A reload keeps the best score and the switches, and the analytics lines kept beside them: the
+  // folder is saved to IndexedDB as it is written, and read back before the first scene.
+  const kept = (await dump(page)).store;
   assert.ok('highscore' in kept, 'a finished game writes the best score');
-  await page.waitForFunction(() => window.cellfall.saves() > 0, { timeout: 5000 });
-  await sleep(300);
+  await frames(page, 2);
+  let saved = await savedFolder(page);
+  assert.ok('store.txt' in saved, `the store file is saved in IndexedDB (${Object.keys(saved)})`);
+  const earlier = saved['analytics.jsonl'] || '';
+  const line = '{"name":"level_up","params":{"level":2}}\n';
+  await addToSavedFile(page, 'analytics.jsonl', earlier + line);
   await load(page, { reload: true });
   d = await waitFor(page, 'the menu after a reload', (s) => s.scene === 'Menu');
   assert.deepEqual(d.store, kept, 'the store after a reload');
+  await tap(page, PHONE, 750, 390);  // a store write, which saves the whole folder again
+  await waitFor(page, 'the sound switch after the reload', (s) => s.store.kayit_fx !== kept.kayit_fx);
+  await frames(page, 2);
+  saved = await savedFolder(page);
+  assert.ok((saved['analytics.jsonl'] || '').startsWith(earlier + line),
+    `the analytics lines are kept over a reload and the next save: ${JSON.stringify(saved['analytics.jsonl'])}`);
 
   // Offline: the service worker has every file, so the page starts and plays without the server.
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -219,36 +354,82 @@ test('phone, portrait: menu, touch play, swipes, the held drop, game over, reloa
   await load(page, { reload: true });
   await waitFor(page, 'the menu offline', (s) => s.scene === 'Menu');
   await tap(page, PHONE, 540, 780);
-  await waitFor(page, 'the game offline', (s) => s.scene === 'Game');
+  await waitFor(page, 'the game offline', gameReady);
   await page.setOfflineMode(false);
 
   assert.deepEqual(errors, [], 'console errors');
   await context.close();
 });
 
-test('landscape: the portrait picture in the middle, mouse and keys', async () => {
-  const { context, page, errors } = await openPage(LANDSCAPE);
+test('phone held sideways: the landscape layout, touch play and swipes', async () => {
+  const { context, page, errors } = await openPage(PHONE_SIDEWAYS);
   await load(page);
-  await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
-  await sleep(1000);  // the title fades in, the banner comes
+  let d = await waitFor(page, 'the menu', (s) => s.scene === 'Menu');
+  await assertFillsTheScreen(page, PHONE_SIDEWAYS);
+  assert.deepEqual(layoutLines(d), ['desktop: landscape layout for a 2532x1170 window']);
+  await frames(page, 60);
   const menuShot = await shot(page, 'landscape-menu');
   assertNotBlank(menuShot);
-  // Bars at both sides: the picture keeps its shape.
-  const bar = brightness(menuShot, LANDSCAPE, -200, 960, 100, 1800);
-  assert.ok(bar < 0.02, `the side bars are not empty (${bar})`);
+  assertLandscapeMenu(menuShot, PHONE_SIDEWAYS);
 
-  const play = toPage(LANDSCAPE, 540, 780);
+  await tap(page, PHONE_SIDEWAYS, 960, 690);
+  await waitFor(page, 'the game after a tap on Play', gameReady);
+  await frames(page, 45);
+  d = await dump(page);
+  const start = column(d);
+  await swipe(page, PHONE_SIDEWAYS, [960, 500], [760, 500]);
+  await waitFor(page, 'a swipe to the left', (s) => column(s) < start);
+  await frames(page, 10);
+  assertLandscapeGame(await shot(page, 'landscape-game'), PHONE_SIDEWAYS, true);
+  assert.deepEqual(errors, [], 'console errors');
+  await context.close();
+});
+
+test('a wide desktop window: the landscape layout, mouse and keys, no touch controls', async () => {
+  const { context, page, errors } = await openPage(WIDE, DESKTOP);
+  await load(page);
+  let d = await waitFor(page, 'the menu', (s) => s.scene === 'Menu');
+  await assertFillsTheScreen(page, WIDE);
+  assert.deepEqual(layoutLines(d), ['desktop: landscape layout for a 1280x720 window']);
+  await frames(page, 60);
+  assertLandscapeMenu(await shot(page, 'wide-menu'), WIDE);
+
+  const play = toPage(WIDE, 960, 690);
   await page.mouse.click(play.x, play.y);
-  let d = await waitFor(page, 'the game after a click on Play', (s) => s.scene === 'Game' && s.game && s.game.active);
-  await sleep(700);  // the new piece grows in before it moves
+  await waitFor(page, 'the game after a click on Play', gameReady);
+  await frames(page, 45);
   d = await dump(page);
   const start = column(d);
   await page.keyboard.press('ArrowLeft');
-  d = await waitFor(page, 'a key to the left', (s) => column(s) < start);
+  await waitFor(page, 'a key to the left', (s) => column(s) < start);
+  await frames(page, 10);
+  assertLandscapeGame(await shot(page, 'wide-game'), WIDE, false);
   await page.keyboard.press('p');
   await waitFor(page, 'the pause key', (s) => s.game.paused);
-  await sleep(300);
-  assertNotBlank(await shot(page, 'landscape-pause'));
+  await frames(page, 20);
+  assertNotBlank(await shot(page, 'wide-pause'));
   assert.deepEqual(errors, [], 'console errors');
   await context.close();
+});
+
+test('a browser without WebGL: the software renderer still fills the canvas', async () => {
+  const plain = await launch(['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const { page, errors } = await openPage(PHONE, ANDROID_PHONE, plain);
+    await load(page);
+    const d = await waitFor(page, 'the menu', (s) => s.scene === 'Menu');
+    assert.ok(d.log.includes('web: software renderer'), `the renderer: ${d.log.filter((l) => l.startsWith('web: '))}`);
+    // A canvas of CSS pixels, which the browser stretches over the screen's.
+    const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+    assert.deepEqual(size, [PHONE.width, PHONE.height, PHONE.width, PHONE.height]);
+    await frames(page, 60);
+    const menuShot = await shot(page, 'phone-menu-without-webgl');
+    // The play button where the portrait layout puts it over the whole screen, not in a corner.
+    const play = measure(menuShot, PHONE, 540, 780, 500, 100);
+    const gap = measure(menuShot, PHONE, 540, 1116, 500, 60);
+    assert.ok(play > gap + 0.1, `no play button in the middle of the screen (${play} vs ${gap})`);
+    assert.deepEqual(errors, [], 'console errors');
+  } finally {
+    await plain.close();
+  }
 });

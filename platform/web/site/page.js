@@ -69,5 +69,7 @@
       return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
     },
     saves: function () { return Module.cellfallSaves || 0; },
+    // True while the store folder is being written to IndexedDB.
+    saving: function () { return !!Module.cellfallSaving; },
   };
 })();

@@ -1,0 +1,26 @@
+#pragma once
+// The native loop's wait between two frames of a FrameStep. It sleeps without spinning: on the
+// window's event queue for the long part (so input wakes it), and the last stretch before the
+// frame's due time on a plain sleep of sub-millisecond precision, since the queue's timeout counts
+// whole milliseconds. A press that comes during the wait runs the next frame at once rather than
+// at its due time, unless the game is already a frame ahead of the clock: input shows on the
+// screen within a frame, and every frame still lasts exactly one frame of game time.
+#include <optional>
+
+namespace app {
+
+class FrameStep;
+
+// What one wait saw, for the frame log (FrameLog) and the benchmarks.
+struct FrameWake {
+    double due = 0;                // when the frame that follows was due, on the clock of Now()
+    double woke = 0;               // when the wait ended and that frame could start
+    std::optional<double> input;   // when a press (IsPress) was first seen waiting, if one came
+    bool idle = false;             // nothing moved: the wait was for input or the end of the idle time
+    std::optional<double> event;   // when an event (any, a press or not) ended an idle wait
+    long caughtUp = 0;             // undrawn frames run back to back after an idle wait
+};
+
+FrameWake WaitForNextFrame(FrameStep& step);
+
+}  // namespace app

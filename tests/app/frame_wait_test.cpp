@@ -1,0 +1,93 @@
+// The window loop's frame step and its wait between frames, on SDL's dummy video device: presses
+// reach the frame they should, and a press runs the next frame at once, but never more than one
+// frame ahead of the clock.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/FrameStep.h"
+#include "app/FrameWait.h"
+#include "app/GameHost.h"
+#include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/FontFinder.h"
+#include "platform/sdl/Painter.h"
+#include "support/SkipOrFailInCi.h"
+
+namespace {
+
+void PushPress(SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+struct FrameWaitTest : ::testing::Test {
+    headless::Options options;
+    std::unique_ptr<app::Host> host;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    std::unique_ptr<sdl::Painter> painter;
+    eng::SpriteAsset adPicture;
+    std::unique_ptr<app::FrameStep> step;
+
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
+        options.scene = "Game";
+        options.assetsDir = CELLFALL_ASSETS;
+        options.fps = 10;  // frames a tenth of a second apart: "early" stays early on a busy machine
+        host = app::MakeHost(options, "frame_wait_test", {});
+        app::LoadFirstScene(*host, options);
+        window = std::make_unique<sdl::DesktopWindow>("", false);
+        painter = std::make_unique<sdl::Painter>(window->renderer(), host->world->log(), sdl::FindFonts());
+        adPicture = app::AdPicture(host->assets);
+        step = std::make_unique<app::FrameStep>(*host->world, options, *window, *painter, adPicture, nullptr);
+        ASSERT_TRUE(step->Step());
+    }
+    void TearDown() override {
+        step.reset();
+        painter.reset();
+        window.reset();
+        host.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+TEST_F(FrameWaitTest, APressQueuedWhileTheLoopWaitedOnTheQueueIsReadByTheNextFrame) {
+    // A wait on the queue leaves SDL's marker in it; a press queued behind that marker was left
+    // for the frame after.
+    SDL_WaitEventTimeout(nullptr, 1);
+    PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    ASSERT_TRUE(step->Step());
+    EXPECT_EQ(step->pressesRead(), 1);
+    ASSERT_TRUE(step->Step());
+    EXPECT_EQ(step->pressesRead(), 0);
+}
+
+TEST_F(FrameWaitTest, WithNothingWaitingTheNextFrameStartsAtItsDueTime) {
+    const app::FrameWake w = app::WaitForNextFrame(*step);
+    EXPECT_FALSE(w.input);
+    EXPECT_GE(w.woke, w.due);
+}
+
+TEST_F(FrameWaitTest, APressRunsTheNextFrameAtOnceButNotASecondOneAheadOfTheClock) {
+    PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    const app::FrameWake first = app::WaitForNextFrame(*step);
+    ASSERT_TRUE(first.input);
+    EXPECT_LT(first.woke, first.due);
+    ASSERT_TRUE(step->Step());
+    EXPECT_EQ(step->pressesRead(), 1);
+
+    PushPress(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    const app::FrameWake second = app::WaitForNextFrame(*step);
+    ASSERT_TRUE(second.input);
+    EXPECT_GE(second.woke, second.due);  // the game was a frame ahead already: it waits
+    ASSERT_TRUE(step->Step());
+    EXPECT_EQ(step->pressesRead(), 1);
+}
+
+}  // namespace
