@@ -44,10 +44,19 @@ std::string Script(const std::string& scene) {
            scenario::KeyTaps(260, {"P"}) + scenario::KeyTaps(300, {"P"});
 }
 
+// Under node there is no fontconfig (the page brings its own fonts); Debian's files are there.
+sdl::FontFiles LabelFonts() {
+#ifdef __EMSCRIPTEN__
+    return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+#else
+    return sdl::FindFonts();
+#endif
+}
+
 struct Window {
     sdl::DesktopWindow window{"", false};
     sdl::Painter painter;
-    Window(int w, int h, eng::Log& log) : painter(Make(window, w, h), log, sdl::FindFonts()) {}
+    Window(int w, int h, eng::Log& log) : painter(Make(window, w, h), log, LabelFonts()) {}
     static SDL_Renderer* Make(sdl::DesktopWindow& window, int w, int h) {
         SDL_SetWindowSize(window.window(), w, h);
         SDL_PumpEvents();  // the renderer takes the new size from the window event
