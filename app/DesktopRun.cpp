@@ -32,23 +32,46 @@ struct StartFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Owns SDL's video and gamepad subsystems for the length of the window's life.
+// Owns SDL's video and gamepad subsystems for the length of the window's life. Gamepads start
+// after the first picture (StartPads): looking for them walks udev's device tree, which the
+// first picture does not need; the pads there already then arrive as "added" events.
 struct VideoSession {
     VideoSession() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-            throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
+        // Xlib's input method reads the locale's whole table of compose sequences (thousands of
+        // lines, a quarter of the start-up's work) when SDL opens the display. The game has no
+        // text entry, so none of them is ever used. Only for that moment: a browser opened
+        // later must not inherit it, and a player's own XCOMPOSEFILE is left as it is.
+        const bool quietCompose = !std::getenv("XCOMPOSEFILE");
+        if (quietCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int started = SDL_InitSubSystem(kVideo);
+        if (quietCompose) unsetenv("XCOMPOSEFILE");
+        if (started != 0) throw StartFailure(std::string("the window system did not start: ") + SDL_GetError());
         // With no display SDL falls back to drawing into memory, and the game would run where no
         // one can see it; that is only wanted when asked for by name.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
         if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+            SDL_QuitSubSystem(kVideo);
             throw StartFailure("there is no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); --headless runs without one");
         }
     }
-    ~VideoSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+    ~VideoSession() {
+        if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kVideo);
+    }
     VideoSession(const VideoSession&) = delete;
     VideoSession& operator=(const VideoSession&) = delete;
+
+    // Once; a machine whose gamepads cannot be read plays by keyboard, mouse and touch.
+    void StartPads(eng::Log& log) {
+        if (triedPads) return;
+        triedPads = true;
+        pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!pads) log.Write(std::string("desktop: gamepads cannot be read (") + SDL_GetError() + ")");
+    }
+
+    static constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    bool triedPads = false, pads = false;
 };
 
 // Everything a desktop run holds, in an order whose reverse tears down safely: the game goes
@@ -77,14 +100,16 @@ struct DesktopRun {
         if (!options.frameLogFile.empty()) frameLogFile.emplace(options.frameLogFile);
     }
 
+    // The mixer is there from the first scene on; its device opens once a picture is shown.
+    void MakeMixer() {
+        mixer = sdl::SdlMixer::Create(host->world->log());
+        host->world->SetMixer(mixer.get());
+    }
+
     void OpenSound() {
         eng::World& world = *host->world;
         std::string why;
-        mixer = sdl::SdlMixer::Open(world.log(), why);
-        if (mixer) {
-            world.SetMixer(mixer.get());
-            return;
-        }
+        if (mixer->OpenDevice(why)) return;
         const std::string line = "desktop: no sound device (" + why + "); the game runs silent";
         world.log().Write(line);
         std::cerr << "cellfall: " << line << '\n';
@@ -118,7 +143,13 @@ struct DesktopRun {
         std::optional<FrameLog> frameLog;
         if (frameLogFile) frameLog.emplace(frameLogFile->stream(), Now());
         for (bool more = step.Step(); more;) {
-            const FrameWake wake = WaitForNextFrame(step);
+            // What the first picture does not need waits until it is on the screen.
+            if (step.painted() > 0 && !video.triedPads) {
+                video.StartPads(world.log());
+                OpenSound();
+            }
+            mixer->Tend(Now());
+            const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime());
             const long before = world.FramesRun();
             more = step.Step();
             if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);
@@ -169,7 +200,7 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         run.host = MakeHost(options, argv0, data.folder);
         TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
-        run.OpenSound();
+        run.MakeMixer();
         if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
         LoadFirstScene(*run.host, options);
         run.StartRecording(options);

@@ -66,9 +66,10 @@ bool MayRunEarly(const FrameStep& step, double now) { return step.NextDue() - st
 
 }  // namespace
 
-FrameWake WaitForNextFrame(FrameStep& step) {
+FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
     FrameWake w;
-    const std::optional<double> wake = step.WakeTime();
+    std::optional<double> wake = step.WakeTime();
+    if (also) wake = wake ? std::min(*wake, *also) : *also;
     w.due = step.NextDue();
     w.idle = !wake || *wake > w.due + step.Period() / 2;
     if (w.idle) {

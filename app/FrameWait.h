@@ -21,6 +21,7 @@ struct FrameWake {
     long caughtUp = 0;             // undrawn frames run back to back after an idle wait
 };
 
-FrameWake WaitForNextFrame(FrameStep& step);
+// `also`: another time the loop must wake at, idle or not (the sound device's next chore).
+FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also = std::nullopt);
 
 }  // namespace app

@@ -54,7 +54,23 @@ void UsePlayerInputMap(eng::World& w, const std::filesystem::path& dataFolder) {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir) {
+void CheckAllScenes(const Host& host) {
+    eng::World scratch(host.types);
+    scratch.assets().SetRoot(host.assets);
+    scratch.SetSceneFolder(host.assets / "scenes");
+    scratch.store().OpenInMemory();
+    for (const auto& entry : std::filesystem::directory_iterator(host.assets / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        eng::SceneLoader loader(scratch);
+        loader.Parse(entry.path());
+        loader.Build(false);
+        for (eng::Entity* e : std::vector<eng::Entity*>(scratch.entities()))
+            if (e->alive() && !e->parent()) scratch.Destroy(e);
+    }
+}
+
+std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir,
+                               SceneCheck check) {
     auto host = std::make_unique<Host>();
     host->assets = FindAssets(options.assetsDir, argv0);
     std::error_code ec;
@@ -71,24 +87,8 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     w.input().SetShippedMap(eng::InputMap::Load(host->assets / "input.json"));
     w.input().SetMap(w.input().shippedMap());
 
-    // Every scene is built once in a scratch world, so a bad file stops start-up here and never
-    // half-way through a game.
-    {
-        eng::World scratch(host->types);
-        scratch.assets().SetRoot(host->assets);
-        scratch.SetSceneFolder(host->assets / "scenes");
-        scratch.store().OpenInMemory();
-        for (const auto& entry : std::filesystem::directory_iterator(host->assets / "scenes")) {
-            if (entry.path().extension() != ".json") continue;
-            const std::string name = entry.path().stem().string();
-            eng::SceneLoader loader(scratch);
-            loader.Parse(entry.path());
-            loader.Build(false);
-            (void)name;
-            for (eng::Entity* e : std::vector<eng::Entity*>(scratch.entities()))
-                if (e->alive() && !e->parent()) scratch.Destroy(e);
-        }
-    }
+    // A bad file stops start-up here and never half-way through a game.
+    if (check == SceneCheck::AtStart) CheckAllScenes(*host);
 
     if (!options.storeDir.empty()) {
         host->storeDir = options.storeDir;

@@ -1,6 +1,9 @@
 // Wall time of one frame of the "Game" scene's logic on the empty and the nearly full board,
 // without Google Benchmark, so that the same program builds natively and for the browser (run
 // under node): bench/web_run.sh puts the two side by side. The fastest of several rounds counts.
+// Each board first runs for a second unmeasured: under node the module starts on V8's baseline
+// code and its optimised code arrives from a background thread, later on a busy machine; a fixed
+// number of warm-up frames measured the baseline code there.
 //   cellfall_frame_timer [ASSETS_DIR]
 //   logic: empty 3392.5 ns/frame, full 4245.5 ns/frame
 #include <algorithm>
@@ -14,12 +17,15 @@
 namespace {
 
 constexpr long kWarmupFrames = 120;
+constexpr std::chrono::milliseconds kWarmupTime{1000};
 constexpr long kFramesPerRound = 2000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 double FastestNanosecondsPerFrame(bench::BoardKind kind, const std::string& assets) {
     bench::BoardRig rig(kind, assets);
     rig.Run(kWarmupFrames);
+    for (const auto warm = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - warm < kWarmupTime;)
+        rig.Run(kWarmupFrames);
     double best = 1e300;
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();

@@ -3,7 +3,8 @@
 # instructions per frame, start-up and peak memory, and — where the build has the window and
 # Xvfb is installed — the window's frame work and CPU use, then the window beside three peer
 # games (bench/peers.sh: both renderers, Quadrapassel, KBlocks, LTris, interleaved; the peers are
-# installed if missing). Prints two tables; what each figure came from is kept in
+# installed if missing), with cellfall's frame lateness and input to picture from its own frame
+# log while xdotool plays. Prints two tables; what each figure came from is kept in
 # build/release/bench-logs/. See bench/RESULTS.md.
 #
 #   bash bench/run.sh                   # everything (about twenty minutes after the build)
@@ -23,7 +24,7 @@ need valgrind valgrind
 need /usr/bin/time time
 
 cmake --preset release >/dev/null
-targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer)
+targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer cellfall_sleep_lateness)
 window_build=0
 if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
   targets+=(cellfall_window_frames)
@@ -180,6 +181,10 @@ window_rows() {
     row "window worst frame work, $label" "$worst ms" "<= 16.7 ms" "$(met "$worst" le 16.7)"
     row "window latest frame start after its due time, $label" "$late ms" "<= 2 ms" "$(met "$late" le 2)"
   done
+  # The same schedule slept by a program that does nothing else: what the machine itself adds.
+  "$build/bench/cellfall_sleep_lateness" --seconds "$s" >"$logs/sleep_lateness.txt"
+  late=$(sed -n 's/.*late worst \([0-9.]*\) ms, p99 \([0-9.]*\) ms.*/\1 ms (p99 \2 ms)/p' "$logs/sleep_lateness.txt")
+  row "a bare sleep to the same 60 Hz due times: latest wake ($s s)" "$late" "-" "-"
 }
 
 if [ "$window_build" = 0 ]; then

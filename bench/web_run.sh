@@ -5,44 +5,90 @@
 # native release build on bench/'s empty and nearly full boards. See bench/RESULTS.md.
 #
 #   bash bench/web_run.sh        # builds what it measures (the web deps from their cache)
+#
+# WEB_BENCH_ROUNDS (default 9) fresh page loads; WEB_BENCH_RUNS (default 5) runs of the logic
+# timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace.
+# The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+rounds=${WEB_BENCH_ROUNDS:-9}
+runs=${WEB_BENCH_RUNS:-5}
+logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
 cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target cellfall_frame_timer >/dev/null
+cmake --build --preset release -j8 --target cellfall cellfall_frame_timer cellfall_launch_timer >/dev/null
 cmake --preset web >/dev/null
 cmake --build --preset web -j8 --target cellfall_frame_timer cellfall_web_site >/dev/null
 site=$root/build/web/site
+rm -rf "$logs"
+mkdir -p "$logs"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >"$logs/load.txt"
 
+# Transfer: each file as gzip -9 (what a server compressing it sends).
 gz() { gzip -9 -c "$1" | wc -c; }
 total=0
-sizes=""
+split=""
 for f in cellfall.wasm cellfall.data cellfall.js; do
-  raw=$(wc -c <"$site/$f")
   packed=$(gz "$site/$f")
   total=$((total + packed))
-  sizes+=$(printf '%-14s %9d bytes, %9d gzip\n' "$f" "$raw" "$packed")$'\n'
+  split+="${f#cellfall.} $(awk -v p="$packed" 'BEGIN{printf "%.2f", p / 1e6}') + "
+  printf '%-14s %9d bytes, %9d gzip\n' "$f" "$(wc -c <"$site/$f")" "$packed" >>"$logs/transfer.txt"
 done
+split=${split% + }
+native_size=$(tar -czf - -C "$root/build/release/app" cellfall -C "$root" assets | wc -c)
 
-native=$("$root/build/release/bench/cellfall_frame_timer")
-web=$(node --no-experimental-fetch "$root/build/web/bench/web/cellfall_frame_timer.js")
-ns() { sed -n "s/.*$1 \([0-9.]*\) ns.*/\1/p" <<<"$2"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
+# Logic per frame: native and node in turn, so that both see the same load.
+for i in $(seq "$runs"); do
+  "$root/build/release/bench/cellfall_frame_timer" >>"$logs/logic.native.txt"
+  node --no-experimental-fetch "$root/build/web/bench/web/cellfall_frame_timer.js" >>"$logs/logic.node.txt"
+done
+# The median of the runs' figures (each the fastest of its rounds) for a board.
+ns() { sed -n "s/.* $1 \([0-9.]*\) ns.*/\1/p" "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+native_empty=$(ns empty "$logs/logic.native.txt")
+native_full=$(ns full "$logs/logic.native.txt")
+node_empty=$(ns empty "$logs/logic.node.txt")
+node_full=$(ns full "$logs/logic.node.txt")
 
-python3 tools/serve_web.py --port 0 --quiet "$site" >"$root/build/web/bench-serve.log" 2>&1 &
+# The native start-up beside the page's: exec to the end of the first frame of the menu, headless.
+"$root/build/release/bench/cellfall_launch_timer" --runs 30 -- "$root/build/release/app/cellfall" --headless \
+  --scene Menu --frames 1 >"$logs/launch.native.txt"
+native_start=$(sed -n 's/.*median \([0-9.]*\) ms.*/\1/p' "$logs/launch.native.txt")
+
+python3 tools/serve_web.py --port 0 --quiet "$site" >"$logs/serve.txt" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do grep -q http "$root/build/web/bench-serve.log" && break; sleep 0.1; done
-origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$root/build/web/bench-serve.log")
-page=$(node bench/web_page_bench.mjs "$origin" 5)
+for _ in $(seq 50); do grep -q http "$logs/serve.txt" && break; sleep 0.1; done
+origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$logs/serve.txt")
+node bench/web_page_bench.mjs "$origin" "$rounds" ${WEB_BENCH_TRACE:+"$WEB_BENCH_TRACE"} >"$logs/page.txt"
+first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
+first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")
+longest=$(sed -n 's/^longest_task_after_ms \([0-9]*\)/\1/p' "$logs/page.txt")
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$logs/load.txt"
 
-echo "== transfer (first visit)"
-printf '%s' "$sizes"
-printf 'total gzip     %9d bytes = %.2f MB (target <= 2.5 MB)\n' "$total" "$(awk -v t="$total" 'BEGIN{print t / 1e6}')"
-echo "== page (headless Chromium, loopback, 390x844 at DPR 3)"
-echo "$page (targets: <= 400 ms; no task over 200 ms)"
-echo "== logic per frame (fastest of 7 rounds of 2000 frames)"
-echo "native  $native"
-echo "node    $web"
-echo "node/native: empty $(ratio "$(ns empty "$web")" "$(ns empty "$native")"), full $(ratio "$(ns full "$web")" "$(ns full "$native")") (target <= 2)"
+met() { awk -v v="$1" -v t="$2" 'BEGIN{print (v <= t) ? "yes" : "no"}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
+row() { printf '%-44s | %-22s | %-22s | %-8s | %s\n' "$@"; }
+row "measure" "web" "native" "target" "met?"
+row "$(printf '%.44s' --------------------------------------------)" "----------------------" "----------------------" "--------" "----"
+row "transfer, gzip -9 (wasm + data + js)" "$(awk -v t="$total" 'BEGIN{printf "%.2f MB", t / 1e6}')" \
+  "$(awk -v t="$native_size" 'BEGIN{printf "%.2f MB (program+assets)", t / 1e6}')" "<= 2.5 MB" \
+  "$(met "$total" 2500000)"
+row "  split: wasm + data + js (MB)" "$split" "" "" ""
+row "first frame after navigation (median)" "$first ms" "$native_start ms (headless)" "<= 400" "$(met "$first" 400)"
+# The browser reports tasks of 50 ms and more only: 0 is "none that long".
+shown_longest="$longest ms"
+[ "$longest" = 0 ] && shown_longest="none >= 50 ms"
+row "longest main-thread task after it" "$shown_longest" "-" "<= 200" "$(met "$longest" 200)"
+row "logic per frame, empty board" "$node_empty ns (node)" "$native_empty ns" "-" "-"
+row "logic per frame, nearly full board" "$node_full ns (node)" "$native_full ns" "-" "-"
+r_empty=$(ratio "$node_empty" "$native_empty")
+r_full=$(ratio "$node_full" "$native_full")
+row "logic, node / native, empty board" "$r_empty" "1" "<= 2" "$(met "$r_empty" 2)"
+row "logic, node / native, nearly full board" "$r_full" "1" "<= 2" "$(met "$r_full" 2)"
+echo
+echo "page: $rounds fresh loads in headless Chromium (loopback, 390x844 at DPR 3); first frame $first_range"
+echo "logic: median of $runs runs each (each the fastest of 15 rounds of 2000 frames after a second's warm-up)"
+cat "$logs/load.txt"
+echo
+sed -n '/^start-up/,$p' "$logs/page.txt"

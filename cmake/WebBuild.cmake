@@ -10,6 +10,13 @@ set(CELLFALL_WEB_DEPS "" CACHE PATH "SDL2 & co. built for WebAssembly (the folde
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 
+# Link-time optimisation across the game's own code (the SDL libraries from the cache are plain
+# objects and stay as they are): inlining across files (Entity::Position and the like, called in
+# every step) takes the logic's frame under node from about 2.4 to under 2 times the native one.
+# SIMD (-msimd128) gave nothing measurable and would shut out Safari before 16.4.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # nlohmann/json is one header tree; only it is taken from the system, not /usr/include as a whole
 # (whose C library headers are not this target's).
 if(NOT TARGET nlohmann_json::nlohmann_json)

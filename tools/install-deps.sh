@@ -2,9 +2,13 @@
 # Installs the Debian 12 packages cellfall needs to build, run and test. Skips what is there.
 # Run it as root, or as a user with sudo rights; a user without sudo is told how to run it as root.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config git python3
+# SDL2 and its companions are built from Debian's source packages (tools/build-desktop-deps.sh,
+# run by the configure step, needs dpkg-dev); libsdl2-dev brings the headers SDL2's build looks
+# for. A build with -DCELLFALL_SYSTEM_SDL=ON also needs libsdl2-mixer-dev, libsdl2-ttf-dev and
+# libsdl2-image-dev.
+pkgs=(build-essential cmake ninja-build pkg-config git python3 dpkg-dev
       nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
+      libsdl2-dev libfontconfig-dev fonts-dejavu-core
       xvfb xauth x11-utils xdotool imagemagick libx11-dev dbus-x11 clang libclang-rt-14-dev valgrind time
       appstream desktop-file-utils)
 # The browser build and its tests: Debian's emscripten (and dpkg-dev, for tools/build-web-deps.sh
@@ -45,18 +49,16 @@ if ((${#missing[@]})); then
   "${as_root[@]}" apt-get update -qq
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# tools/build-web-deps.sh builds SDL for WebAssembly from Debian's source packages: apt-get source
-# needs a deb-src entry (checked against the same archive key as the binary packages).
-add_deb_src() {
-  apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1 && return
-  local as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm bookworm-updates" \
-    "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
-    "${as_root[@]}" tee /etc/apt/sources.list.d/cellfall-deb-src.sources >/dev/null
-  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-}
-if ((web)); then
-  add_deb_src
-  install_web_tests
+# SDL2 and its companions are built from Debian's source packages (tools/build-desktop-deps.sh for
+# the desktop, tools/build-web-deps.sh for the browser): apt-get source needs a deb-src entry,
+# checked against the same archive key as the binary packages.
+here="${BASH_SOURCE[0]%/*}"
+# shellcheck source=tools/sdl-source-deps.sh
+source "$here/sdl-source-deps.sh"
+if ! deps_lists_deb_src; then
+  if [ "$(id -u)" -eq 0 ]; then deps_add_deb_src
+  elif command -v sudo >/dev/null; then sudo bash -c "source '$here/sdl-source-deps.sh' && deps_add_deb_src"
+  else echo "install-deps.sh: adding a deb-src entry needs root; run it as root: su -c 'bash $0'" >&2; exit 2
+  fi
 fi
+if ((web)); then install_web_tests; fi

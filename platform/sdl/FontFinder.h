@@ -1,7 +1,9 @@
 #pragma once
-// The label fonts: DejaVu Sans and DejaVu Sans Bold, found through fontconfig, with Debian's
-// usual place as the fallback when fontconfig has no answer.
+// The label fonts: DejaVu Sans and DejaVu Sans Bold. Looked for first at Debian's usual place,
+// which costs two file checks; only when they are not there is fontconfig asked, loaded at run
+// time (it reads every font on the machine, tens of milliseconds at start-up, and is not linked).
 #include <string>
+#include <vector>
 
 namespace sdl {
 
@@ -10,6 +12,18 @@ struct FontFiles {
     std::string bold;  // empty: the regular file is used
 };
 
-FontFiles FindFonts();
+// Where a font was found, for the log.
+enum class FontSource { UsualPlace, Fontconfig, None };
+
+struct FontSearch {
+    std::vector<std::string> folders;  // looked in first, in this order
+    bool askFontconfig = true;         // then fontconfig for whatever is still missing
+};
+
+// Debian's folder for DejaVu, then fontconfig.
+FontSearch DefaultFontSearch();
+
+FontFiles FindFonts(const FontSearch& search, FontSource* source = nullptr);
+inline FontFiles FindFonts() { return FindFonts(DefaultFontSearch()); }
 
 }  // namespace sdl

@@ -12,37 +12,141 @@
 namespace sdl {
 namespace {
 
+// SDL_mixer 2.6 keeps the id of the device it opened to itself; it is the one open device.
+SDL_AudioDeviceID OpenDeviceId() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+}
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
+std::unique_ptr<SdlMixer> SdlMixer::Create(eng::Log& log) { return std::unique_ptr<SdlMixer>(new SdlMixer(log)); }
+
 std::unique_ptr<SdlMixer> SdlMixer::Open(eng::Log& log, std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = SDL_GetError();
-        return nullptr;
-    }
-    // Ogg for the music; wav needs no decoder. A missing decoder only silences those files.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        why = Mix_GetError();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<SdlMixer>(new SdlMixer(log));
+    std::unique_ptr<SdlMixer> mixer = Create(log);
+    if (!mixer->OpenDevice(why)) return nullptr;
+    return mixer;
 }
 
 SdlMixer::SdlMixer(eng::Log& log) : log_(log), channelVoice_(kChannels, 0) {}
 
-SdlMixer::~SdlMixer() {
+bool SdlMixer::OpenDevice(std::string& why) {
+    if (device_ != Device::NotOpened) return device_ != Device::Missing;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        device_ = Device::Missing;
+    } else {
+        // Ogg for the music; wav needs no decoder. A missing decoder only silences those files.
+        Mix_Init(MIX_INIT_OGG);
+        if (!OpenNow(why)) {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            device_ = Device::Missing;
+        }
+    }
+    // The loops asked for meanwhile start now, under the voices they were given; with no device
+    // they go on as silent loops.
+    const std::map<int, Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& [voice, w] : waiting) {
+        if (device_ == Device::Missing) voices_[voice] = {-1, true};
+        else PlayOn(*w.clip, w.volume, true, voice);
+    }
+    return device_ != Device::Missing;
+}
+
+bool SdlMixer::OpenNow(std::string& why) {
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    // A device that came back in another format cannot play the chunks converted for the last.
+    if (frequency_ && (frequency != frequency_ || format != format_ || channels != channels_)) {
+        for (auto& [file, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        chunks_.clear();
+    }
+    frequency_ = frequency;
+    format_ = format;
+    channels_ = channels;
+    device_ = Device::Playing;
+    return true;
+}
+
+// Ends SDL's audio thread. Nothing plays (Tend checked), so only silent loops have voices left;
+// the streams' decoders go with the device and are made again from the file when next played.
+void SdlMixer::CloseNow() {
     Mix_HaltMusic();
     for (auto& [file, music] : music_)
         if (music) Mix_FreeMusic(music);
-    Mix_HaltChannel(-1);
+    music_.clear();
+    Mix_CloseAudio();
+    device_ = Device::Closed;
+    // The voices that had a channel or the music are over; their channels are gone with the
+    // device, and no call may reach them until it opens again.
+    std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+    std::erase_if(voices_, [](const auto& entry) { return entry.second.channel != -1; });
+    musicVoice_ = 0;
+}
+
+bool SdlMixer::Ready() {
+    switch (device_) {
+    case Device::Playing:
+        return true;
+    case Device::Paused:
+        if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 0);
+        device_ = Device::Playing;
+        return true;
+    case Device::Closed: {
+        std::string why;
+        if (OpenNow(why)) return true;
+        log_.Write("desktop: the sound device did not open again (" + why + "); the game runs silent");
+        device_ = Device::Missing;
+        return false;
+    }
+    case Device::NotOpened:
+    case Device::Missing:
+        return false;
+    }
+    return false;
+}
+
+bool SdlMixer::AnythingPlays() const { return Mix_PlayingMusic() != 0 || Mix_Playing(-1) > 0; }
+
+void SdlMixer::Tend(double now) {
+    if (device_ == Device::Playing && !AnythingPlays()) {
+        if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 1);
+        device_ = Device::Paused;
+        quietSince_ = now;
+    } else if (device_ == Device::Paused && now - quietSince_ >= kCloseAfterSeconds) {
+        CloseNow();
+    }
+}
+
+std::optional<double> SdlMixer::NextTendTime() const {
+    if (device_ == Device::Paused) return quietSince_ + kCloseAfterSeconds;
+    return std::nullopt;
+}
+
+SdlMixer::~SdlMixer() {
+    if (device_ == Device::NotOpened || device_ == Device::Missing) return;
+    // A closed device has nothing playing and no channels to halt (SDL_mixer freed them).
+    if (device_ != Device::Closed) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+    }
+    for (auto& [file, music] : music_)
+        if (music) Mix_FreeMusic(music);
     for (auto& [file, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    if (device_ != Device::Closed) Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -94,7 +198,19 @@ int SdlMixer::PlayMusic(const eng::AudioClip& clip, float volume, int voice) {
 
 int SdlMixer::Play(const eng::AudioClip& clip, float volume, bool loop) {
     const int voice = next_++;
-    if (!clip.path.empty() && Streamed(clip, loop)) return PlayMusic(clip, volume, voice);
+    if (device_ == Device::NotOpened) {
+        if (loop) waiting_[voice] = {&clip, volume};
+        return voice;
+    }
+    if (clip.path.empty() || !Ready()) {
+        if (loop) voices_[voice] = {-1, true};
+        return voice;
+    }
+    return PlayOn(clip, volume, loop, voice);
+}
+
+int SdlMixer::PlayOn(const eng::AudioClip& clip, float volume, bool loop, int voice) {
+    if (Streamed(clip, loop)) return PlayMusic(clip, volume, voice);
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) {
         if (loop) voices_[voice] = {-1, true};
@@ -118,6 +234,7 @@ int SdlMixer::ChannelOf(int voice) const {
 }
 
 void SdlMixer::Stop(int voice) {
+    waiting_.erase(voice);
     if (voice == musicVoice_ && voice != 0) {
         Mix_HaltMusic();
         musicVoice_ = 0;
@@ -128,11 +245,13 @@ void SdlMixer::Stop(int voice) {
 }
 
 void SdlMixer::SetVolume(int voice, float volume) {
+    if (auto it = waiting_.find(voice); it != waiting_.end()) it->second.volume = volume;
     if (voice == musicVoice_ && voice != 0) Mix_VolumeMusic(MixVolume(volume));
     else if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 bool SdlMixer::IsPlaying(int voice) const {
+    if (waiting_.count(voice)) return true;
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
     if (it->second.channel == kMusicChannel) return voice == musicVoice_ && Mix_PlayingMusic() != 0;

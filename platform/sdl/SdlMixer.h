@@ -3,8 +3,16 @@
 // one of 64 channels. Chunks are loaded the first time a clip plays and kept. A clip without a
 // file is silent but still answers "playing" the way the silent mixer does, so the game behaves
 // the same with and without its sound files.
+//
+// The sound device is opened apart from the mixer, once the window shows its first picture:
+// opening it (ALSA probing, a sound server) is no part of what the player waits for. Loops asked
+// for before then start when it opens; effects asked for before then are not heard. While
+// nothing plays the device is paused at once, and closed after kCloseAfterSeconds of quiet: even
+// paused, SDL's audio thread wakes about 40 times a second to hand the device silence. The next
+// sound resumes it, or opens it again, before it plays, so it starts from its first sample.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +30,29 @@ class SdlMixer final : public eng::Mixer {
 public:
     static constexpr int kFrequency = 44100;
     static constexpr int kChannels = 64;
+    static constexpr double kCloseAfterSeconds = 2.0;
 
-    // Opens the sound device; null, with the reason in `why`, when there is none.
+    enum class Device {
+        NotOpened,  // OpenDevice not called yet
+        Playing,
+        Paused,     // open, nothing playing
+        Closed,     // quiet for kCloseAfterSeconds; the next sound opens it again
+        Missing,    // it would not open: the game runs silent
+    };
+
+    // A mixer whose device is not open yet.
+    static std::unique_ptr<SdlMixer> Create(eng::Log& log);
+    // Create and OpenDevice at once; null, with the reason in `why`, when there is no device.
     static std::unique_ptr<SdlMixer> Open(eng::Log& log, std::string& why);
+    // Opens the sound device and starts the loops asked for until now; false, with the reason in
+    // `why`, when there is none (the mixer then stays silent, answering as the silent mixer does).
+    bool OpenDevice(std::string& why);
+    // Once a frame, with the time in seconds: pauses the device when nothing plays, and closes it
+    // once nothing has played for kCloseAfterSeconds.
+    void Tend(double now);
+    // When Tend next has something to do without any new sound: nullopt for nothing.
+    std::optional<double> NextTendTime() const;
+    Device device() const { return device_; }
     ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
@@ -36,6 +64,12 @@ public:
 
 private:
     explicit SdlMixer(eng::Log& log);
+    bool OpenNow(std::string& why);
+    void CloseNow();
+    // Makes the device ready to play a sound now; false when there is none.
+    bool Ready();
+    bool AnythingPlays() const;
+    int PlayOn(const eng::AudioClip& clip, float volume, bool loop, int voice);
     Mix_Chunk* Chunk(const eng::AudioClip& clip);
     // Looping Ogg clips are music: streamed from the file rather than decoded whole (a track is
     // megabytes of samples), one at a time, as SDL_mixer plays music. A new one replaces the last.
@@ -57,6 +91,16 @@ private:
     std::map<std::string, Mix_Music*> music_;       // likewise
     int musicVoice_ = 0;                            // the voice the music plays for, if any
     int next_ = 1;
+    struct Waiting {
+        const eng::AudioClip* clip;
+        float volume;
+    };
+    std::map<int, Waiting> waiting_;  // loops asked for before the device opened
+    Device device_ = Device::NotOpened;
+    double quietSince_ = 0;
+    // The device's format when it was last open: chunks are kept in it across a close.
+    int frequency_ = 0, channels_ = 0;
+    Uint16 format_ = 0;
 };
 
 }  // namespace sdl

@@ -38,12 +38,20 @@ struct WebRun {
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
     bool firstFrameTold = false;
+    bool scenesChecked = false;
     std::string lastDump;
 };
 
 // The one run of this page, for the functions the page calls (a JavaScript entry has no other
 // way in). Set once in main.
 WebRun* g_run = nullptr;
+
+// A named point of the start-up on the page's performance timeline ("cellfall:" + name), where
+// bench/web_page_bench.mjs and a browser's profiler find it. Costs a microsecond; only start-up
+// and the first frame mark anything.
+EM_JS(void, Mark, (const char* name), {
+    if (typeof performance !== 'undefined' && performance.mark) performance.mark('cellfall:' + UTF8ToString(name));
+});
 
 EM_JS(void, TellFirstFrame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
@@ -74,11 +82,25 @@ void Stop(WebRun& run, const std::string& why) {
 void Frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
     try {
+        // The scenes not shown yet are checked once the first picture is up, in the next
+        // animation frame; a bad one stops the page with its message, as at start-up.
+        if (run.firstFrameTold && !run.scenesChecked) {
+            run.scenesChecked = true;
+            try {
+                app::CheckAllScenes(*run.host);
+            } catch (const eng::DataError& e) {
+                Stop(run, e.what());
+                return;
+            }
+            Mark("scenes-checked");
+        }
         if (run.step->WaitTime() > 0) return;
+        if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world);
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
+            Mark("first-frame-end");
             TellFirstFrame();
         }
         if (!more) Stop(run, "");
@@ -94,14 +116,17 @@ eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
 }
 
 void Start(WebRun& run, const char* argv0) {
-    run.host = app::MakeHost(run.options, argv0, "/store");
+    run.host = app::MakeHost(run.options, argv0, "/store", app::SceneCheck::Later);
     eng::World& world = *run.host->world;
     world.device().SetSystem(&run.device);  // --offline still pins "no network" over it
+    Mark("host");
     std::string why;
     run.mixer = sdl::SdlMixer::Open(world.log(), why);
     if (run.mixer) world.SetMixer(run.mixer.get());
     else world.log().Write("web: no sound (" + why + "); the game runs silent");
+    Mark("audio");
     app::LoadFirstScene(*run.host, run.options);
+    Mark("scene");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("the canvas could not be used: ") + SDL_GetError());
     // WebGL draws the canvas's own pixels, crisp at the screen's pixel ratio; a browser without
@@ -109,9 +134,11 @@ void Start(WebRun& run, const char* argv0) {
     const sdl::RendererChoice webgl{sdl::RendererKind::Accelerated, false, "the page's WebGL"};
     run.window = std::make_unique<sdl::DesktopWindow>(std::filesystem::path(), false, webgl);
     world.log().Write("web: " + run.window->rendererName() + " renderer");
+    Mark("canvas");
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
+    Mark("ready");
 }
 
 }  // namespace
@@ -137,6 +164,7 @@ int main(int argc, char** argv) {
     // Keys reach the game wherever the page has the focus; the page itself takes no key.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
+    Mark("main");
     g_run = new WebRun;  // never freed: the page's end frees everything
     WebRun& run = *g_run;
     try {

@@ -24,10 +24,28 @@ shot() {
   python3 -c 'import json,sys; print([l for l in json.load(open(sys.argv[1]))["log"] if l.startswith("desktop: renderer")][0])' "$out/$1-$3.json"
 }
 
+# same_moment SCENE: whether both runs ended in the same state (the log aside). A window's frame
+# lasts the time that really passed when the machine falls a whole frame behind, so on a loaded
+# machine one run may reach frame N at another moment of the game: then both run again.
+same_moment() {
+  python3 - "$out/$1-software.json" "$out/$1-accelerated.json" <<'PY'
+import json, sys
+a, b = (json.load(open(f)) for f in sys.argv[1:3])
+for d in (a, b):
+    d.pop("log", None)
+sys.exit(0 if a == b else 1)
+PY
+}
+
 for scene in Menu:45 Game:20; do
   name=${scene%:*} frames=${scene#*:}
-  shot "$name" "$frames" software | grep -q "renderer software" || { echo "FAIL: --renderer software did not draw in software"; exit 1; }
-  shot "$name" "$frames" accelerated | grep -vq "renderer software" || { echo "FAIL: --renderer accelerated drew in software"; exit 1; }
+  for attempt in 1 2 3; do
+    shot "$name" "$frames" software | grep -q "renderer software" || { echo "FAIL: --renderer software did not draw in software"; exit 1; }
+    shot "$name" "$frames" accelerated | grep -vq "renderer software" || { echo "FAIL: --renderer accelerated drew in software"; exit 1; }
+    same_moment "$name" && break
+    [ "$attempt" -lt 3 ] || { echo "FAIL: $name: three times the two runs ended at different moments of the game"; exit 1; }
+    echo "$name: the two runs ended at different moments of the game (a frame fell behind): again"
+  done
   a=$out/$name-software.png b=$out/$name-accelerated.png
   [ "$(identify -format %wx%h "$a")" = "$(identify -format %wx%h "$b")" ] || { echo "FAIL: $name: the pictures differ in size"; exit 1; }
   [ "$(convert "$a" -format %k info:)" -gt 50 ] || { echo "FAIL: $name: the software picture is blank"; exit 1; }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -160,6 +161,110 @@ TEST_F(MixerTest, AVoiceWhoseChannelWasTakenIsOver) {
     EXPECT_FALSE(mixer->IsPlaying(voices.front()));
     mixer->SetVolume(voices.front(), 1);  // must not touch the new voice's channel
     EXPECT_TRUE(mixer->IsPlaying(next));
+}
+
+using Device = sdl::SdlMixer::Device;
+
+TEST_F(MixerTest, TheDevicePausesWhenNothingPlaysAndClosesAfterAQuietWhile) {
+    const double close = sdl::SdlMixer::kCloseAfterSeconds;
+    EXPECT_EQ(mixer->device(), Device::Playing);
+    mixer->Tend(100);
+    EXPECT_EQ(mixer->device(), Device::Paused) << "nothing plays from the start";
+    EXPECT_EQ(mixer->NextTendTime(), 100 + close);
+
+    // A sound resumes it and plays from its start; its end pauses it again.
+    const int blip = mixer->Play(shortClip, 1, false);
+    EXPECT_EQ(mixer->device(), Device::Playing);
+    EXPECT_TRUE(mixer->IsPlaying(blip));
+    mixer->Tend(100.5);
+    EXPECT_EQ(mixer->device(), Device::Playing) << "paused in the middle of a sound";
+    EXPECT_EQ(mixer->NextTendTime(), std::nullopt);
+    ASSERT_TRUE(Eventually([&] { return !mixer->IsPlaying(blip); }));
+    mixer->Tend(101);
+    EXPECT_EQ(mixer->device(), Device::Paused);
+    mixer->Tend(101 + close * 0.9);
+    EXPECT_EQ(mixer->device(), Device::Paused);
+    mixer->Tend(101 + close);
+    EXPECT_EQ(mixer->device(), Device::Closed);
+    EXPECT_EQ(mixer->NextTendTime(), std::nullopt);
+    // A voice from before the close is over, and touching it reaches no channel of the old device.
+    mixer->SetVolume(blip, 0.5f);
+    mixer->Stop(blip);
+    EXPECT_FALSE(mixer->IsPlaying(blip));
+    EXPECT_EQ(mixer->device(), Device::Closed);
+
+    // Closed, the next sound opens it again: effects (kept across the close) and streamed music.
+    const std::filesystem::path sounds = std::filesystem::path(CELLFALL_ASSETS) / "sounds";
+    const eng::AudioClip track{"music0", sounds / "music0.ogg", 0};
+    const int again = mixer->Play(shortClip, 1, false);
+    EXPECT_EQ(mixer->device(), Device::Playing);
+    EXPECT_TRUE(mixer->IsPlaying(again));
+    mixer->Tend(200);
+    mixer->Tend(200 + close);
+    ASSERT_TRUE(Eventually([&] { return !mixer->IsPlaying(again); }));
+    mixer->Tend(201);
+    mixer->Tend(201 + close);
+    ASSERT_EQ(mixer->device(), Device::Closed);
+    const int music = mixer->Play(track, 0.5f, true);
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    mixer->Tend(300 + close * 2);
+    EXPECT_EQ(mixer->device(), Device::Playing) << "music keeps it playing, however long";
+    // Stopping the music (music off, a scene without it) quiets the device at the next frame.
+    mixer->Stop(music);
+    mixer->Tend(400);
+    EXPECT_EQ(mixer->device(), Device::Paused);
+    EXPECT_TRUE(std::none_of(log.Lines().begin(), log.Lines().end(),
+                             [](const std::string& l) { return l.find("cannot be played") != std::string::npos; }));
+}
+
+TEST_F(MixerTest, LoopsAskedForBeforeTheDeviceOpensStartWhenItDoes) {
+    mixer.reset();  // one device at a time
+    std::unique_ptr<sdl::SdlMixer> late = sdl::SdlMixer::Create(log);
+    EXPECT_EQ(late->device(), Device::NotOpened);
+    const int kept = late->Play(longClip, 0.5f, true);
+    const int dropped = late->Play(longClip, 0.5f, true);
+    const int effect = late->Play(shortClip, 1, false);
+    late->SetVolume(kept, 0.2f);
+    late->Stop(dropped);
+    late->Tend(10);  // nothing to do without a device
+    EXPECT_EQ(late->device(), Device::NotOpened);
+    EXPECT_TRUE(late->IsPlaying(kept)) << "a loop is playing as far as the game can tell";
+    EXPECT_FALSE(late->IsPlaying(dropped));
+    EXPECT_FALSE(late->IsPlaying(effect)) << "an effect from before the first picture is not heard";
+
+    std::string why;
+    ASSERT_TRUE(late->OpenDevice(why)) << why;
+    EXPECT_EQ(late->device(), Device::Playing);
+    EXPECT_TRUE(late->IsPlaying(kept));
+    EXPECT_FALSE(late->IsPlaying(dropped));
+    late->Tend(11);
+    EXPECT_EQ(late->device(), Device::Playing) << "the waiting loop really plays";
+    late->Stop(kept);
+    EXPECT_FALSE(late->IsPlaying(kept));
+    late->Tend(12);
+    EXPECT_EQ(late->device(), Device::Paused);
+}
+
+TEST_F(MixerTest, WithNoDeviceTheGameRunsSilentAndLoopsStillAnswer) {
+    mixer.reset();
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::unique_ptr<sdl::SdlMixer> mute = sdl::SdlMixer::Create(log);
+    const int before = mute->Play(longClip, 1, true);
+    std::string why;
+    EXPECT_FALSE(mute->OpenDevice(why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(mute->device(), Device::Missing);
+    EXPECT_TRUE(mute->IsPlaying(before));
+    const int loop = mute->Play(longClip, 1, true);
+    const int once = mute->Play(shortClip, 1, false);
+    EXPECT_TRUE(mute->IsPlaying(loop));
+    EXPECT_FALSE(mute->IsPlaying(once));
+    mute->Stop(loop);
+    EXPECT_FALSE(mute->IsPlaying(loop));
+    mute->Tend(5);
+    EXPECT_EQ(mute->NextTendTime(), std::nullopt);
+    EXPECT_FALSE(sdl::SdlMixer::Open(log, why)) << "Open answers null the same way";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
 #include "support/CapturedStderr.h"
+#include "support/LabelFonts.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -127,12 +128,7 @@ TEST_F(PainterTest, PicturesFromFilesAndBoxesForThoseThatWillNotLoad) {
 }
 
 TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
-#ifdef __EMSCRIPTEN__
-    // Under node there is no fontconfig (the page brings its own fonts); Debian's files are there.
-    const sdl::FontFiles fonts{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-#else
-    const sdl::FontFiles fonts = sdl::FindFonts();
-#endif
+    const sdl::FontFiles fonts = test::LabelFonts();
     if (fonts.regular.empty()) SKIP_OR_FAIL_IN_CI("DejaVu Sans is not installed");
     sdl::Painter painter(window->renderer(), log, fonts);
     const auto inkIn = [&](int x0, int x1, int y0, int y1) {

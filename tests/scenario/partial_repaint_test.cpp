@@ -21,6 +21,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
+#include "support/LabelFonts.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string Script(const std::string& scene) {
 struct Window {
     sdl::DesktopWindow window{"", false};
     sdl::Painter painter;
-    Window(int w, int h, eng::Log& log) : painter(Make(window, w, h), log, sdl::FindFonts()) {}
+    Window(int w, int h, eng::Log& log) : painter(Make(window, w, h), log, test::LabelFonts()) {}
     static SDL_Renderer* Make(sdl::DesktopWindow& window, int w, int h) {
         SDL_SetWindowSize(window.window(), w, h);
         SDL_PumpEvents();  // the renderer takes the new size from the window event

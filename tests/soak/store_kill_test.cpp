@@ -69,8 +69,13 @@ TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
     std::uniform_real_distribution<double> delay(startUp / 2, startUp * 1.5 + 0.06);
     int best = first.best, killed = 0, rises = 0, changed = 0;
     std::string before = soak::ReadFile(storeFile.string());
+    // At least kKills runs; on a loaded machine, whose start-up varies from run to run, more (up
+    // to three times as many, each checked the same way) until the kills have found the program
+    // writing often enough.
     constexpr int kKills = 50;
-    for (int i = 1; i <= kKills; ++i) {
+    int runs = 0;
+    for (int i = 1; i <= 3 * kKills && (i <= kKills || rises < 5 || changed < kKills / 4); ++i) {
+        ++runs;
         const soak::ProcessResult r = run(args(i, best), delay(rng));
         killed += r.signaled && r.signal == SIGKILL;
         EXPECT_FALSE(r.exited) << "run " << i << " ended by itself with status " << r.code << ": " << r.err;
@@ -85,7 +90,7 @@ TEST(StoreKill, AKilledGameNeverLeavesABrokenStoreOrALowerBest) {
         changed += text != before;
         before = text;
     }
-    EXPECT_EQ(killed, kKills);
+    EXPECT_EQ(killed, runs);
     // The kills must have found the program past its start, writing: otherwise they only ever hit
     // the start-up and this proves little.
     EXPECT_GE(rises, 5);

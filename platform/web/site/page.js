@@ -8,6 +8,10 @@
   const loading = document.getElementById('loading');
 
   const state = { firstFrameAt: null, stopped: null };
+  // Points of the start-up on the performance timeline, beside the module's own ("cellfall:main"
+  // and on to "cellfall:first-frame-end"): bench/web_page_bench.mjs reads them.
+  const mark = function (name) { if (performance.mark) performance.mark('cellfall:' + name); };
+  mark('page');
 
   window.Module = {
     canvas: canvas,
@@ -17,7 +21,9 @@
     setStatus: function (text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
+      if (m && m[1] === m[2]) mark('data');
     },
+    onRuntimeInitialized: function () { mark('runtime'); },
     onFirstFrame: function () {
       state.firstFrameAt = performance.now();
       fill.style.width = '100%';
