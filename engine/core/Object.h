@@ -86,6 +86,9 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
     void reset() { slot_ = 0; generation_ = 0; }
+    // The same handle: both name one object (or both none), or both named it before it went.
+    // No look at the table, for checks run many times a frame.
+    bool SameHandle(const Ref& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
 
 private:
     std::uint32_t slot_ = 0;

@@ -72,6 +72,7 @@ Entity* World::CreateEntityRaw(std::string name, Entity* parent, bool asTemplate
     owned_.emplace(e, std::move(owned));
     entities_.push_back(e);
     ++arrangement_;
+    ++lookups_;
     if (!e->template_) {
         byName_[e->name_].push_back(e);
         byTag_[e->tag_].push_back(e);
@@ -92,6 +93,7 @@ Component* World::AddComponent(Entity& e, const TypeInfo& type) {
     c->sequence_ = ++sequence_;
     owned_.emplace(c, std::move(owned));
     e.components_.push_back(c);
+    ++lookups_;
     if (!e.template_) {
         byType_[type.index].push_back(c);
         AddToPhases(*c);
@@ -165,6 +167,7 @@ void World::ComponentEnabledChanged(Component& c) {
 }
 
 void World::EntityActiveChanged(Entity& e, bool wasActive) {
+    ++lookups_;
     if (e.template_ || SceneLoader::Loading(*this)) return;
     const bool now = e.ActiveInHierarchy();
     if (now == wasActive) return;
@@ -190,6 +193,7 @@ void World::EntityActiveChanged(Entity& e, bool wasActive) {
 }
 
 void World::EntityRenamed(Entity& e, const std::string& oldName) {
+    ++lookups_;
     if (e.template_) return;
     auto& v = byName_[oldName];
     std::erase(v, &e);
@@ -198,6 +202,7 @@ void World::EntityRenamed(Entity& e, const std::string& oldName) {
 }
 
 void World::EntityRetagged(Entity& e, const std::string& oldTag) {
+    ++lookups_;
     if (e.template_) return;
     auto& v = byTag_[oldTag];
     std::erase(v, &e);
@@ -212,6 +217,7 @@ void World::Destroy(Entity* e) {
     DestroyTree(*e);
     redraw_ = true;
     ++arrangement_;
+    ++lookups_;
 }
 
 void World::DestroyTree(Entity& e) {
@@ -277,6 +283,7 @@ Entity* World::CloneTree(const Entity& src, Entity* parent, CopyMap& map, std::v
         copy->sequence_ = ++sequence_;
         owned_.emplace(copy, std::move(owned));
         e->components_.push_back(copy);
+        ++lookups_;
         for (const FieldInfo& f : c->type_->fields) f.copy(*copy, *c);
         map.map[c] = copy;
         made.push_back(copy);

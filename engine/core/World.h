@@ -186,6 +186,10 @@ public:
         ++arrangement_;
         RequestRedraw();
     }
+    // Counts the changes that can change what a search finds: creation and destroy, renames,
+    // retags, switching on or off, components added. An answer found by a search (by name, tag
+    // or type) holds while the count is the same.
+    std::uint64_t LookupCount() const { return lookups_; }
     bool TakeRedraw() { return std::exchange(redraw_, false); }
     // While one lives, nothing asks for a picture: for moves that probe and are undone within
     // the frame (the ghost feeling its way down the board). What was asked before stays asked.
@@ -299,6 +303,7 @@ private:
     bool askedThisFrame_ = true;
     double dueAt_ = 1e300;
     std::uint64_t arrangement_ = 0;
+    std::uint64_t lookups_ = 0;
     int loading_ = 0;
     bool reclaim_ = false;
     std::size_t destroyedSinceSweep_ = 0;

@@ -101,6 +101,7 @@ void Input::Edge(State& s, bool before, bool after) {
         s.pressedFrame = true;
         s.fixedLatch = true;
         activity_ = true;
+        ++presses_;
     } else if (before && !after) {
         s.releasedFrame = true;
         activity_ = true;

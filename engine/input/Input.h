@@ -5,6 +5,7 @@
 // down since the previous fixed step instead, so that a press in a frame that runs no fixed step
 // still reaches the next fixed step: no press is ever lost.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -88,6 +89,9 @@ public:
     bool ButtonHeld(std::string_view name) const;
     bool ButtonPressed(std::string_view name) const;
     bool ButtonReleased(std::string_view name) const;
+    // Counts the presses of keys and buttons. While it stays the same, nothing that answered
+    // "not pressed" (in a frame or in a fixed step) starts answering "pressed".
+    std::uint64_t PressCount() const { return presses_; }
     float Axis(std::string_view name) const;
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
@@ -123,6 +127,7 @@ private:
     std::map<int, Vec2> touchLast_;
     bool inFixed_ = false;
     bool activity_ = false;
+    std::uint64_t presses_ = 0;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "engine/core/Math.h"
 #include "game/rotation/RotationCell.h"
 #include "game/rotation/RotationTable.h"
+
+namespace eng {
+class Body;
+}
 
 namespace game {
 
@@ -41,7 +46,39 @@ public:
     static const rotation::RotationTable& ReducedTable();
 
 private:
+    // What this cell's last fixed step left behind. While every count and handle here is the
+    // same, a full step would find everything as it left it and change nothing, so only the
+    // cell's own copies are taken again. The raw pointers are only followed while the world's
+    // lookup count is the same: nothing has been destroyed since they were found.
+    struct Seen {
+        std::uint64_t lookups = ~std::uint64_t{0};  // none yet
+        std::uint64_t arrangement = 0;
+        std::uint64_t boardRevision = 0;
+        std::uint64_t presses = 0;
+        bool inFixedStep = false;
+        bool canRotate = false;
+        eng::Ref<GameController> controllerHandle;
+        eng::Ref<Shape> shapeHandle;
+        eng::Ref<eng::Entity> refHandle;
+        eng::Ref<Board> boardHandle;
+        GameController* controller = nullptr;
+        Shape* shape = nullptr;
+        Board* board = nullptr;
+        Block* refBlock = nullptr;
+        eng::Body* onBody = nullptr;   // switched on by the step (the first "block1" cell's)
+        eng::Body* offBody = nullptr;  // switched off by the step (the reference cell's own)
+    };
+    // The step when nothing it reads has changed since the last one; false: a full step is due.
+    bool QuietStep(eng::World& w);
+    void FullStep(eng::World& w);
+    void Remember(eng::World& w, Shape& s, Block* refBlock, eng::Body* onBody, eng::Body* offBody);
+
     eng::Ref<eng::Entity> rtobjrb, rtobjrb0, rtobjrb1;
+    Seen seen_;
+    // The world's lookup count and the reference cell when this cell's name and tag (and the
+    // reference cell's name) were last made right: only compared, never followed.
+    std::uint64_t labelsAt_ = ~std::uint64_t{0};
+    const eng::Entity* labelsRef_ = nullptr;
 };
 
 // Starts rotation steps on trigger contact with objects marked "block2".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/EngineTypes.h"
@@ -317,6 +318,41 @@ TEST_F(WorldTest, RepeatingCallsRunByNameOnGameTime) {
     world->SetTimeScale(0);
     Frames(200);
     EXPECT_EQ(pings(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every change that can change what a search by name, tag, activity or type finds moves the
+// lookup count; a move alone, or a rename to the same name, does not.
+TEST_F(WorldTest, TheLookupCountMovesWithEveryChangeASearchCouldSee) {
+    Entity* parent = world->CreateEntity("parent");
+    Entity* e = world->CreateEntity("e", parent);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    } cases[] = {
+        {"create", [&] { world->CreateEntity("x"); }, true},
+        {"rename", [&] { e->SetName("f"); }, true},
+        {"same name", [&] { e->SetName("f"); }, false},
+        {"retag", [&] { e->SetTag("t"); }, true},
+        {"same tag", [&] { e->SetTag("t"); }, false},
+        {"switch off", [&] { e->SetActive(false); }, true},
+        {"switch on", [&] { e->SetActive(true); }, true},
+        {"parent off", [&] { parent->SetActive(false); }, true},
+        {"re-parent out of the off parent", [&] { e->SetParent(nullptr, true); }, true},
+        {"move", [&] { e->SetPosition({3, 4, 0}); }, false},
+        {"component", [&] { world->AddComponent<Recorder>(*e); }, true},
+        {"copy", [&] { world->Instantiate(*e, {0, 0, 0}, 0); }, true},
+        {"destroy", [&] { world->Destroy(e); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = world->LookupCount();
+        c.change();
+        EXPECT_EQ(world->LookupCount() != before, c.moves) << c.what;
+    }
 }
 
 }  // namespace
