@@ -109,12 +109,6 @@ void Frame(void* arg) {
     }
 }
 
-eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
-    eng::SpriteAsset picture{"cellfall", assets / "icons" / "cellfall.png", 0, 0};
-    if (!eng::PngSize(picture.path, picture.width, picture.height)) picture.path.clear();
-    return picture;
-}
-
 void Start(WebRun& run, const char* argv0) {
     run.host = app::MakeHost(run.options, argv0, "/store", app::SceneCheck::Later);
     eng::World& world = *run.host->world;
@@ -136,7 +130,7 @@ void Start(WebRun& run, const char* argv0) {
     world.log().Write("web: " + run.window->rendererName() + " renderer");
     Mark("canvas");
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
-    run.adPicture = AdPicture(run.host->assets);
+    run.adPicture = app::AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
     Mark("ready");
 }

@@ -45,7 +45,7 @@ PY
 game=$!
 win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
 sleep 1
-read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+window_geometry "$win"
 echo "window at $wx,$wy size ${ww}x${wh}"
 
 # Canvas point (x, y from the bottom) → screen point, for a window showing the whole canvas.

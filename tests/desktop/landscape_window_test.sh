@@ -22,11 +22,8 @@ window_test_scratch
 start_xvfb 500 1920x1080
 
 wx=0 wy=0 ww=0 wh=0
-geometry_of() {
-  read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
-}
 # The window's picture, and the canvas the layout shows in it (portrait or landscape).
-shot() { geometry_of "$win"; import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; }
+shot() { window_geometry "$win"; import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; }
 # Mean or brightest of a canvas rectangle (centre x, y from the bottom; size w x h) of canvas CW x CH.
 measure() { # FX CW CH X Y W H SHOT
   local g

@@ -24,7 +24,7 @@ run() {
   game=$!
   win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
   sleep 1.5
-  read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+  window_geometry "$win"
   local s px py
   s=$(awk -v ww="$ww" -v wh="$wh" 'BEGIN{s = ww / 1080; if (wh / 1920 < s) s = wh / 1920; print s}')
   px=$(awk -v s="$s" -v wx="$wx" -v ww="$ww" 'BEGIN{printf "%d", wx + (ww - 1080 * s) / 2 + 540 * s}')

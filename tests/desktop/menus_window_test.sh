@@ -21,7 +21,7 @@ open_window() {
   game=$!
   win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
   sleep 1.5
-  read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+  window_geometry "$win"
 }
 close_window() {
   kill -TERM "$game"

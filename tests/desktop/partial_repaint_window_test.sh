@@ -16,11 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 window_test_scratch
 start_xvfb 600 1920x1080
 
-shot() {
-  local x y w h
-  read -r x y w h < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$1.png"
-}
+shot() { window_geometry "$win"; import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; }
 
 # play NAME WxH: plays and pauses in a window of that size, then compares.
 play() {

@@ -19,7 +19,7 @@ trap cleanup EXIT
 game=$!
 win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
 sleep 1.5
-read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+window_geometry "$win"
 echo "window at $wx,$wy size ${ww}x${wh}"
 [ "$ww" -gt 0 ] && [ "$wh" -gt "$ww" ] || { echo "FAIL: the window is not portrait (${ww}x${wh})"; exit 1; }
 

@@ -42,6 +42,11 @@ print("replay: identical dumps after", a["frame"], "frames")
 PY
 }
 
+# window_geometry WIN: sets wx wy ww wh to the window's place and size on the screen.
+window_geometry() {
+  read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}/^HEIGHT=/{h=$2}END{print x, y, w, h}')
+}
+
 # Starts the game in "Game" with seed SEED for FRAMES frames, recording the play into
 # $out/PREFIX-recording.txt and the last state into $out/PREFIX-window.json (needs bin, out and
 # store); sets game, win, its place wx wy and width ww, and cx cy, a point over the field.
@@ -51,6 +56,6 @@ start_recorded_game() {
     --record "$out/$3-recording.txt" --dump "$out/$3-window.json" >"$out/$3-window.log" 2>&1 &
   game=$!
   win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
-  read -r wx wy ww < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}/^WIDTH=/{w=$2}END{print x, y, w}')
+  window_geometry "$win"
   cx=$((wx + ww / 2)); cy=$((wy + ww))
 }
