@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "AdScreens.h"
 #include "engine/ads/LocalAdNetwork.h"
@@ -20,6 +19,7 @@
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/Painter.h"
+#include "support/UniqueSuffix.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -42,7 +42,7 @@ struct AdPaintTest : ::testing::Test {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
-        dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("cellfall-ads-" + test::UniqueSuffix());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
 
 #include "platform/sdl/FontFinder.h"
+#include "support/UniqueSuffix.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct FontFinderTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("cellfall-fonts-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("cellfall-fonts-" + test::UniqueSuffix());
     void SetUp() override {
         fs::create_directories(dir / "both");
         fs::create_directories(dir / "none");

@@ -14,11 +14,11 @@
 #include <optional>
 #include <thread>
 
-#include <unistd.h>
 
 #include "engine/core/Assets.h"
 #include "engine/log/Log.h"
 #include "platform/sdl/SdlMixer.h"
+#include "support/UniqueSuffix.h"
 #include "support/SkipOrFailInCi.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct MixerTest : ::testing::Test {
         GTEST_SKIP() << "no sound device under node";
 #endif
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = std::filesystem::temp_directory_path() / ("cellfall-mixer-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("cellfall-mixer-" + test::UniqueSuffix());
         std::filesystem::create_directories(dir);
         WriteTone(dir / "blip.wav", 0.05);
         WriteTone(dir / "music.wav", 3.0);

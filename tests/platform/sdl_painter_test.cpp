@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
 
 #include "engine/log/Log.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/Painter.h"
+#include "support/UniqueSuffix.h"
 #include "support/CapturedStderr.h"
 #include "support/LabelFonts.h"
 #include "support/SkipOrFailInCi.h"
@@ -35,7 +35,7 @@ struct PainterTest : ::testing::Test {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
         window = std::make_unique<sdl::DesktopWindow>("", false);
-        dir = std::filesystem::temp_directory_path() / ("cellfall-painter-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() / ("cellfall-painter-" + test::UniqueSuffix());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
