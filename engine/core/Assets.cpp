@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/audio/ClipLength.h"
 #include "engine/log/Log.h"
 
 namespace eng {
@@ -38,7 +39,7 @@ const AudioClip* AssetStore::Clip(const std::string& name, Log& log) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(p, ec)) {
                 clip->path = p;
-                clip->length = WavLength(p);
+                clip->length = ClipLength(p);
                 break;
             }
         }
