@@ -10,6 +10,10 @@ import json
 import os
 
 CELL = 60
+LAND_CANVAS = (1920, 1080)  # the landscape layouts' canvas (below)
+# The landscape pause screen's shade: its card covers a third of the wide canvas, and the game
+# around it must read as stopped, numbers and all, not cut in two by the card's edge.
+PAUSE_SHADE = [0, 0, 0, 0.5]
 CAMERA = (7.5, 10.0)  # world point at the canvas centre (menu)
 # The game's: high enough that a piece spawned in the dimmed rows (its cells up to row 27) shows
 # whole, low enough that row 0 stays above the on-screen controls.
@@ -266,7 +270,13 @@ def game_scene(reduced=False):
         icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
     ]
     # No fader on the pause panel: faders run on game time, which stands still while paused.
-    pause_panel = ui("Pause Panel", 540, 960, 760, 820, image("sprites/panel"), children=[
+    # The card is a child of its own, so that the landscape layout's shade (which only that layout
+    # shows) can lie between the game and the card.
+    pause_shade = ui("Pause Shade", 0, 0, LAND_CANVAS[0], LAND_CANVAS[1], {"type": "Image", "color": PAUSE_SHADE},
+                     id="pauseShade")
+    pause_panel = ui("Pause Panel", 540, 960, 760, 820, children=[
+        pause_shade,
+        ui("Pause Card", 0, 0, 760, 820, image("sprites/panel")),
         ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
         with_id(text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
                 "continueButton"),
@@ -387,7 +397,6 @@ def game_scene(reduced=False):
 # hold slots are, which no layout moves), score, best, level and lines on its left. Only the
 # camera and on-screen elements move; each entry names one object and what changes on it.
 
-LAND_CANVAS = (1920, 1080)
 LAND_CELL = 38
 LAND_CAMERA = (4.5, 13.0)  # the field's middle column; rows -1 to 27 in view
 
@@ -449,7 +458,11 @@ def game_landscape():
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
-    return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch}
+    # The portrait column's bottom is the field's here, so the banner goes under the numbers:
+    # between the left and right touch buttons' side and the field, below the reward line.
+    banner = {"position": [left, 140], "size": [320, 280]}
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch, "landscapeOnly": ["@pauseShade"],
+            "bannerArea": banner}
 
 
 def menu_landscape():
@@ -461,6 +474,8 @@ def menu_landscape():
         moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
         moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
         moved("Settings Button", 170, 1020),
+        # Under the music and sound switches, which its line would run across where the phone has it.
+        moved("Store Notice", 960, 95),
     ]
     # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
     # the screen's height; their shade grows to cover the wide canvas still.
@@ -495,7 +510,7 @@ def main():
     with open("assets/scenes/Reduced.json", "w") as f:
         json.dump(with_landscape(game_scene(reduced=True), game_landscape()), f, indent=1)
         f.write("\n")
-    print("wrote assets/scenes/Game.json, assets/scenes/Reduced.json and assets/pieces/EmptyCell.json")
+    print("wrote assets/scenes/Game.json, Menu.json, Reduced.json and assets/pieces/EmptyCell.json")
 
 
 if __name__ == "__main__":

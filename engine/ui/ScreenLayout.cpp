@@ -15,6 +15,31 @@ namespace {
 // The largest canvas side a layout may ask for; beyond it a picture would be mostly blank.
 constexpr float kMaxCanvasSide = 16384;
 
+std::vector<Ref<Entity>> ParseReferences(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    if (!j.is_array()) throw DataError(where + ": expected a list of \"@name\" references");
+    std::vector<Ref<Entity>> out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        if (!j[i].is_string()) throw DataError(w + ": expected a \"@name\" reference");
+        out.emplace_back(ctx.ResolveEntity(j[i].get<std::string>(), w));
+    }
+    return out;
+}
+
+CanvasArea ParseArea(const nlohmann::json& j, Vec2 canvas, LoadContext& ctx, const std::string& where) {
+    if (!j.is_object() || !j.contains("position") || !j.contains("size"))
+        throw DataError(where + ": expected {\"position\": [x, y], \"size\": [w, h]}");
+    SceneLoader::OnlyKeys(j, {"position", "size", "about"}, where);
+    CanvasArea area{codec::Codec<Vec2>::Load(j["position"], ctx, where + ".position"),
+                    codec::Codec<Vec2>::Load(j["size"], ctx, where + ".size")};
+    if (!(area.size.x > 0 && area.size.y > 0)) throw DataError(where + ".size: each side must be above 0");
+    const float slack = 0.5f;  // rounding in the numbers a tool wrote
+    if (area.centre.x - area.size.x / 2 < -slack || area.centre.y - area.size.y / 2 < -slack ||
+        area.centre.x + area.size.x / 2 > canvas.x + slack || area.centre.y + area.size.y / 2 > canvas.y + slack)
+        throw DataError(where + ": the area reaches past the canvas");
+    return area;
+}
+
 }  // namespace
 
 Orientation OrientationOf(int screenWidth, int screenHeight) {
@@ -25,7 +50,7 @@ const char* OrientationName(Orientation o) { return o == Orientation::Landscape 
 
 LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
     if (!j.is_object()) throw DataError(where + ": expected {\"canvas\": [w, h], \"objects\": [...]}");
-    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "about"}, where);
+    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "landscapeOnly", "bannerArea", "about"}, where);
     LandscapeLayout layout;
     if (!j.contains("canvas")) throw DataError(where + ": needs a \"canvas\" size");
     layout.canvas = codec::Codec<Vec2>::Load(j["canvas"], ctx, where + ".canvas");
@@ -33,15 +58,9 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
         if (!(side >= 1 && side <= kMaxCanvasSide))
             throw DataError(where + ".canvas: each side must be from 1 to 16384");
     if (layout.canvas.x <= layout.canvas.y) throw DataError(where + ".canvas: a landscape canvas is wider than tall");
-    if (j.contains("touchOnly")) {
-        const auto& touch = j["touchOnly"];
-        if (!touch.is_array()) throw DataError(where + ".touchOnly: expected a list of \"@name\" references");
-        for (std::size_t i = 0; i < touch.size(); ++i) {
-            const std::string w = where + ".touchOnly[" + std::to_string(i) + "]";
-            if (!touch[i].is_string()) throw DataError(w + ": expected a \"@name\" reference");
-            layout.touchOnly.emplace_back(ctx.ResolveEntity(touch[i].get<std::string>(), w));
-        }
-    }
+    if (j.contains("touchOnly")) layout.touchOnly = ParseReferences(j["touchOnly"], ctx, where + ".touchOnly");
+    if (j.contains("landscapeOnly")) layout.landscapeOnly = ParseReferences(j["landscapeOnly"], ctx, where + ".landscapeOnly");
+    if (j.contains("bannerArea")) layout.bannerArea = ParseArea(j["bannerArea"], layout.canvas, ctx, where + ".bannerArea");
     if (!j.contains("objects")) return layout;
     const auto& list = j["objects"];
     if (!list.is_array()) throw DataError(where + ".objects: expected a list");
@@ -73,9 +92,17 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
 bool ScreenLayout::TouchSeen() { return !std::exchange(touchSeen_, true); }
 
 bool ScreenLayout::Hidden(const Entity& e) const {
-    if (touchSeen_ || shown_ != Orientation::Landscape) return false;
-    return std::any_of(landscape_->touchOnly.begin(), landscape_->touchOnly.end(),
-                       [&](const Ref<Entity>& t) { return t.get() == &e; });
+    if (!landscape_) return false;
+    const auto listed = [&](const std::vector<Ref<Entity>>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const Ref<Entity>& t) { return t.get() == &e; });
+    };
+    if (shown_ != Orientation::Landscape) return listed(landscape_->landscapeOnly);
+    return !touchSeen_ && listed(landscape_->touchOnly);
+}
+
+const CanvasArea* ScreenLayout::BannerArea() const {
+    if (shown_ != Orientation::Landscape || !landscape_ || !landscape_->bannerArea) return nullptr;
+    return &*landscape_->bannerArea;
 }
 
 void ScreenLayout::SetScreen(int width, int height) {

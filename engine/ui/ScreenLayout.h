@@ -34,12 +34,24 @@ struct LayoutOverride {
     std::optional<float> pixelsPerUnit;  // Camera.pixelsPerUnit
 };
 
+// A rectangle of the canvas: its centre and size in canvas units (y up).
+struct CanvasArea {
+    Vec2 centre;
+    Vec2 size;
+};
+
 struct LandscapeLayout {
     Vec2 canvas;
     std::vector<LayoutOverride> overrides;
     // The on-screen touch controls: in this layout shown only once a touch has been seen (or on a
     // touch screen), so that keyboard and mouse play has the screen to itself.
     std::vector<Ref<Entity>> touchOnly;
+    // On-screen elements that only this layout shows (a shade over the wide canvas, say); the
+    // portrait layout leaves them out of the picture and of hit tests.
+    std::vector<Ref<Entity>> landscapeOnly;
+    // Where this layout keeps room for the ad banner, clear of the game's field and controls;
+    // without it the banner stands where a phone held upright would show it.
+    std::optional<CanvasArea> bannerArea;
 };
 
 // Reads a scene's "landscape" block; references resolve through `ctx`. Throws DataError.
@@ -68,8 +80,11 @@ public:
     bool TouchSeen();
     bool touchSeen() const { return touchSeen_; }
     // Whether `e` is left out of the picture and of hit tests: a touch control of the landscape
-    // layout before any touch. The object itself stays as the game has it.
+    // layout before any touch, or an element of the landscape layout alone while the portrait one
+    // shows. The object itself stays as the game has it.
     bool Hidden(const Entity& e) const;
+    // The landscape layout's room for the banner, while that layout shows and has one.
+    const CanvasArea* BannerArea() const;
 
 private:
     struct Saved {

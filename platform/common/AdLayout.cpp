@@ -23,11 +23,12 @@ bool CanvasBox::Contains(eng::Vec2 at) const {
     return std::abs(at.x - centre.x) <= size.x / 2 && std::abs(at.y - centre.y) <= size.y / 2;
 }
 
-CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position) {
+CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position, const CanvasBox& area, float scale) {
     if (size.width <= 0 || size.height <= 0) size = eng::AdSize::FullBanner();
-    const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
-    const float left = w / 2, middle = eng::kCanvasWidth / 2, right = eng::kCanvasWidth - w / 2;
-    const float bottom = h / 2, top = eng::kCanvasHeight - h / 2;
+    const float w = static_cast<float>(size.width) * scale, h = static_cast<float>(size.height) * scale;
+    const float areaLeft = area.centre.x - area.size.x / 2, areaBottom = area.centre.y - area.size.y / 2;
+    const float left = areaLeft + w / 2, middle = area.centre.x, right = areaLeft + area.size.x - w / 2;
+    const float bottom = areaBottom + h / 2, top = areaBottom + area.size.y - h / 2;
     using P = eng::AdPosition;
     switch (position) {
         case P::Top: return {{middle, top}, {w, h}};
@@ -36,7 +37,7 @@ CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position) {
         case P::TopRight: return {{right, top}, {w, h}};
         case P::BottomLeft: return {{left, bottom}, {w, h}};
         case P::BottomRight: return {{right, bottom}, {w, h}};
-        case P::Center: return {{middle, eng::kCanvasHeight / 2}, {w, h}};
+        case P::Center: return {{middle, area.centre.y}, {w, h}};
     }
     return {{middle, bottom}, {w, h}};
 }

@@ -4,6 +4,7 @@
 // elements count them, so the drawing and the hit tests read the same numbers.
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Ui.h"
 
 namespace common {
 
@@ -13,9 +14,13 @@ struct CanvasBox {
     bool Contains(eng::Vec2 at) const;
 };
 
-// The banner as the snapshot asks for it: its size (the full banner when it gives none) placed
-// against the canvas edge or corner it names.
-CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position);
+// The portrait canvas, on which the ads are laid out.
+inline constexpr CanvasBox kPortraitCanvas{{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2}, {eng::kCanvasWidth, eng::kCanvasHeight}};
+
+// The banner as the snapshot asks for it: its size (the full banner when it gives none), times
+// `scale`, placed against the edge or corner it names of `area` (by default the portrait canvas;
+// on a landscape canvas, the room its layout keeps for the banner).
+CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position, const CanvasBox& area = kPortraitCanvas, float scale = 1);
 
 // The full-screen ad's parts. The card fills most of the portrait canvas, so the house ad's text
 // stays large on a phone-sized window; the close button sits in its top right corner, where

@@ -54,6 +54,9 @@ DrawItem Words(const CanvasBox& box, eng::Color colour, std::string text, float 
 
 CanvasBox Grown(const CanvasBox& box, float by) { return {box.centre, {box.size.x + 2 * by, box.size.y + 2 * by}}; }
 
+// An empty strip while the banner waits for its ad would be a hole over the game's buttons.
+bool ShowsBanner(const eng::AdScreen& screen) { return screen.banner && screen.bannerLoaded; }
+
 void AddBanner(const eng::AdScreen& screen, DrawList& list) {
     const CanvasBox strip = BannerBox(screen.bannerSize, screen.bannerPosition);
     list.items.push_back(Box(strip, kStrip));
@@ -142,17 +145,37 @@ std::string RewardLine(const eng::AdScreen& screen) {
 }
 
 void AddAdItems(const eng::AdScreen& screen, const eng::SpriteAsset* picture, DrawList& list) {
-    // An empty strip while the banner waits for its ad would be a hole over the game's buttons.
-    if (screen.banner && screen.bannerLoaded) AddBanner(screen, list);
+    if (ShowsBanner(screen)) AddBanner(screen, list);
     if (screen.fullScreen != eng::FullScreenAd::None) AddFullScreen(screen, picture, list);
 }
 
 void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& list) {
     const eng::AdNetwork* network = world.Service<eng::AdNetwork>();
     if (!network) return;
-    DrawList portrait;
-    AddAdItems(network->Screen(), picture, portrait);
-    PortraitFrame(list.canvas).Append(portrait, list);
+    const eng::AdScreen& screen = network->Screen();
+    const PortraitFrame frame(list.canvas);
+    if (ShowsBanner(screen)) {
+        DrawList banner;
+        AddBanner(screen, banner);
+        const std::size_t first = list.items.size();
+        frame.Append(banner, list);
+        // A landscape layout may keep room for the banner elsewhere (the portrait column's bottom
+        // is its field's): the strip keeps the column's size and moves there whole.
+        if (const eng::CanvasArea* room = world.layout().BannerArea()) {
+            const CanvasBox inColumn = BannerBox(screen.bannerSize, screen.bannerPosition);
+            const CanvasBox there = BannerBox(screen.bannerSize, screen.bannerPosition, {room->centre, room->size}, frame.scale());
+            const eng::Vec2 from = frame.ToCanvas(inColumn.centre);
+            for (std::size_t i = first; i < list.items.size(); ++i) {
+                list.items[i].x += there.centre.x - from.x;
+                list.items[i].y -= there.centre.y - from.y;  // items count y down
+            }
+        }
+    }
+    if (screen.fullScreen != eng::FullScreenAd::None) {
+        DrawList full;
+        AddFullScreen(screen, picture, full);
+        frame.Append(full, list);
+    }
 }
 
 }  // namespace common

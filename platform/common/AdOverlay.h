@@ -19,7 +19,8 @@ namespace common {
 // `picture` is the card's picture (null: a plain box in its place).
 void AddAdItems(const eng::AdScreen& screen, const eng::SpriteAsset* picture, DrawList& list);
 
-// From the world's ad network, if it has one.
+// From the world's ad network, if it has one, on the canvas of the layout shown: in a portrait
+// column on a landscape canvas, the banner in the room that layout keeps for it.
 void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& list);
 
 // "Reward in 3…" (whole seconds, rounded up) and then "Reward earned"; empty unless a rewarded

@@ -14,6 +14,10 @@ eng::Vec2 PortraitFrame::FromCanvas(eng::Vec2 at) const {
     return {(at.x - left_) / scale_, (at.y - bottom_) / scale_};
 }
 
+eng::Vec2 PortraitFrame::ToCanvas(eng::Vec2 portraitPoint) const {
+    return {left_ + portraitPoint.x * scale_, bottom_ + portraitPoint.y * scale_};
+}
+
 void PortraitFrame::Append(const DrawList& portrait, DrawList& list) const {
     // Draw items count y down from the top; the frame's top is `bottom_` below the canvas's top.
     const float top = canvas_.y - bottom_ - kPortrait.y * scale_;

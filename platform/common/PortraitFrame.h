@@ -14,8 +14,11 @@ public:
 
     explicit PortraitFrame(eng::Vec2 canvas);
 
-    // A point on the canvas (y up) → the same point on the portrait canvas.
+    // A point on the canvas (y up) → the same point on the portrait canvas, and back.
     eng::Vec2 FromCanvas(eng::Vec2 at) const;
+    eng::Vec2 ToCanvas(eng::Vec2 portraitPoint) const;
+    // Canvas units to one portrait unit.
+    float scale() const { return scale_; }
     // Appends `portrait`'s items, drawn on the portrait canvas, to `list`, placed in the frame; an
     // item that covers the whole portrait canvas covers the whole of `list`'s canvas instead.
     void Append(const DrawList& portrait, DrawList& list) const;

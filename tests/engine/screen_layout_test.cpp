@@ -92,6 +92,20 @@ TEST_F(ScreenLayoutTest, ASceneWithoutALandscapeLayoutStaysPortraitOnAWideScreen
     EXPECT_EQ(Named("Box").localPosition(), (Vec3{1283, 673, 0}));
 }
 
+TEST_F(ScreenLayoutTest, TheBannersRoomIsTheLandscapeLayoutsWhileItShows) {
+    std::string scene = kScene;
+    scene.replace(scene.rfind("]}"), 2, R"(], "bannerArea": {"position": [560, 140], "size": [340, 280]}})");
+    Load(scene);
+    EXPECT_EQ(world->layout().BannerArea(), nullptr) << "portrait: the banner's own place";
+    world->layout().SetScreen(1280, 720);
+    const CanvasArea* room = world->layout().BannerArea();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->centre, (Vec2{560, 140}));
+    EXPECT_EQ(room->size, (Vec2{340, 280}));
+    Load(kScene);
+    EXPECT_EQ(world->layout().BannerArea(), nullptr) << "a layout without one";
+}
+
 TEST_F(ScreenLayoutTest, BadLandscapeBlocksNameTheFileAndThePlace) {
     const std::string entities = R"("entities": [{"name": "Main Camera", "components": [{"type": "Camera"}]},
                                                 {"name": "Box", "components": [{"type": "UiRect"}]}])";
@@ -115,6 +129,11 @@ TEST_F(ScreenLayoutTest, BadLandscapeBlocksNameTheFileAndThePlace) {
         {R"({"canvas": [1920, 1080], "touchOnly": "@Box"})", "landscape.touchOnly: expected a list"},
         {R"({"canvas": [1920, 1080], "touchOnly": [3]})", "landscape.touchOnly[0]: expected a \"@name\" reference"},
         {R"({"canvas": [1920, 1080], "touchOnly": ["@Nobody"]})", "landscape.touchOnly[0]:"},
+        {R"({"canvas": [1920, 1080], "landscapeOnly": ["@Nobody"]})", "landscape.landscapeOnly[0]:"},
+        {R"({"canvas": [1920, 1080], "bannerArea": [560, 140]})", "landscape.bannerArea: expected {\"position\""},
+        {R"({"canvas": [1920, 1080], "bannerArea": {"position": [560, 140], "size": [0, 280]}})", "bannerArea.size: each side must be above 0"},
+        {R"({"canvas": [1920, 1080], "bannerArea": {"position": [100, 140], "size": [340, 280]}})", "bannerArea: the area reaches past the canvas"},
+        {R"({"canvas": [1920, 1080], "bannerArea": {"position": [560, 140], "size": [340, 280], "edge": "bottom"}})", "bannerArea: unknown key 'edge'"},
     };
     for (const auto& c : cases) {
         try {

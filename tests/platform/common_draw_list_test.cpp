@@ -92,11 +92,18 @@ TEST_F(DrawListTest, AWideScreenDrawsOnTheLandscapeCanvasAndLeavesTouchControlsO
     world->AddComponent<Image>(left)->color.r = 0.03f;
     Entity& icon = AddElement("LeftButtonIcon", &left, {100, 100}, {50, 50});
     world->AddComponent<Image>(icon)->color.r = 0.04f;
-    world->layout().SetScene(LandscapeLayout{{1920, 1080}, {}, {Ref<Entity>(&left)}});
+    Entity& shade = AddElement("Shade", nullptr, {960, 540}, {1920, 1080});
+    world->AddComponent<Image>(shade)->color.r = 0.05f;
+    LandscapeLayout landscape;
+    landscape.canvas = {1920, 1080};
+    landscape.touchOnly = {Ref<Entity>(&left)};
+    landscape.landscapeOnly = {Ref<Entity>(&shade)};
+    world->layout().SetScene(std::move(landscape));
 
-    // A tall screen: the portrait canvas, touch controls and all.
+    // A tall screen: the portrait canvas, touch controls and all, but not the landscape's shade.
     EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(common::BuildDrawList(*world, nullptr).canvas, (Vec2{1080, 1920}));
+    EXPECT_EQ(common::ScreenElements(*world).size(), 3u);
 
     world->layout().SetScreen(1280, 720);
     const common::DrawList wide = common::BuildDrawList(*world, nullptr);
@@ -105,12 +112,14 @@ TEST_F(DrawListTest, AWideScreenDrawsOnTheLandscapeCanvasAndLeavesTouchControlsO
     EXPECT_FLOAT_EQ(wide.items[0].x + wide.items[0].w / 2, 960);
     EXPECT_FLOAT_EQ(wide.items[0].y + wide.items[0].h / 2, 540);
     EXPECT_FLOAT_EQ(wide.items[1].y, 1080 - 100 - 50);
-    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(common::ScreenElements(*world).size(), 1u);  // nor can a press land on them
+    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "5"}));
+    EXPECT_EQ(common::ScreenElements(*world).size(), 2u);  // nor can a press land on the touch controls
     EXPECT_TRUE(left.activeSelf());                      // the game's own state is untouched
 
     EXPECT_TRUE(world->layout().TouchSeen());
     EXPECT_FALSE(world->layout().TouchSeen());
+    EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    world->layout().SetScreen(1080, 1920);
     EXPECT_EQ(NamesDrawn(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 

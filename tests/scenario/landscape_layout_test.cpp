@@ -8,6 +8,7 @@
 
 #include "engine/ui/ScreenLayout.h"
 #include "engine/ui/Ui.h"
+#include "platform/common/DrawList.h"
 #include "scenario/Scenario.h"
 
 namespace {
@@ -105,6 +106,24 @@ TEST(LandscapeLayout, EveryElementFitsTheLandscapeCanvasAndNoTwoButtonsOverlap) 
                 const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
                 EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
             }
+    }
+}
+
+TEST(LandscapeLayout, TheMenusStoreNoticeRunsOverNoButton) {
+    // The notice shows only when the best score cannot be kept; its line may take its box's width.
+    for (const auto& [sw, sh] : {std::pair{1080, 1920}, std::pair{1280, 720}}) {
+        auto s = scenario::Start("", On("Menu", sw, sh));
+        s->Run(1);
+        const auto elements = Elements(s->world(), false);
+        const auto notice = std::find_if(elements.begin(), elements.end(), [](const Rect& r) { return r.name == "StoreNotice"; });
+        ASSERT_NE(notice, elements.end());
+        for (const common::ScreenElement& e : common::ScreenElements(s->world())) {
+            if (!e.entity->GetComponent<eng::Button>()) continue;
+            const Vec2 c = e.entity->Position().xy();
+            const float hw = e.rect->size.x * e.entity->LossyScale() / 2, hh = e.rect->size.y * e.entity->LossyScale() / 2;
+            const bool apart = notice->x1 <= c.x - hw || c.x + hw <= notice->x0 || notice->y1 <= c.y - hh || c.y + hh <= notice->y0;
+            EXPECT_TRUE(apart) << sw << "x" << sh << ": over " << e.entity->name();
+        }
     }
 }
 
