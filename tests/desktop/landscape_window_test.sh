@@ -4,7 +4,8 @@
 # landscape layout: the field at full height in the middle, NEXT and HOLD right of it, the numbers
 # left of it, no touch controls for keyboard and mouse play), goes full screen on 1920x1080, and
 # back to the portrait window. Takes a screenshot of each and checks the landmarks of each layout;
-# the recording then replays headless to the same state. A last run shows the menu in landscape.
+# the recording then replays headless to the same state. A last run shows the menu in landscape
+# and the game started from it, with the house banner clear of the field.
 # Xvfb has no window manager to carry out a full-screen request, so the test resizes the window
 # to the whole screen after F11, as a window manager would.
 # Usage: landscape_window_test.sh CELLFALL_BINARY OUTPUT_FOLDER
@@ -92,8 +93,11 @@ sleep 0.4
 shot landscape-pause
 panel=$(measure mean 1920 1080 960 540 600 700 landscape-pause)
 title=$(measure maxima 1920 1080 960 830 600 100 landscape-pause)
-echo "landscape-pause: panel $panel, its title's brightest $title"
+# The numbers left of the card are dimmed with the rest of the game, as in the other shots bright.
+score=$(measure maxima 1920 1080 480 705 120 60 landscape-pause)
+echo "landscape-pause: panel $panel, its title's brightest $title, the score's brightest $score"
 is "$panel > 0.15 && $title > 0.8" || fail "landscape-pause: no pause panel in the middle"
+is "$score < 0.7" || fail "landscape-pause: the game beside the card is not dimmed"
 xdotool key p
 
 xdotool key F11
@@ -126,8 +130,8 @@ PY
 
 replay_headless "$bin" "$out/landscape-recording.txt" "$frames" "$out/landscape-window.json" "$out/landscape-headless.json"
 
-# The menu, opened on a wide window.
-"$bin" --store "$work/store" --frames 150 >"$out/landscape-menu.log" 2>&1 &
+# The menu, opened on a wide window, and the game started from it with the house banner shown.
+"$bin" --store "$work/store" --frames 480 >"$out/landscape-menu.log" 2>&1 &
 game=$!
 win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
 xdotool windowsize "$win" 1280 720 windowmove "$win" 0 0
@@ -139,6 +143,18 @@ title=$(measure maxima 1920 1080 960 940 600 120 menu-landscape)
 echo "menu-landscape: play button $play (above it $above), title's brightest $title"
 is "$play > $above + 0.1" || fail "menu-landscape: no play button in the middle"
 is "$title > 0.6" || fail "menu-landscape: no title above it"
+banner=$(measure mean 1920 1080 960 17 250 30 menu-landscape)
+echo "menu-landscape: the banner at the bottom $banner"
+is "$banner > 0.5" || fail "menu-landscape: no banner at the bottom"
+xdotool key Return
+sleep 2
+shot game-landscape-banner
+# The banner (a bright strip) stands under the numbers; the field's bottom row stays in sight.
+banner=$(measure mean 1920 1080 560 17 250 30 game-landscape-banner)
+row=$(measure mean 1920 1080 960 27 360 30 game-landscape-banner)
+echo "game-landscape-banner: the banner under the numbers $banner, the field's bottom row $row"
+is "$banner > 0.5" || fail "game-landscape-banner: no banner under the numbers"
+is "$row < 0.3" || fail "game-landscape-banner: the field's bottom row is covered"
 wait "$game" || true
 game=""
 echo "PASS: screenshots in $out"
