@@ -25,15 +25,16 @@ const STEPS = [
   ['cellfall.data downloaded', () => 0, (t) => t.files['cellfall.data']],
   ['store read from IndexedDB', (t) => t.marks['store-read'], (t) => t.marks['store-done']],
   ['audio context made (beside the store read)', (t) => t.marks['store-read'], (t) => t.marks['audio-context']],
-  ['last of them to main (instantiate, runtime)', (t) => Math.max(t.files['cellfall.wasm'], t.files['cellfall.data'], t.marks['store-done']), (t) => t.marks.main],
-  ['host: store, settings, world', (t) => t.marks.main, (t) => t.marks.host],
-  ['audio opened', (t) => t.marks.host, (t) => t.marks.audio],
-  ['first scene loaded', (t) => t.marks.audio, (t) => t.marks.scene],
-  ['SDL video, canvas and renderer', (t) => t.marks.scene, (t) => t.marks.canvas],
-  ['painter and frame step', (t) => t.marks.canvas, (t) => t.marks.ready],
+  ['WebGL context made (after the audio context)', (t) => t.marks['audio-context'], (t) => t.marks['webgl-context']],
+  ['the code and data to main (instantiate, runtime)', (t) => Math.max(t.files['cellfall.wasm'], t.files['cellfall.data']), (t) => t.marks.main],
+  ['SDL video, canvas and renderer (beside the store read)', (t) => t.marks.main, (t) => t.marks.canvas],
+  ['host: store, settings, world (after both)', (t) => Math.max(t.marks.canvas, t.marks['store-done']), (t) => t.marks.host],
+  ['first scene loaded', (t) => t.marks.host, (t) => t.marks.scene],
+  ['painter and frame step', (t) => t.marks.scene, (t) => t.marks.ready],
   ['wait for the first animation frame', (t) => t.marks.ready, (t) => t.marks['first-frame-start']],
   ['first frame: logic, pictures, text, painting', (t) => t.marks['first-frame-start'], (t) => t.marks['first-frame-end']],
-  ['after it: the other scenes checked', (t) => t.marks['first-frame-end'], (t) => t.marks['scenes-checked']],
+  ['after it: the sound device opened', (t) => t.marks['first-frame-end'], (t) => t.marks.sound],
+  ['then the other scenes checked', (t) => t.marks.sound, (t) => t.marks['scenes-checked']],
 ];
 
 async function oneRound(browser, tracePath) {

@@ -1,7 +1,10 @@
-// Runs inside the game's module before main: mounts the store folder on IndexedDB and waits for
-// what was saved there, so that the first scene already sees the best score and the switches.
-// The read starts as soon as the module's script has run (a microtask after it), while the code
-// and the data are still arriving, rather than after them: main waits for all three.
+// Runs inside the game's module before main: mounts the store folder on IndexedDB and reads what
+// was saved there, so that the first scene already sees the best score and the switches. The
+// read starts as soon as the module's script has run (a microtask after it), while the code and
+// the data are still arriving. main does not wait for it: it opens the canvas meanwhile, and the
+// game is set up once the read has ended (Module.cellfallStoreRead, then Module.cellfallStart if
+// main is already through). Nothing is saved before then: a save would write the still empty
+// folder over what is kept.
 (function () {
   const mark = function (name) {
     if (typeof performance !== 'undefined' && performance.mark) performance.mark('cellfall:' + name);
@@ -9,13 +12,13 @@
   Promise.resolve().then(function mountStore() {
     FS.mkdir('/store');
     FS.mount(IDBFS, {}, '/store');
-    addRunDependency('cellfall-store');
     mark('store-read');
     FS.syncfs(true, function (err) {
       // Without IndexedDB (some private windows) the store lives for this visit only.
       if (err) console.warn('cellfall: saved data could not be read in this browser: ' + err);
       mark('store-done');
-      removeRunDependency('cellfall-store');
+      Module.cellfallStoreRead = true;
+      if (Module.cellfallStart) Module.cellfallStart();
     });
   });
 })();
