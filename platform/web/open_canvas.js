@@ -1,12 +1,11 @@
 // Runs inside the game's module before main: makes the canvas's WebGL context while the code and
-// the store are still arriving, and enables its extensions, as the module's GL layer would when
-// it takes the context (every one the browser has but the debugging and context-loss ones). On a
-// machine without a GPU the first context starts a software rasteriser; either way each first
-// enabling waits on the browser's GPU side, which main would otherwise do before the first frame.
-// SDL's renderer takes this context (Module.preinitializedWebGLContext), so it has exactly the
-// attributes SDL asks for: WebGL 1, no alpha, no depth (WebMain.cpp), no stencil, no
-// antialiasing. A browser without WebGL leaves none, and SDL falls back to drawing in software.
-// It runs after the store's read and the audio context have been asked for, so both go first.
+// the store are still arriving. On a machine without a GPU the first context starts a software
+// rasteriser, and making one waits on the browser's GPU side either way, which main would
+// otherwise do before the first frame. SDL's renderer takes this context
+// (Module.preinitializedWebGLContext), so it has exactly the attributes SDL asks for: WebGL 1, no
+// alpha, no depth (WebMain.cpp), no stencil, no antialiasing. A browser without WebGL leaves none,
+// and SDL falls back to drawing in software. It runs after the store's read and the audio context
+// have been asked for, so both go first.
 Promise.resolve().then(function makeWebGLContext() {
   const canvas = Module.canvas;
   if (!canvas || Module.preinitializedWebGLContext || typeof WebGLRenderingContext === 'undefined') return;
@@ -21,8 +20,5 @@ Promise.resolve().then(function makeWebGLContext() {
   }
   if (!gl) return;
   Module.preinitializedWebGLContext = gl;
-  (gl.getSupportedExtensions() || []).forEach(function (name) {
-    if (!name.includes('lose_context') && !name.includes('debug')) gl.getExtension(name);
-  });
   if (typeof performance !== 'undefined' && performance.mark) performance.mark('cellfall:webgl-context');
 });
