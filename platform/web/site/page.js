@@ -99,6 +99,12 @@
       const sdl = Module.SDL2;
       return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
     },
+    // Whether SDL's sound device is open: it opens once the first picture is up, and the menu's
+    // music plays from then on.
+    soundDeviceOpen: function () {
+      const sdl = Module.SDL2;
+      return !!(sdl && sdl.audio && sdl.audio.scriptProcessorNode);
+    },
     saves: function () { return Module.cellfallSaves || 0; },
     // True while the store folder is being written to IndexedDB.
     saving: function () { return !!Module.cellfallSaving; },
