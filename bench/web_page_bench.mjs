@@ -17,7 +17,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 // The start-up's steps: [label, start, end], each a time after navigation (ms). The downloads and
-// the store's read run side by side; main waits for all of them.
+// the store's read run side by side; main waits for the downloads and opens the canvas, and the
+// game is set up once the store's read has ended too.
 const STEPS = [
   ['page and its script parsed', () => 0, (t) => t.marks.page],
   ['cellfall.js downloaded', () => 0, (t) => t.files['cellfall.js']],
