@@ -40,8 +40,8 @@ struct WebRun {
     eng::SpriteAsset adPicture;
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
-    bool started = false;
-    bool stopped = false;  // the game set up (StartGame), which waits for the store's read
+    bool started = false;  // the game set up (StartGame), which waits for the store's read
+    bool stopped = false;  // Stop ran: nothing starts after it
     bool firstFrameTold = false;
     bool soundOpened = false;
     bool scenesChecked = false;
@@ -171,14 +171,12 @@ void SetUpGame(WebRun& run) {
     Mark("ready");
 }
 
-// A bad data file stops the page with its message, as a bad option does in main.
+// A bad data file (eng::DataError) stops the page with its message, as a bad option does in main.
 void StartGame(WebRun& run) {
-    if (run.started || !run.window) return;
+    if (run.started || run.stopped || !run.window) return;
     try {
         SetUpGame(run);
         run.started = true;
-    } catch (const eng::DataError& e) {
-        Stop(run, e.what());
     } catch (const std::exception& e) {
         Stop(run, e.what());
     }
