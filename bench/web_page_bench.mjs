@@ -17,7 +17,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 // The start-up's steps: [label, start, end], each a time after navigation (ms). The downloads and
-// the store's read run side by side; main waits for all of them.
+// the store's read run side by side; main waits for the downloads and opens the canvas, and the
+// game is set up once the store's read has ended too.
 const STEPS = [
   ['page and its script parsed', () => 0, (t) => t.marks.page],
   ['cellfall.js downloaded', () => 0, (t) => t.files['cellfall.js']],
@@ -25,15 +26,16 @@ const STEPS = [
   ['cellfall.data downloaded', () => 0, (t) => t.files['cellfall.data']],
   ['store read from IndexedDB', (t) => t.marks['store-read'], (t) => t.marks['store-done']],
   ['audio context made (beside the store read)', (t) => t.marks['store-read'], (t) => t.marks['audio-context']],
-  ['last of them to main (instantiate, runtime)', (t) => Math.max(t.files['cellfall.wasm'], t.files['cellfall.data'], t.marks['store-done']), (t) => t.marks.main],
-  ['host: store, settings, world', (t) => t.marks.main, (t) => t.marks.host],
-  ['audio opened', (t) => t.marks.host, (t) => t.marks.audio],
-  ['first scene loaded', (t) => t.marks.audio, (t) => t.marks.scene],
-  ['SDL video, canvas and renderer', (t) => t.marks.scene, (t) => t.marks.canvas],
-  ['painter and frame step', (t) => t.marks.canvas, (t) => t.marks.ready],
+  ['WebGL context made (after the audio context)', (t) => t.marks['audio-context'], (t) => t.marks['webgl-context']],
+  ['the code and data to main (instantiate, runtime)', (t) => Math.max(t.files['cellfall.wasm'], t.files['cellfall.data']), (t) => t.marks.main],
+  ['SDL video, canvas and renderer (beside the store read)', (t) => t.marks.main, (t) => t.marks.canvas],
+  ['host: store, settings, world (after both)', (t) => Math.max(t.marks.canvas, t.marks['store-done']), (t) => t.marks.host],
+  ['first scene loaded', (t) => t.marks.host, (t) => t.marks.scene],
+  ['painter and frame step', (t) => t.marks.scene, (t) => t.marks.ready],
   ['wait for the first animation frame', (t) => t.marks.ready, (t) => t.marks['first-frame-start']],
   ['first frame: logic, pictures, text, painting', (t) => t.marks['first-frame-start'], (t) => t.marks['first-frame-end']],
-  ['after it: the other scenes checked', (t) => t.marks['first-frame-end'], (t) => t.marks['scenes-checked']],
+  ['after it: the sound device opened', (t) => t.marks['first-frame-end'], (t) => t.marks.sound],
+  ['then the other scenes checked', (t) => t.marks.sound, (t) => t.marks['scenes-checked']],
 ];
 
 async function oneRound(browser, tracePath) {

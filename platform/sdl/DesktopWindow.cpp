@@ -17,8 +17,20 @@ void PreferSoftwareRendering() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-SDL_Window* OpenWindow(bool fullscreen, bool highDpi) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+// In a browser the window is the page's canvas, and SDL's WebGL renderer makes the window again,
+// canvas and all, when it was not opened for OpenGL: each new canvas size costs the page a new
+// drawing buffer. A desktop window is opened as before.
+Uint32 RendererWindowFlags(RendererKind kind) {
+#ifdef __EMSCRIPTEN__
+    return kind == RendererKind::Accelerated ? SDL_WINDOW_OPENGL : 0;
+#else
+    (void)kind;
+    return 0;
+#endif
+}
+
+SDL_Window* OpenWindow(bool fullscreen, bool highDpi, Uint32 rendererFlags) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | rendererFlags;
     if (highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -44,7 +56,7 @@ bool HighDpiFor(RendererKind kind) {
 
 DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen, const RendererChoice& renderer) {
     if (renderer.kind == RendererKind::Software) PreferSoftwareRendering();
-    window_ = OpenWindow(fullscreen, HighDpiFor(renderer.kind));
+    window_ = OpenWindow(fullscreen, HighDpiFor(renderer.kind), RendererWindowFlags(renderer.kind));
 
     // No vsync: the loop sleeps until its next frame, and draws only frames that changed.
     if (renderer.kind == RendererKind::Accelerated) {
@@ -56,9 +68,10 @@ DesktopWindow::DesktopWindow(const std::filesystem::path& icon, bool fullscreen,
         }
         if (!renderer_) {
             PreferSoftwareRendering();
-            if (HighDpiFor(RendererKind::Accelerated) != HighDpiFor(RendererKind::Software)) {
+            if (HighDpiFor(RendererKind::Accelerated) != HighDpiFor(RendererKind::Software) ||
+                RendererWindowFlags(RendererKind::Accelerated) != RendererWindowFlags(RendererKind::Software)) {
                 SDL_DestroyWindow(window_);
-                window_ = OpenWindow(fullscreen, HighDpiFor(RendererKind::Software));
+                window_ = OpenWindow(fullscreen, HighDpiFor(RendererKind::Software), RendererWindowFlags(RendererKind::Software));
             }
         }
     }

@@ -11,6 +11,9 @@ namespace {
 // One save at a time; a save asked for during one runs again when it ends, so the last
 // change always reaches IndexedDB. Module.cellfallSaves counts the saves that finished.
 EM_JS(void, SaveStoreFolder, (), {
+    // Until the saved data has been read in (mount_store.js), the folder holds none of it, and
+    // writing it back would drop what was saved.
+    if (!Module.cellfallStoreRead) return;
     if (Module.cellfallSaving) {
         Module.cellfallSaveAgain = true;
         return;

@@ -1,6 +1,8 @@
-// cellfall in a browser: the page's module calls main once; main sets the game up and hands one
-// frame step to the browser's animation frames. The page (platform/web/site) passes the options
-// (the store folder it mounted) and shows a loading bar until the first frame is drawn.
+// cellfall in a browser: the page's module calls main once; main opens the canvas and hands one
+// frame step to the browser's animation frames. The game itself is set up as soon as the store's
+// saved data has been read from IndexedDB (mount_store.js), which runs beside the downloads and
+// main's canvas. The page (platform/web/site) passes the options (the store folder it mounted)
+// and shows a loading bar until the first frame is drawn.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -32,12 +34,16 @@ struct WebRun {
     web::WebDevice device;
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<app::Host> host;
+    std::string argv0;
     std::unique_ptr<sdl::DesktopWindow> window;
     std::unique_ptr<sdl::Painter> painter;
     eng::SpriteAsset adPicture;
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
+    bool started = false;  // the game set up (StartGame), which waits for the store's read
+    bool stopped = false;  // Stop ran: nothing starts after it
     bool firstFrameTold = false;
+    bool soundOpened = false;
     bool scenesChecked = false;
     std::string lastDump;
 };
@@ -51,6 +57,14 @@ WebRun* g_run = nullptr;
 // and the first frame mark anything.
 EM_JS(void, Mark, (const char* name), {
     if (typeof performance !== 'undefined' && performance.mark) performance.mark('cellfall:' + UTF8ToString(name));
+});
+
+// Whether mount_store.js has read the saved data into the store folder.
+EM_JS(bool, StoreRead, (), { return !!Module.cellfallStoreRead; });
+
+// Lets mount_store.js start the game the moment the read ends, rather than at the next frame.
+EM_JS(void, StartWhenStoreRead, (), {
+    Module.cellfallStart = function() { Module._cellfall_start_game(); };
 });
 
 EM_JS(void, TellFirstFrame, (), {
@@ -69,7 +83,10 @@ EM_JS(void, SaveWhenHidden, (), {
     window.addEventListener('pagehide', function() { Module._cellfall_save_now(); });
 });
 
+void StartGame(WebRun& run);
+
 void Stop(WebRun& run, const std::string& why) {
+    run.stopped = true;
     emscripten_cancel_main_loop();
     if (run.host && run.host->world) run.host->world->Quit();
     web::StoreSync::SaveNow();
@@ -81,10 +98,22 @@ void Stop(WebRun& run, const std::string& why) {
 // the frame clock says it is due, so a 120 Hz screen plays at the game's own rate.
 void Frame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
+    if (!run.started) {
+        if (!StoreRead()) return;
+        StartGame(run);
+        if (!run.started) return;
+    }
     try {
-        // The scenes not shown yet are checked once the first picture is up, in the next
-        // animation frame; a bad one stops the page with its message, as at start-up.
-        if (run.firstFrameTold && !run.scenesChecked) {
+        // What the first picture does not need waits until it is up, one thing per animation
+        // frame: the sound device (the menu's music asked for meanwhile starts then), then the
+        // scenes not shown yet.
+        if (run.firstFrameTold && !run.soundOpened) {
+            run.soundOpened = true;
+            std::string why;
+            if (!run.mixer->OpenDevice(why)) run.host->world->log().Write("web: no sound (" + why + "); the game runs silent");
+            Mark("sound");
+        } else if (run.firstFrameTold && !run.scenesChecked) {
+            // A bad scene stops the page with its message, as at start-up.
             run.scenesChecked = true;
             try {
                 app::CheckAllScenes(*run.host);
@@ -109,30 +138,48 @@ void Frame(void* arg) {
     }
 }
 
-void Start(WebRun& run, const char* argv0) {
-    run.host = app::MakeHost(run.options, argv0, "/store", app::SceneCheck::Later);
-    eng::World& world = *run.host->world;
-    world.device().SetSystem(&run.device);  // --offline still pins "no network" over it
-    Mark("host");
-    std::string why;
-    run.mixer = sdl::SdlMixer::Open(world.log(), why);
-    if (run.mixer) world.SetMixer(run.mixer.get());
-    else world.log().Write("web: no sound (" + why + "); the game runs silent");
-    Mark("audio");
-    app::LoadFirstScene(*run.host, run.options);
-    Mark("scene");
+// The canvas and its renderer need neither the store nor the game: main opens them while the
+// store's read is still on its way.
+void OpenCanvas(WebRun& run) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("the canvas could not be used: ") + SDL_GetError());
     // WebGL draws the canvas's own pixels, crisp at the screen's pixel ratio; a browser without
     // it gets the software renderer on a canvas of CSS pixels.
     const sdl::RendererChoice webgl{sdl::RendererKind::Accelerated, false, "the page's WebGL"};
+    // SDL's 2D drawing never tests depth: without a depth buffer the canvas's drawing buffer is
+    // smaller to make (open_canvas.js asks for the same).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     run.window = std::make_unique<sdl::DesktopWindow>(std::filesystem::path(), false, webgl);
-    world.log().Write("web: " + run.window->rendererName() + " renderer");
     Mark("canvas");
+}
+
+// The game, once the store folder holds what was saved: host, first scene, painter and step.
+// The sound device opens after the first picture (Frame); its mixer is there from the start.
+void SetUpGame(WebRun& run) {
+    run.host = app::MakeHost(run.options, run.argv0.c_str(), "/store", app::SceneCheck::Later);
+    eng::World& world = *run.host->world;
+    world.device().SetSystem(&run.device);  // --offline still pins "no network" over it
+    Mark("host");
+    run.mixer = sdl::SdlMixer::Create(world.log());
+    world.SetMixer(run.mixer.get());
+    app::LoadFirstScene(*run.host, run.options);
+    Mark("scene");
+    world.log().Write("web: " + run.window->rendererName() + " renderer");
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = app::AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
     Mark("ready");
+}
+
+// A bad data file (eng::DataError) stops the page with its message, as a bad option does in main.
+void StartGame(WebRun& run) {
+    if (run.started || run.stopped || !run.window) return;
+    try {
+        SetUpGame(run);
+        run.started = true;
+    } catch (const std::exception& e) {
+        Stop(run, e.what());
+    }
 }
 
 }  // namespace
@@ -147,6 +194,10 @@ EMSCRIPTEN_KEEPALIVE const char* cellfall_state_dump() {
 }
 
 EMSCRIPTEN_KEEPALIVE void cellfall_save_now() { web::StoreSync::SaveNow(); }
+
+EMSCRIPTEN_KEEPALIVE void cellfall_start_game() {
+    if (g_run) StartGame(*g_run);
+}
 
 }  // extern "C"
 
@@ -163,11 +214,9 @@ int main(int argc, char** argv) {
     WebRun& run = *g_run;
     try {
         run.options = headless::ParseCommandLine(argc, argv);
-        Start(run, argc > 0 ? argv[0] : "cellfall");
+        run.argv0 = argc > 0 ? argv[0] : "cellfall";
+        OpenCanvas(run);
     } catch (const headless::UsageError& e) {
-        Stop(run, e.what());
-        return 2;
-    } catch (const eng::DataError& e) {
         Stop(run, e.what());
         return 2;
     } catch (const std::exception& e) {
@@ -175,6 +224,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     SaveWhenHidden();
+    if (StoreRead()) StartGame(run);
+    else StartWhenStoreRead();
+    if (run.stopped) return 2;
     // 0: the browser's own rate (requestAnimationFrame); the loop returns here at once.
     emscripten_set_main_loop_arg(Frame, &run, 0, false);
     return 0;

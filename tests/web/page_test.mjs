@@ -265,6 +265,8 @@ test('phone upright and turned: touch play, swipes, the held drop, game over, re
   assert.deepEqual(layoutLines(menu), [], 'an upright phone keeps the portrait layout');
   await frames(page, 60);  // the title fades in, the banner comes
   assertNotBlank(await shot(page, 'phone-menu'));
+  // The sound device is opened after the first picture, not skipped: the menu's music has one.
+  assert.equal(await page.evaluate(() => window.cellfall.soundDeviceOpen()), true, 'the sound device after the first frames');
 
   // The sound switch, by touch: kept in the store, and kept over a reload below.
   const fxBefore = menu.store.kayit_fx;

@@ -13,8 +13,39 @@
   const mark = function (name) { if (performance.mark) performance.mark('cellfall:' + name); };
   mark('page');
 
+
+  // The store's database is opened (made, on a first visit) from here too, while the module's
+  // script is still on its way: its first answers then come back before that script's start-up
+  // work holds the page. mount_store.js hands it to the module's IndexedDB folder when its
+  // layout is the one that folder keeps (name, version, object store and index), else the
+  // folder opens its own. Without IndexedDB there is none, and the folder says why.
+  const storeDatabase = {
+    name: '/store', version: 21, objectStore: 'FILE_DATA', index: 'timestamp',
+    opened: new Promise(function (resolve) {
+      let request = null;
+      try {
+        request = indexedDB.open('/store', 21);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      request.onupgradeneeded = function () {
+        const db = request.result;
+        const files = db.objectStoreNames.contains('FILE_DATA') ? request.transaction.objectStore('FILE_DATA')
+          : db.createObjectStore('FILE_DATA');
+        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function (event) {
+        event.preventDefault();
+        resolve(null);
+      };
+    }),
+  };
+
   window.Module = {
     canvas: canvas,
+    cellfallStoreDatabase: storeDatabase,
     // The store folder is the one mount_store.js put on IndexedDB; the data is preloaded at /assets.
     arguments: ['--store', '/store', '--assets', '/assets'],
     // Emscripten's loader reports "Downloading data... (done/total)" while the data arrives.
@@ -67,6 +98,12 @@
     audioState: function () {
       const sdl = Module.SDL2;
       return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    },
+    // Whether SDL's sound device is open: it opens once the first picture is up, and the menu's
+    // music plays from then on.
+    soundDeviceOpen: function () {
+      const sdl = Module.SDL2;
+      return !!(sdl && sdl.audio && sdl.audio.scriptProcessorNode);
     },
     saves: function () { return Module.cellfallSaves || 0; },
     // True while the store folder is being written to IndexedDB.
