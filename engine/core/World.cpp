@@ -35,6 +35,7 @@ World::~World() {
     // Services first: their workers may still post to this world, and nothing may call into them
     // once objects start to go.
     services_.clear();
+    servicesFound_.clear();
     // Tear down without callbacks into a half-destroyed world: routines first, then objects.
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
@@ -90,12 +91,13 @@ Component* World::AddComponent(Entity& e, const TypeInfo& type) {
     Adopt(*c);
     c->entity_ = &e;
     c->type_ = &type;
+    c->tag_ = type.tag;
     c->sequence_ = ++sequence_;
     owned_.emplace(c, std::move(owned));
     e.components_.push_back(c);
     ++lookups_;
     if (!e.template_) {
-        byType_[type.index].push_back(c);
+        byType_[type.tag].push_back(c);
         AddToPhases(*c);
         // Loading sets fields first and wakes components afterwards; a component added at run
         // time wakes at once.
@@ -279,6 +281,7 @@ Entity* World::CloneTree(const Entity& src, Entity* parent, CopyMap& map, std::v
         Adopt(*copy);
         copy->entity_ = e;
         copy->type_ = c->type_;
+        copy->tag_ = c->tag_;
         copy->enabled_ = c->enabled_;
         copy->sequence_ = ++sequence_;
         owned_.emplace(copy, std::move(owned));
@@ -307,7 +310,7 @@ Entity* World::Instantiate(const Entity& original, Vec3 position, float rotation
     root->SetPosition(position);
     root->SetRotation(rotation);
     for (Component* c : made) {
-        byType_[c->type_->index].push_back(c);
+        byType_[c->type_->tag].push_back(c);
         AddToPhases(*c);
     }
     for (Component* c : made)
@@ -334,10 +337,10 @@ Entity* World::FindByTag(std::string_view tag) const {
     return nullptr;
 }
 
-const std::vector<Component*>& World::ByType(std::type_index t) const { return byType_[t]; }
+const std::vector<Component*>& World::ByType(TypeTag t) const { return byType_[t]; }
 
 Component* World::FindComponent(const TypeInfo& type) const {
-    for (Component* c : ByType(type.index))
+    for (Component* c : ByType(type.tag))
         if (c->alive() && c->entity().ActiveInHierarchy()) return c;
     return nullptr;
 }

@@ -43,7 +43,11 @@ void ScoreManager::OnFixedStep() {
     if (score_ > highscore) highscore = score_;
     // The store writes its file only when the value really changed.
     world().store().Set(kHighscoreKey, highscore);
-    SetText(hscoreText, PadZero(highscore, 5));  // as wide as the score beside it
+    if (hscoreShownFor_ != highscore) {
+        hscoreShown_ = PadZero(highscore, 5);  // as wide as the score beside it
+        hscoreShownFor_ = highscore;
+    }
+    SetText(hscoreText, hscoreShown_);
 }
 
 void ScoreManager::ScoreLines(int n) {

@@ -23,7 +23,7 @@ class Shape;
 
 // Holds a cell's state letter and makes the cell-wise rotation steps of the active piece: its
 // reference cell walks around the anchor cells by the transition tables.
-class Block : public RotationCell {
+class Block final : public RotationCell {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;
@@ -82,7 +82,7 @@ private:
 };
 
 // Starts rotation steps on trigger contact with objects marked "block2".
-class BlockControl : public eng::Component {
+class BlockControl final : public eng::Component {
 public:
     eng::Ref<eng::Entity> GamerControl;
     eng::Ref<GameController> gcontrol;
