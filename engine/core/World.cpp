@@ -402,13 +402,24 @@ void World::RunStarts() {
     }
 }
 
-void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+// One phase's hook as a plain virtual call: through a member pointer known only when running,
+// every call would first find out whether it names a virtual function (in the browser build, a
+// few hundred calls a frame on a full board).
+template <void (Component::*Hook)()>
+void World::RunHook(std::vector<Component*>& list) {
     const std::size_t n = list.size();  // what is added meanwhile waits for the next frame
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
         if (!c->alive_ || !c->started_ || !c->enabledCalled_) continue;
-        (c->*hook)();
+        (c->*Hook)();
     }
+}
+
+void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+    if (hook == &Component::OnFixedStep) RunHook<&Component::OnFixedStep>(list);
+    else if (hook == &Component::OnFrame) RunHook<&Component::OnFrame>(list);
+    else if (hook == &Component::OnAfterFrame) RunHook<&Component::OnAfterFrame>(list);
+    else throw std::logic_error("a phase runs one of the frame hooks");
 }
 
 void World::Post(std::function<void()> task) {

@@ -247,6 +247,8 @@ private:
     void AddToPhases(Component& c);
     void RunStarts();
     void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
+    template <void (Component::*Hook)()>
+    static void RunHook(std::vector<Component*>& list);
     void ResumeRoutines(bool endOfFramePass);
     void RunTimedCalls();
     void ProcessDelayedDestroys();

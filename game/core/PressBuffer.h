@@ -7,6 +7,8 @@
 // the paused time, and count as up until they are let go.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace eng {
@@ -45,8 +47,8 @@ public:
         }
     };
 
-    // Once a frame, before the tests: notes this frame's presses and held buttons, and lets
-    // stale presses go.
+    // Once a frame, before the tests and outside the fixed steps (presses in the frame's sense):
+    // notes this frame's presses and held buttons, and lets stale presses go.
     void Frame(const eng::Input& input, long frame);
     // Went down this frame, or earlier and not served yet.
     bool Pending(KeptButton b) const { return pressedAt_[b.index] != kNone; }
@@ -72,6 +74,8 @@ private:
     static constexpr long kNone = -1;
     std::array<long, kKept.size()> pressedAt_ = {kNone, kNone, kNone, kNone, kNone};
     std::array<bool, kRepeating.size()> held_ = {};
+    // The input's press count when Frame last found none of kKept pressed.
+    std::optional<std::uint64_t> noneSince_;
     std::array<bool, kRepeating.size()> stale_ = {};
 };
 

@@ -70,7 +70,9 @@ private:
     };
     // The step when nothing it reads has changed since the last one; false: a full step is due.
     bool QuietStep(eng::World& w);
-    void FullStep(eng::World& w);
+    // Out of line (also across files, in the browser build's link-time optimisation): inlined,
+    // its frame and locals would be set up at every quiet step too.
+    [[gnu::noinline]] void FullStep(eng::World& w);
     void Remember(eng::World& w, Shape& s, Block* refBlock, eng::Body* onBody, eng::Body* offBody);
 
     eng::Ref<eng::Entity> rtobjrb, rtobjrb0, rtobjrb1;
