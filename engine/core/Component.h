@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeTag.h"
 
 namespace eng {
 
@@ -26,6 +27,8 @@ public:
 
     Entity& entity() const { return *entity_; }
     const TypeInfo& type() const { return *type_; }
+    // The class it was made as (TagOf<that class>); null only for one the world did not make.
+    TypeTag typeTag() const { return tag_; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     // Enabled and on an entity that is active in the hierarchy.
@@ -63,6 +66,7 @@ private:
     friend class SceneLoader;
     Entity* entity_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    TypeTag tag_ = nullptr;  // type_->tag, kept here for the look-ups by class
     bool enabled_ = true;
     bool started_ = false;
     bool awake_ = false;          // OnCreate has run

@@ -1,6 +1,7 @@
 #pragma once
 // An entity of a scene: name, tag, active flag, transform, parent and children, components.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,8 +49,17 @@ public:
     T* GetComponent() const {
         for (Component* c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = As<T>(c)) return t;
         return nullptr;
+    }
+    // `c` as a T, or null when it is none: dynamic_cast's answer. Nothing derives from a final
+    // class, so a component is one exactly when it was made as one, and its tag says so.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            if (c->typeTag()) return c->typeTag() == TagOf<T>() ? static_cast<T*>(c) : nullptr;
+        }
+        return dynamic_cast<T*>(c);
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
@@ -91,7 +101,7 @@ void Entity::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive)
     if (!includeInactive && !active_) return;
     for (Component* c : components_)
         if (c->alive())
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = As<T>(c)) out.push_back(t);
     for (Entity* child : children_)
         if (child->alive()) child->GetComponentsInChildren(out, includeInactive);
 }

@@ -6,6 +6,7 @@
 // without shared ownership. The table is one per process so that handles kept in class-wide fields
 // stay safe even after the world that made them is gone.
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -87,10 +88,17 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { slot_ = 0; generation_ = 0; }
     // The same handle: both name one object (or both none), or both named it before it went.
-    // No look at the table, for checks run many times a frame.
-    bool SameHandle(const Ref& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
+    // No look at the table, for checks run many times a frame: slot and generation compared as
+    // one 64-bit word.
+    bool SameHandle(const Ref& o) const { return Word() == o.Word(); }
 
 private:
+    std::uint64_t Word() const {
+        static_assert(sizeof(Ref) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<Ref>);
+        std::uint64_t w;
+        std::memcpy(&w, this, sizeof w);
+        return w;
+    }
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };

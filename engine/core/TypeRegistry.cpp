@@ -18,7 +18,7 @@ const OperationInfo* TypeInfo::Operation(std::string_view n) const {
 
 void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     byName_[info->name] = info.get();
-    byIndex_[info->index] = info.get();
+    byTag_[info->tag] = info.get();
     types_.push_back(std::move(info));
 }
 
@@ -27,9 +27,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(std::type_index index) const {
-    auto it = byIndex_.find(index);
-    return it == byIndex_.end() ? nullptr : it->second;
+const TypeInfo* TypeRegistry::Find(TypeTag tag) const {
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? nullptr : it->second;
 }
 
 namespace codec {

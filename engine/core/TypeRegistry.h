@@ -7,7 +7,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/core/TypeTag.h"
 
 namespace eng {
 
@@ -72,7 +72,7 @@ struct OperationInfo {
 
 struct TypeInfo {
     std::string name;
-    std::type_index index = typeid(void);
+    TypeTag tag = nullptr;  // TagOf<the class>
     int executionOrder = 0;
     unsigned phases = 0;
     std::function<std::unique_ptr<Component>()> make;
@@ -274,7 +274,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
-        info->index = typeid(T);
+        info->tag = TagOf<T>();
         info->make = [] { return std::unique_ptr<Component>(new T()); };
         using Base = void (Component::*)();
         if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), Base>) info->phases |= kPhaseFixed;
@@ -286,10 +286,10 @@ public:
     }
 
     const TypeInfo* Find(std::string_view name) const;
-    const TypeInfo* Find(std::type_index index) const;
+    const TypeInfo* Find(TypeTag tag) const;
     template <class T>
     const TypeInfo* Find() const {
-        return Find(std::type_index(typeid(T)));
+        return Find(TagOf<T>());
     }
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
@@ -297,7 +297,7 @@ private:
     void Add(std::unique_ptr<TypeInfo> info);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
-    std::unordered_map<std::type_index, TypeInfo*> byIndex_;
+    std::unordered_map<TypeTag, TypeInfo*> byTag_;
 };
 
 }  // namespace eng

@@ -35,6 +35,7 @@ World::~World() {
     // Services first: their workers may still post to this world, and nothing may call into them
     // once objects start to go.
     services_.clear();
+    servicesFound_.clear();
     // Tear down without callbacks into a half-destroyed world: routines first, then objects.
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
@@ -90,12 +91,13 @@ Component* World::AddComponent(Entity& e, const TypeInfo& type) {
     Adopt(*c);
     c->entity_ = &e;
     c->type_ = &type;
+    c->tag_ = type.tag;
     c->sequence_ = ++sequence_;
     owned_.emplace(c, std::move(owned));
     e.components_.push_back(c);
     ++lookups_;
     if (!e.template_) {
-        byType_[type.index].push_back(c);
+        byType_[type.tag].push_back(c);
         AddToPhases(*c);
         // Loading sets fields first and wakes components afterwards; a component added at run
         // time wakes at once.
@@ -279,6 +281,7 @@ Entity* World::CloneTree(const Entity& src, Entity* parent, CopyMap& map, std::v
         Adopt(*copy);
         copy->entity_ = e;
         copy->type_ = c->type_;
+        copy->tag_ = c->tag_;
         copy->enabled_ = c->enabled_;
         copy->sequence_ = ++sequence_;
         owned_.emplace(copy, std::move(owned));
@@ -307,7 +310,7 @@ Entity* World::Instantiate(const Entity& original, Vec3 position, float rotation
     root->SetPosition(position);
     root->SetRotation(rotation);
     for (Component* c : made) {
-        byType_[c->type_->index].push_back(c);
+        byType_[c->type_->tag].push_back(c);
         AddToPhases(*c);
     }
     for (Component* c : made)
@@ -334,10 +337,10 @@ Entity* World::FindByTag(std::string_view tag) const {
     return nullptr;
 }
 
-const std::vector<Component*>& World::ByType(std::type_index t) const { return byType_[t]; }
+const std::vector<Component*>& World::ByType(TypeTag t) const { return byType_[t]; }
 
 Component* World::FindComponent(const TypeInfo& type) const {
-    for (Component* c : ByType(type.index))
+    for (Component* c : ByType(type.tag))
         if (c->alive() && c->entity().ActiveInHierarchy()) return c;
     return nullptr;
 }
@@ -399,13 +402,24 @@ void World::RunStarts() {
     }
 }
 
-void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+// One phase's hook as a plain virtual call: through a member pointer known only when running,
+// every call would first find out whether it names a virtual function (in the browser build, a
+// few hundred calls a frame on a full board).
+template <void (Component::*Hook)()>
+void World::RunHook(std::vector<Component*>& list) {
     const std::size_t n = list.size();  // what is added meanwhile waits for the next frame
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
         if (!c->alive_ || !c->started_ || !c->enabledCalled_) continue;
-        (c->*hook)();
+        (c->*Hook)();
     }
+}
+
+void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
+    if (hook == &Component::OnFixedStep) RunHook<&Component::OnFixedStep>(list);
+    else if (hook == &Component::OnFrame) RunHook<&Component::OnFrame>(list);
+    else if (hook == &Component::OnAfterFrame) RunHook<&Component::OnAfterFrame>(list);
+    else throw std::logic_error("a phase runs one of the frame hooks");
 }
 
 void World::Post(std::function<void()> task) {

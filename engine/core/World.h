@@ -107,14 +107,14 @@ public:
     Entity* FindByTag(std::string_view tag) const;
     template <class T>
     T* FindComponent() const {
-        for (Component* c : ByType(typeid(T)))
+        for (Component* c : ByType(TagOf<T>()))
             if (c->alive() && c->entity().ActiveInHierarchy()) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> out;
-        for (Component* c : ByType(typeid(T)))
+        for (Component* c : ByType(TagOf<T>()))
             if (c->alive() && c->entity().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
         return out;
     }
@@ -141,12 +141,24 @@ public:
 
     // ---- services plugged in by the program; the world owns them and starts every frame with
     // them, in the order added
-    void AddService(std::unique_ptr<FrameService> service) { services_.push_back(std::move(service)); }
+    void AddService(std::unique_ptr<FrameService> service) {
+        services_.push_back(std::move(service));
+        servicesFound_.clear();
+    }
+    // The first service that is a T. Asked in every frame (is an ad up?), so each answer is kept
+    // until the next service is added: the search costs dynamic_casts, dear in the browser build.
     template <class T>
     T* Service() const {
+        for (const auto& [tag, found] : servicesFound_)
+            if (tag == TagOf<T>()) return static_cast<T*>(found);
+        T* first = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                first = t;
+                break;
+            }
+        servicesFound_.emplace_back(TagOf<T>(), first);
+        return first;
     }
     // Any thread: `task` runs on the world's thread at the start of the next frame, after the
     // services. Tasks still queued when the world goes are dropped.
@@ -235,13 +247,15 @@ private:
     void AddToPhases(Component& c);
     void RunStarts();
     void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
+    template <void (Component::*Hook)()>
+    static void RunHook(std::vector<Component*>& list);
     void ResumeRoutines(bool endOfFramePass);
     void RunTimedCalls();
     void ProcessDelayedDestroys();
     void UnloadScene();
     void Reclaim();
     void SortPhases();
-    const std::vector<Component*>& ByType(std::type_index t) const;
+    const std::vector<Component*>& ByType(TypeTag t) const;
     Entity* CloneTree(const Entity& src, Entity* parent, CopyMap& map, std::vector<Component*>& made, bool suffix);
 
     const TypeRegistry& types_;
@@ -265,13 +279,15 @@ private:
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     std::vector<std::unique_ptr<FrameService>> services_;
+    // Service<T>'s answers: the class asked for and the service found (null: none).
+    mutable std::vector<std::pair<TypeTag, void*>> servicesFound_;
     bool BeginServices(double frameSeconds);
 
     std::vector<Entity*> entities_;  // live, creation order
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::unordered_map<std::string, std::vector<Entity*>> byName_, byTag_;
-    mutable std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    mutable std::unordered_map<TypeTag, std::vector<Component*>> byType_;
     std::vector<Component*> fixedList_, frameList_, afterList_, pendingStarts_;
     std::unordered_map<const TypeInfo*, int> orderOverride_;
 

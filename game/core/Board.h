@@ -14,7 +14,7 @@ class Shape;
 
 // The playing field: the grid of landed cells, the validity test, storing, and row clearing.
 // One unit is one cell; the cell in column x and row y sits at world (x, y).
-class Board : public eng::Component {
+class Board final : public eng::Component {
 public:
     std::vector<eng::Ref<eng::Entity>> grid;  // [x * height + y]
     std::vector<eng::Ref<ParticlePlayer>> rowGlowFx = std::vector<eng::Ref<ParticlePlayer>>(4);

@@ -124,22 +124,22 @@ void GameController::PlayerInput() {
         if (unpause) TogglePause();
         return;
     }
-    auto keptPress = [this](std::string_view button) {
+    auto keptPress = [this](PressBuffer::KeptButton button) {
         if (!presses_.Pending(button)) return false;
         presses_.Served(button);
         return true;
     };
     const bool rightPressed = presses_.Pending("MoveRight");
     const bool leftPressed = presses_.Pending("MoveLeft");
-    if ((presses_.Held(in, "MoveRight") && now > timeToNextKeyLeftRight_) || rightPressed) {
+    if ((presses_.Held("MoveRight") && now > timeToNextKeyLeftRight_) || rightPressed) {
         presses_.Served("MoveRight");
         KeyMoveSideways(1, rightPressed);
-    } else if ((presses_.Held(in, "MoveLeft") && now > timeToNextKeyLeftRight_) || leftPressed) {
+    } else if ((presses_.Held("MoveLeft") && now > timeToNextKeyLeftRight_) || leftPressed) {
         presses_.Served("MoveLeft");
         KeyMoveSideways(-1, leftPressed);
     } else if (in.ButtonPressed("Rotate")) {
         // The frame is spent: gravity and the later tests wait for the next one.
-    } else if ((presses_.Held(in, "MoveDown") && now > timeToNextKeyDown_) || now > timeToDrop_) {
+    } else if ((presses_.Held("MoveDown") && now > timeToNextKeyDown_) || now > timeToDrop_) {
         MoveDown();
     } else if ((swipeDirection_ == Direction::right && now > timeToNextSwipeLeftRight_) || swipeEndDirection_ == Direction::right) {
         MoveRight();

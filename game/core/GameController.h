@@ -34,7 +34,7 @@ struct AppURL {
 };
 
 // The game scene's controller: input, gravity, landing, game over, pause, hold and rotation.
-class GameController : public eng::Component {
+class GameController final : public eng::Component {
 public:
     enum class Direction : int { none = 0, left = 1, right = 2, up = 3, down = 4 };
 

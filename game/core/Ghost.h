@@ -13,7 +13,7 @@ class Board;
 class GameController;
 
 // A translucent copy of the active piece at the place where it would come to rest.
-class Ghost : public eng::Component {
+class Ghost final : public eng::Component {
 public:
     eng::Color color{1, 1, 1, 0.2f};
 

@@ -7,7 +7,7 @@ namespace game {
 class Shape;
 
 // Keeps one piece aside at half size and gives it back.
-class Holder : public eng::Component {
+class Holder final : public eng::Component {
 public:
     eng::Ref<eng::Entity> holderXform;
     eng::Ref<Shape> heldShape;

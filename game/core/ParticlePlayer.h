@@ -7,7 +7,7 @@
 namespace game {
 
 // Restarts every particle effect under its object (row glow, game over, level-up, spawn).
-class ParticlePlayer : public eng::Component {
+class ParticlePlayer final : public eng::Component {
 public:
     std::vector<eng::Ref<eng::ParticleEffect>> allParticles;
     void OnStart() override;

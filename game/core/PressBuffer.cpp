@@ -4,33 +4,25 @@
 
 namespace game {
 
-std::size_t PressBuffer::IndexOf(std::string_view button, const auto& list) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == button) return i;
-    return list.size();
-}
-
 void PressBuffer::Frame(const eng::Input& input, long frame) {
+    // None of the buttons was pressed when last asked and no press came since: none is now, and
+    // asking again (a search by name each) can wait for the next press.
+    const std::uint64_t presses = input.PressCount();
+    const bool ask = noneSince_ != presses;
+    bool any = false;
     for (std::size_t i = 0; i < kKept.size(); ++i) {
-        if (input.ButtonPressed(kKept[i])) pressedAt_[i] = frame;
-        else if (pressedAt_[i] != kNone && frame - pressedAt_[i] > kMaxFramesLate) pressedAt_[i] = kNone;
+        if (ask && input.ButtonPressed(kKept[i])) {
+            pressedAt_[i] = frame;
+            any = true;
+        } else if (pressedAt_[i] != kNone && frame - pressedAt_[i] > kMaxFramesLate) {
+            pressedAt_[i] = kNone;
+        }
     }
-    for (std::size_t i = 0; i < kRepeating.size(); ++i)
-        if (!input.ButtonHeld(kRepeating[i])) stale_[i] = false;
-}
-
-bool PressBuffer::Pending(std::string_view button) const {
-    const std::size_t i = IndexOf(button, kKept);
-    return i < kKept.size() && pressedAt_[i] != kNone;
-}
-
-void PressBuffer::Served(std::string_view button) {
-    if (const std::size_t i = IndexOf(button, kKept); i < kKept.size()) pressedAt_[i] = kNone;
-}
-
-bool PressBuffer::Held(const eng::Input& input, std::string_view button) const {
-    const std::size_t i = IndexOf(button, kRepeating);
-    return input.ButtonHeld(button) && !(i < kRepeating.size() && stale_[i]);
+    if (ask) noneSince_ = any ? std::nullopt : std::optional<std::uint64_t>(presses);
+    for (std::size_t i = 0; i < kRepeating.size(); ++i) {
+        held_[i] = input.ButtonHeld(kRepeating[i]);
+        if (!held_[i]) stale_[i] = false;
+    }
 }
 
 void PressBuffer::ForgetAll(const eng::Input& input) {

@@ -1,6 +1,7 @@
 #include "game/core/ScoreManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/World.h"
 
@@ -35,15 +36,24 @@ void ScoreManager::OnFixedStep() {
     // it when it next writes (the merge keeps the larger). From then on it is the best here too,
     // and the one to beat: setting the older, lower one again would only dirty the store and
     // have it re-read the file under its lock at every step.
-    const int stored = world().store().Get(kHighscoreKey, highscore);
+    // (The least int stands for "not stored": a stored least int is below any best anyway, and
+    // is then set as if it were not there.)
+    constexpr int kNotStored = std::numeric_limits<int>::min();
+    const int got = world().store().Get(kHighscoreKey, kNotStored);
+    const int stored = got == kNotStored ? highscore : got;
     if (stored > highscore) {
         highscore = stored;
         lasthscore = std::max(lasthscore, stored);
     }
     if (score_ > highscore) highscore = score_;
-    // The store writes its file only when the value really changed.
-    world().store().Set(kHighscoreKey, highscore);
-    SetText(hscoreText, PadZero(highscore, 5));  // as wide as the score beside it
+    // The store writes its file only when the value really changed; when it already holds this
+    // best, not even the look is needed.
+    if (got == kNotStored || got != highscore) world().store().Set(kHighscoreKey, highscore);
+    if (hscoreShownFor_ != highscore) {
+        hscoreShown_ = PadZero(highscore, 5);  // as wide as the score beside it
+        hscoreShownFor_ = highscore;
+    }
+    SetText(hscoreText, hscoreShown_);
 }
 
 void ScoreManager::ScoreLines(int n) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -9,7 +10,7 @@
 namespace game {
 
 // Score, lines to go and level; keeps the best score in the store under "highscore".
-class ScoreManager : public eng::Component {
+class ScoreManager final : public eng::Component {
 public:
     int highscore = 0;
     int level = 1;
@@ -43,10 +44,14 @@ private:
     int score_ = 0;
     int lines_ = 0;
     eng::Ref<eng::Entity> levelupobj;
+    // The best score's text as last shown, and the score it shows: written out again only when
+    // the best changes, not at every fixed step.
+    std::optional<int> hscoreShownFor_;
+    std::string hscoreShown_;
 };
 
 // A small label that announces a level-up and removes itself after three seconds.
-class LevelUp : public eng::Component {
+class LevelUp final : public eng::Component {
 public:
     eng::Ref<eng::Label> TMPLevelText;
     void OnCreate() override;

@@ -8,7 +8,7 @@ namespace game {
 class GameController;
 
 // The root of a piece; every direct child of its entity is one cell.
-class Shape : public eng::Component {
+class Shape final : public eng::Component {
 public:
     eng::Ref<eng::Entity> shapeobj;
     eng::Ref<eng::Entity> rtobj;  // the reference cell: the one a rotation step moves

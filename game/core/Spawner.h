@@ -13,7 +13,7 @@ class ScoreManager;
 
 // Chooses pieces by level, keeps three waiting in the preview queue, and grows each new piece in
 // at the spawn point (its own position).
-class Spawner : public eng::Component {
+class Spawner final : public eng::Component {
 public:
     std::vector<eng::Ref<Shape>> allShapes;
     std::vector<eng::Ref<Shape>> shapel;

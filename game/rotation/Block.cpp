@@ -135,6 +135,14 @@ bool SameLetters(const std::string& a, const std::string& b) {
     return true;
 }
 
+// `to` takes `from`'s letters when they differ. The copy is rare (a step changed the letter) and
+// kept out of line, so that the quiet step, run by every piece at every fixed step, stays a leaf
+// that saves no registers.
+[[gnu::noinline]] void CopyLetters(std::string& to, const std::string& from) { to = from; }
+void CatchUpLetters(std::string& to, const std::string& from) {
+    if (!SameLetters(to, from)) CopyLetters(to, from);
+}
+
 }  // namespace
 
 void Block::LoadTables(const std::filesystem::path& root) {
@@ -243,7 +251,7 @@ void Block::FullStep(eng::World& w) {
         shapemove();
         return;
     }
-    if (!SameLetters(activeblock, activeblock1)) activeblock = activeblock1;
+    CatchUpLetters(activeblock, activeblock1);
     Remember(w, *s, refBlock, onBody, offBody);
 }
 
@@ -264,7 +272,7 @@ bool Block::QuietStep(eng::World& w) {
     CopyCells(s);
     if (!rtobj.SameHandle(q.refHandle)) return false;
     if (q.refBlock) currentpositions = q.refBlock->currentpositions;
-    if (!SameLetters(activeblock, activeblock1)) activeblock = activeblock1;
+    CatchUpLetters(activeblock, activeblock1);
     return true;
 }
 

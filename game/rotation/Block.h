@@ -23,7 +23,7 @@ class Shape;
 
 // Holds a cell's state letter and makes the cell-wise rotation steps of the active piece: its
 // reference cell walks around the anchor cells by the transition tables.
-class Block : public RotationCell {
+class Block final : public RotationCell {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;
@@ -70,7 +70,9 @@ private:
     };
     // The step when nothing it reads has changed since the last one; false: a full step is due.
     bool QuietStep(eng::World& w);
-    void FullStep(eng::World& w);
+    // Out of line (also across files, in the browser build's link-time optimisation): inlined,
+    // its frame and locals would be set up at every quiet step too.
+    [[gnu::noinline]] void FullStep(eng::World& w);
     void Remember(eng::World& w, Shape& s, Block* refBlock, eng::Body* onBody, eng::Body* offBody);
 
     eng::Ref<eng::Entity> rtobjrb, rtobjrb0, rtobjrb1;
@@ -82,7 +84,7 @@ private:
 };
 
 // Starts rotation steps on trigger contact with objects marked "block2".
-class BlockControl : public eng::Component {
+class BlockControl final : public eng::Component {
 public:
     eng::Ref<eng::Entity> GamerControl;
     eng::Ref<GameController> gcontrol;

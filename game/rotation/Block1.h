@@ -16,7 +16,7 @@ class Shape;
 // The reduced twin of Block: nine kinds, a bound of 21 rows, rays only in ShapeJ's first row,
 // and the piece's top flag freezing ShapeJ. It keeps no rotation state of its own: the letters
 // and the lock live on the Block of the active piece's reference cell.
-class Block1 : public RotationCell {
+class Block1 final : public RotationCell {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;

@@ -15,14 +15,6 @@ void RotationCell::RefreshCells() {
     if (Shape* s = Active()) CopyCells(*s);
 }
 
-void RotationCell::CopyCells(const Shape& s) {
-    rtobj = s.rtobj;
-    rt1obj = s.rt1obj;
-    rt2obj = s.rt2obj;
-    rt3obj = s.rt3obj;
-    rt4obj = s.rt4obj;
-}
-
 void RotationCell::FindCollaborators() {
     eng::World& w = world();
     ghost = w.FindComponent<Ghost>();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
+#include "game/core/Shape.h"
 #include "game/rotation/RotationTable.h"
 
 namespace game {
@@ -8,7 +9,6 @@ namespace game {
 class GameController;
 class Ghost;
 class Board;
-class Shape;
 
 // What the rotation component and its reduced twin share: their view of the active piece (its
 // reference and anchor cells), its collaborators, the step by a table, and the untested move.
@@ -21,7 +21,14 @@ public:
 protected:
     Shape* Active() const;
     void RefreshCells();
-    void CopyCells(const Shape& piece);
+    // Inline: every cell of the board takes the active piece's cells at every fixed step.
+    void CopyCells(const Shape& piece) {
+        rtobj = piece.rtobj;
+        rt1obj = piece.rt1obj;
+        rt2obj = piece.rt2obj;
+        rt3obj = piece.rt3obj;
+        rt4obj = piece.rt4obj;
+    }
     // The ghost, the controller, the active piece's cells, "GhostShape" and the board.
     void FindCollaborators();
     // One step by `table`, the cells read from the active piece now (after a hold swap those of

@@ -17,7 +17,7 @@ class Board;
 class GameController;
 class Shape;
 
-class WalkPreview : public eng::Component {
+class WalkPreview final : public eng::Component {
 public:
     eng::Ref<eng::Entity> mark;  // a picture laid over the reference cell
     eng::Ref<eng::Entity> next;  // a picture on the reference cell's next place

@@ -40,6 +40,16 @@ public:
 
 class Early : public Recorder {};
 
+// Nothing derives from it: found by its class tag alone.
+class Sealed final : public Component {};
+
+struct Pulse : FrameService {
+    bool BeginFrame(double) override { return false; }
+};
+struct OtherPulse : FrameService {
+    bool BeginFrame(double) override { return false; }
+};
+
 // Destroys its target in its frame hook.
 class Killer : public Component {
 public:
@@ -85,6 +95,7 @@ struct WorldTest : ::testing::Test {
         types.Register<Killer>("Killer").Field("victim", &Killer::victim);
         types.Register<FixedPressWatcher>("FixedPressWatcher");
         types.Register<Waiter>("Waiter");
+        types.Register<Sealed>("Sealed");
         g_calls = &calls;
         scratch = std::make_unique<testsupport::ScratchWorld>(types, "cf_world_");
         world = scratch->world.get();
@@ -353,6 +364,51 @@ TEST_F(WorldTest, TheLookupCountMovesWithEveryChangeASearchCouldSee) {
         c.change();
         EXPECT_EQ(world->LookupCount() != before, c.moves) << c.what;
     }
+}
+
+TEST_F(WorldTest, ComponentsAreFoundByTheirClassAsACastWouldFindThem) {
+    Entity* root = world->CreateEntity("root");
+    Entity* child = world->CreateEntity("child", root);
+    auto* early = world->AddComponent<Early>(*root);
+    auto* sealed = world->AddComponent<Sealed>(*root);
+    auto* recorder = world->AddComponent<Recorder>(*root);
+    auto* childSealed = world->AddComponent<Sealed>(*child);
+    // The first component that is one, a derived class included; none of a class it lacks.
+    EXPECT_EQ(root->GetComponent<Recorder>(), early);
+    EXPECT_EQ(root->GetComponent<Early>(), early);
+    EXPECT_EQ(root->GetComponent<Sealed>(), sealed);
+    EXPECT_EQ(child->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(sealed->GetComponent<Early>(), early);
+    std::vector<Sealed*> all;
+    root->GetComponentsInChildren(all);
+    EXPECT_EQ(all, (std::vector<Sealed*>{sealed, childSealed}));
+    // The world's search by class takes the class itself, not those derived from it.
+    EXPECT_EQ(world->FindComponent<Recorder>(), recorder);
+    EXPECT_EQ(world->FindComponents<Sealed>(), (std::vector<Sealed*>{sealed, childSealed}));
+    // A copy's components are of the same classes, and found on the copy.
+    Entity* copy = world->Instantiate(*root, {1, 0, 0}, 0);
+    ASSERT_NE(copy, nullptr);
+    Sealed* copied = copy->GetComponent<Sealed>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, sealed);
+    EXPECT_EQ(&copied->entity(), copy);
+    EXPECT_EQ(copy->GetComponent<Recorder>(), copy->GetComponent<Early>());
+    EXPECT_EQ(types.Find<Sealed>(), &sealed->type());
+}
+
+TEST_F(WorldTest, AServiceAddedLaterIsFoundAfterAnEarlierSearchFoundNone) {
+    EXPECT_EQ(world->Service<Pulse>(), nullptr);
+    auto pulse = std::make_unique<Pulse>();
+    Pulse* p = pulse.get();
+    world->AddService(std::move(pulse));
+    EXPECT_EQ(world->Service<Pulse>(), p);
+    EXPECT_EQ(world->Service<FrameService>(), p);
+    EXPECT_EQ(world->Service<OtherPulse>(), nullptr);
+    auto other = std::make_unique<OtherPulse>();
+    OtherPulse* o = other.get();
+    world->AddService(std::move(other));
+    EXPECT_EQ(world->Service<OtherPulse>(), o);
+    EXPECT_EQ(world->Service<FrameService>(), p);  // still the first added
 }
 
 }  // namespace
