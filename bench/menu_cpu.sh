@@ -40,6 +40,6 @@ for run in $(seq "$runs"); do
 done
 frames=$build/bench/cellfall_window_frames
 if [ -x "$frames" ]; then
-  "$frames" --scene Menu --seconds "$seconds" --renderer software
+  "$frames" --scene Menu --seconds "$seconds" --renderer software --after 2
 fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
