@@ -74,10 +74,17 @@ FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
     w.idle = !wake || *wake > w.due + step.Period() / 2;
     if (w.idle) {
         // Nothing moves: block until something comes or the idle time ends, then run the frames
-        // skipped meanwhile, up to the one due then.
-        if (WaitForEventUntil(wake ? std::optional<double>(*wake - kPreciseStretch) : std::nullopt)) w.event = Now();
+        // skipped meanwhile, up to the one due then. An idle time that ran out starts its frame
+        // straight from the queue, within the queue's millisecond of the due time: the precise
+        // sleep would wake the process once more for every step of an idle screen (the menu's
+        // star), for a millisecond no one sees on a screen that had nothing to show before.
+        if (WaitForEventUntil(wake)) w.event = Now();
         w.caughtUp = step.CatchUp(w.event ? *w.event : *wake);
         w.due = step.NextDue();
+        if (!w.event) {
+            w.woke = Now();
+            return w;
+        }
     }
     w.input = WaitForPressUntil(w.due - kPreciseStretch);
     if (!w.input || !MayRunEarly(step, Now())) SleepUntil(w.due);

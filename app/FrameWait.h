@@ -2,7 +2,8 @@
 // The native loop's wait between two frames of a FrameStep. It sleeps without spinning: on the
 // window's event queue for the long part (so input wakes it), and the last stretch before the
 // frame's due time on a plain sleep of sub-millisecond precision, since the queue's timeout counts
-// whole milliseconds. A press that comes during the wait runs the next frame at once rather than
+// whole milliseconds (except after an idle time that ran out with nothing coming: that frame
+// starts from the queue, within its millisecond of the due time). A press that comes during the wait runs the next frame at once rather than
 // at its due time, unless the game is already a frame ahead of the clock: input shows on the
 // screen within a frame, and every frame still lasts exactly one frame of game time.
 #include <optional>

@@ -3,7 +3,8 @@
 // sees what the game does: the sleep while nothing is due, the frames caught up after it, the
 // picture built and painted only when something changed. Run under a display (Xvfb in
 // bench/run.sh):
-//   cellfall_window_frames --scene Game|Menu --seconds 20 [--paused] [--renderer software|accelerated]
+//   cellfall_window_frames --scene Game|Menu --seconds 20 [--paused] [--renderer software|accelerated] [--after 2]
+// (--after: seconds the loop runs unmeasured first, so that a menu's titles have faded in)
 // Prints one line: game frames per second, how often the loop woke, CPU, frame work (the time
 // of each drawn frame's events, world frame, drawing and presenting) and how late frames started.
 #include <SDL.h>
@@ -32,6 +33,7 @@ namespace {
 struct Args {
     std::string scene = "Game";
     int seconds = 20;
+    int after = 0;
     bool paused = false;
     std::string renderer;
 };
@@ -52,6 +54,10 @@ Args Parse(int argc, char** argv) {
             auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), a.seconds);
             if (ec != std::errc() || p != value.data() + value.size() || a.seconds < 1 || a.seconds > 3600)
                 throw std::invalid_argument("--seconds: expected a whole number from 1 to 3600, got '" + value + "'");
+        } else if (opt == "--after") {
+            auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), a.after);
+            if (ec != std::errc() || p != value.data() + value.size() || a.after < 0 || a.after > 3600)
+                throw std::invalid_argument("--after: expected a whole number from 0 to 3600, got '" + value + "'");
         } else if (opt == "--renderer") {
             if (value != "software" && value != "accelerated")
                 throw std::invalid_argument("--renderer: expected software or accelerated, got '" + value + "'");
@@ -131,6 +137,7 @@ int Measure(const Args& a, const char* argv0) {
             while (world.FramesRun() < 60 && step.Step()) app::WaitForNextFrame(step);
             Pause(world, step);
         }
+        for (const double settled = app::Now() + a.after; app::Now() < settled && step.Step();) app::WaitForNextFrame(step);
 
         std::vector<double> work, late;
         long wakes = 0, lateOver2 = 0, painted = 0;

@@ -441,7 +441,6 @@ bool World::BeginServices(double frameSeconds) {
 
 void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
     frame_ = framesRun_;
-    askedThisFrame_ = false;
     dueAt_ = 1e300;
     unscaledDelta_ = frameSeconds;
     if (BeginServices(frameSeconds)) {
@@ -502,7 +501,7 @@ void World::ReclaimBetweenFrames() {
 }
 
 std::optional<double> World::IdleSeconds() const {
-    if (askedThisFrame_ || input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
+    if (input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
         return 0.0;
     // Particles move with game time: while it stands still they stand still too.
     if (timeScale_ > 0)

@@ -189,7 +189,7 @@ public:
     void OnQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
     void OnSceneLoaded(std::function<void(const std::string&)> fn) { sceneHooks_.push_back(std::move(fn)); }
     // Something moved: backends that draw only on change look at this.
-    void RequestRedraw() { redraw_ = askedThisFrame_ = true; }
+    void RequestRedraw() { redraw_ = true; }
     // Counts the changes of where entities are: every transform change, re-parenting, creation
     // and destroy. An answer worked out from where things are holds while the count is the same.
     std::uint64_t ArrangementCount() const { return arrangement_; }
@@ -207,25 +207,25 @@ public:
     // the frame (the ghost feeling its way down the board). What was asked before stays asked.
     class RedrawHold {
     public:
-        explicit RedrawHold(World& world) : world_(world), redraw_(world.redraw_), asked_(world.askedThisFrame_) {}
-        ~RedrawHold() {
-            world_.redraw_ = redraw_;
-            world_.askedThisFrame_ = asked_;
-        }
+        explicit RedrawHold(World& world) : world_(world), redraw_(world.redraw_) {}
+        ~RedrawHold() { world_.redraw_ = redraw_; }
         RedrawHold(const RedrawHold&) = delete;
         RedrawHold& operator=(const RedrawHold&) = delete;
 
     private:
         World& world_;
-        bool redraw_, asked_;
+        bool redraw_;
     };
 
     // After a frame, if no input arrives: the real seconds that may pass before the world needs
-    // its next frame (0: the very next one; nullopt: none until input comes). Anything that
-    // moved, asked for a picture, is held down or plays a particle effect needs the next frame;
-    // otherwise the soonest of the routines' waits, the timed calls, the delayed destroys, the
-    // services and the deadlines components gave with DueAt. A window may sleep that long and
-    // then run the frames it skipped back to back: game time is the same as if it had not.
+    // its next frame (0: the very next one; nullopt: none until input comes). Input, anything
+    // held down, a component yet to start, a scene to load, a routine waiting for the next frame
+    // or a particle effect playing needs the next frame; otherwise the soonest of the routines'
+    // waits, the timed calls, the delayed destroys, the services and the deadlines components
+    // gave with DueAt. A picture asked for in a frame is drawn in that frame, so asking needs no
+    // further frame: whatever moves on by itself says when with one of those. A window may
+    // sleep that long and then run the frames it skipped back to back: game time is the same as
+    // if it had not.
     std::optional<double> IdleSeconds() const;
     // A component's own timer (one no routine or timed call knows) falls due at game time `t`;
     // said in every frame while it runs, as it only counts for the frame it is said in.
@@ -316,7 +316,6 @@ private:
     std::vector<std::function<void(const std::string&)>> sceneHooks_;
     bool quit_ = false;
     bool redraw_ = true;
-    bool askedThisFrame_ = true;
     double dueAt_ = 1e300;
     std::uint64_t arrangement_ = 0;
     std::uint64_t lookups_ = 0;

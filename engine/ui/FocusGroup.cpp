@@ -78,11 +78,21 @@ Entity* FocusGroup::Initial() const {
     return f && f->ActiveInHierarchy() && IsButton(*f) ? f : nullptr;
 }
 
+// Whether `e` is one of Buttons(). Asked every frame, so found by walking up from the button
+// rather than down the whole menu: the same tests Collect makes on the way down.
+bool FocusGroup::OwnsButton(const Entity& e) const {
+    if (&e == &entity() || &e == marker.get() || !IsButton(e)) return false;
+    for (const Entity* at = &e; at; at = at->parent()) {
+        if (!at->alive() || !at->activeSelf()) return false;
+        if (at == &entity()) return true;
+        if (at->GetComponent<FocusGroup>()) return false;  // a nested menu's button
+    }
+    return false;  // outside the group
+}
+
 bool FocusGroup::ValidFocus() const {
     Entity* f = focused_.get();
-    if (!f || !f->ActiveInHierarchy() || !IsButton(*f)) return false;
-    const auto buttons = Buttons();
-    return std::find(buttons.begin(), buttons.end(), f) != buttons.end();
+    return f && f->ActiveInHierarchy() && OwnsButton(*f);
 }
 
 void FocusGroup::Focus(Entity* button) {

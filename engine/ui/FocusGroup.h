@@ -50,6 +50,7 @@ private:
     void Step(int by);
     void ShowMarker(bool on);
     bool ValidFocus() const;
+    bool OwnsButton(const Entity& e) const;
     Entity* Initial() const;
 
     Ref<Entity> focused_;

@@ -140,7 +140,8 @@ void Painter::DrawItem(const common::DrawItem& item, float scale) {
                                        (static_cast<float>(turnedW) + 0.5f) / scale, (static_cast<float>(turnedH) + 0.5f) / scale};
                 SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
                 SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
-                SDL_RenderCopyF(renderer_, texture, nullptr, &turned);
+                const SDL_Rect part{0, 0, turnedW, turnedH};
+                SDL_RenderCopyF(renderer_, texture, &part, &turned);
                 if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
                 return;
             }

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+
 #include "engine/core/Assets.h"
 #include "engine/log/Log.h"
 #include "platform/sdl/TurnedPicture.h"
@@ -87,16 +89,27 @@ SDL_Texture* ScaledPictures::Turned(const eng::SpriteAsset& sprite, int w, int h
     if (!entry || !entry->texture) return nullptr;
     if (!entry->turned || entry->turnedBy != degrees) {
         if (!entry->pixels) entry->pixels = Sized(sprite, w, h);
-        SDL_Surface* turned = TurnPicture(entry->pixels, degrees);
+        if (!entry->pixels) return nullptr;
+        // One texture as large as any turn, turned into in place each time: a picture that turns
+        // a step at a time (the menu's star) costs no memory of its own per step.
+        if (!entry->turned) {
+            const SDL_Point most = MostTurnedSize(w, h);
+            entry->turned = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, most.x, most.y);
+            if (!entry->turned) return nullptr;
+            SDL_SetTextureBlendMode(entry->turned, SDL_BLENDMODE_BLEND);
+        }
+        const SDL_Point size = TurnedSize(w, h, degrees);
+        const SDL_Rect area{0, 0, size.x, size.y};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry->turned, &area, &pixels, &pitch) != 0) return nullptr;
+        const bool turned = TurnPictureInto(entry->pixels, degrees, static_cast<Uint32*>(pixels), pitch / 4);
+        SDL_UnlockTexture(entry->turned);
+        // Nothing of a failed turn may be taken for the last one.
+        entry->turnedBy = turned ? degrees : std::nanf("");
         if (!turned) return nullptr;
-        if (entry->turned) SDL_DestroyTexture(entry->turned);
-        entry->turned = SDL_CreateTextureFromSurface(renderer_, turned);
-        entry->turnedBy = degrees;
-        entry->turnedW = turned->w;
-        entry->turnedH = turned->h;
-        SDL_FreeSurface(turned);
-        if (!entry->turned) return nullptr;
-        SDL_SetTextureBlendMode(entry->turned, SDL_BLENDMODE_BLEND);
+        entry->turnedW = size.x;
+        entry->turnedH = size.y;
     }
     turnedW = entry->turnedW;
     turnedH = entry->turnedH;

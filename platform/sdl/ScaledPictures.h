@@ -30,8 +30,9 @@ public:
     // log) or the size is empty.
     SDL_Texture* At(const eng::SpriteAsset& sprite, int w, int h);
     // The same, turned `degrees` clockwise about its centre; `turnedW` and `turnedH` get its
-    // size, larger than w×h by the same whole pixels on either side. The last turn of each
-    // picture and size is kept.
+    // size, larger than w×h by the same whole pixels on either side: the texture's top-left
+    // turnedW×turnedH pixels are the turned picture (the texture itself is as large as any turn).
+    // The last turn of each picture and size is kept.
     SDL_Texture* Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH);
     // The sprite's file was tried and would not load.
     bool WillNotLoad(const eng::SpriteAsset& sprite) const;

@@ -1,5 +1,6 @@
 #include "platform/sdl/TurnedPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,36 +24,62 @@ Uint32 Mix(Uint32 a, Uint32 b, Uint32 c, Uint32 d, Uint32 fx, Uint32 fy) {
     return rb | (ag << 8);
 }
 
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); }
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return -FloorDiv(-n, d); }
+
+// The whole x in [0, count) for which lo <= a + b·x < hi, as [first, last).
+void Run(std::int64_t a, std::int64_t b, std::int64_t lo, std::int64_t hi, int count, int& first, int& last) {
+    std::int64_t x0 = 0, x1 = count;
+    if (b > 0) {
+        x0 = CeilDiv(lo - a, b);
+        x1 = FloorDiv(hi - 1 - a, b) + 1;
+    } else if (b < 0) {
+        x0 = CeilDiv(hi - 1 - a, b);
+        x1 = FloorDiv(lo - a, b) + 1;
+    } else if (a < lo || a >= hi) {
+        x1 = 0;
+    }
+    first = static_cast<int>(std::clamp<std::int64_t>(x0, 0, count));
+    last = static_cast<int>(std::clamp<std::int64_t>(x1, first, count));
+}
+
 }  // namespace
 
-SDL_Surface* TurnPicture(SDL_Surface* source, float degrees) {
-    if (!source || source->format->format != SDL_PIXELFORMAT_ARGB8888 || source->w <= 0 || source->h <= 0) return nullptr;
+SDL_Point TurnedSize(int w, int h, float degrees) {
     const double turn = static_cast<double>(degrees) * M_PI / 180.0;
     const double c = std::cos(turn), s = std::sin(turn);
-    const int w = source->w, h = source->h;
     int outW = static_cast<int>(std::ceil(w * std::abs(c) + h * std::abs(s) - 1e-6));
     int outH = static_cast<int>(std::ceil(w * std::abs(s) + h * std::abs(c) - 1e-6));
     // The same margin on both sides keeps the centre on the source's.
     if ((outW - w) % 2) ++outW;
     if ((outH - h) % 2) ++outH;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
+    return {outW, outH};
+}
+
+SDL_Point MostTurnedSize(int w, int h) {
+    // No turn's box is wider or taller than the diagonal; one more keeps the margins' parity.
+    const int diagonal = static_cast<int>(std::ceil(std::hypot(w, h))) + 1;
+    return {std::max(w, diagonal), std::max(h, diagonal)};
+}
+
+bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch) {
+    if (!source || !to || source->format->format != SDL_PIXELFORMAT_ARGB8888 || source->w <= 0 || source->h <= 0)
+        return false;
+    const double turn = static_cast<double>(degrees) * M_PI / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    const int w = source->w, h = source->h;
+    const SDL_Point size = TurnedSize(w, h, degrees);
+    const int outW = size.x, outH = size.y;
     if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
     const auto* from = static_cast<const Uint32*>(source->pixels);
     const int fromPitch = source->pitch / 4;
-    auto* to = static_cast<Uint32*>(out->pixels);
-    const int toPitch = out->pitch / 4;
     // Each output pixel's centre turned back onto the source, in 1/256ths of a pixel. A turn
     // clockwise on screen (y down) maps the source's (x, y) to (x cos - y sin, x sin + y cos).
     const double halfW = outW / 2.0, halfH = outH / 2.0, srcHalfW = w / 2.0, srcHalfH = h / 2.0;
     const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * 256.0)); };
     const std::int64_t stepX = fixed(c), stepY = fixed(-s);  // along an output row
-    for (int y = 0; y < outH; ++y) {
-        const double dy = y + 0.5 - halfH, dx0 = 0.5 - halfW;
-        std::int64_t sx = fixed(dx0 * c + dy * s + srcHalfW - 0.5);
-        std::int64_t sy = fixed(-dx0 * s + dy * c + srcHalfH - 0.5);
-        Uint32* row = to + y * toPitch;
-        for (int x = 0; x < outW; ++x, sx += stepX, sy += stepY) {
+    const auto general = [&](Uint32* row, int x0, int x1, std::int64_t sx, std::int64_t sy) {
+        for (int x = x0; x < x1; ++x, sx += stepX, sy += stepY) {
             const int ix = static_cast<int>(sx >> 8), iy = static_cast<int>(sy >> 8);
             if (ix < -1 || iy < -1 || ix >= w || iy >= h) {
                 row[x] = 0;
@@ -62,8 +89,37 @@ SDL_Surface* TurnPicture(SDL_Surface* source, float degrees) {
                          Texel(from, fromPitch, w, h, ix, iy + 1), Texel(from, fromPitch, w, h, ix + 1, iy + 1),
                          static_cast<Uint32>(sx & 0xFF), static_cast<Uint32>(sy & 0xFF));
         }
+    };
+    for (int y = 0; y < outH; ++y) {
+        const double dy = y + 0.5 - halfH, dx0 = 0.5 - halfW;
+        const std::int64_t sx0 = fixed(dx0 * c + dy * s + srcHalfW - 0.5);
+        const std::int64_t sy0 = fixed(-dx0 * s + dy * c + srcHalfH - 0.5);
+        Uint32* row = to + y * toPitch;
+        // Where all four texels lie inside the source the edge tests are not needed: the same
+        // pixels, only sooner.
+        int ax = 0, bx = 0, ay = 0, by = 0;
+        Run(sx0, stepX, 0, static_cast<std::int64_t>(w - 1) * 256, outW, ax, bx);
+        Run(sy0, stepY, 0, static_cast<std::int64_t>(h - 1) * 256, outW, ay, by);
+        const int first = std::max(ax, ay), last = std::max(first, std::min(bx, by));
+        general(row, 0, first, sx0, sy0);
+        std::int64_t sx = sx0 + first * stepX, sy = sy0 + first * stepY;
+        for (int x = first; x < last; ++x, sx += stepX, sy += stepY) {
+            const Uint32* at = from + static_cast<int>(sy >> 8) * fromPitch + static_cast<int>(sx >> 8);
+            row[x] = Mix(at[0], at[1], at[fromPitch], at[fromPitch + 1], static_cast<Uint32>(sx & 0xFF),
+                         static_cast<Uint32>(sy & 0xFF));
+        }
+        general(row, last, outW, sx, sy);
     }
     if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    return true;
+}
+
+SDL_Surface* TurnPicture(SDL_Surface* source, float degrees) {
+    if (!source || source->format->format != SDL_PIXELFORMAT_ARGB8888 || source->w <= 0 || source->h <= 0) return nullptr;
+    const SDL_Point size = TurnedSize(source->w, source->h, degrees);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    TurnPictureInto(source, degrees, static_cast<Uint32*>(out->pixels), out->pitch / 4);
     return out;
 }
 

@@ -12,4 +12,12 @@ namespace sdl {
 // screen. The caller frees it.
 SDL_Surface* TurnPicture(SDL_Surface* source, float degrees);
 
+// The size of TurnPicture's result for a w×h source, and the largest that any turn gives.
+SDL_Point TurnedSize(int w, int h, float degrees);
+SDL_Point MostTurnedSize(int w, int h);
+// TurnPicture into pixels the caller holds (ARGB8888, `pitch` pixels a row, at least
+// TurnedSize), such as a streaming texture's, so that a picture turned again and again needs no
+// new memory; false, with nothing written, when the source is not ARGB8888 or empty.
+bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* pixels, int pitch);
+
 }  // namespace sdl

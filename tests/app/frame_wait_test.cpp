@@ -74,6 +74,21 @@ TEST_F(FrameWaitTest, WithNothingWaitingTheNextFrameStartsAtItsDueTime) {
     EXPECT_GE(w.woke, w.due);
 }
 
+// A falling piece leaves the world idle between its steps; a wait that sleeps through such a
+// time runs the skipped frames and starts the due one from the queue, never more than the
+// queue's millisecond early.
+TEST_F(FrameWaitTest, AfterAnIdleTimeTheDueFrameStartsAtMostAMillisecondEarly) {
+    for (int i = 0; i < 40; ++i) {
+        const app::FrameWake w = app::WaitForNextFrame(*step);
+        if (w.idle && !w.event && w.caughtUp > 0) {
+            EXPECT_GE(w.woke, w.due - 0.001 - 1e-6);
+            return;
+        }
+        ASSERT_TRUE(step->Step());
+    }
+    FAIL() << "no idle time ran out in 40 frames";
+}
+
 TEST_F(FrameWaitTest, APressRunsTheNextFrameAtOnceButNotASecondOneAheadOfTheClock) {
     PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
     const app::FrameWake first = app::WaitForNextFrame(*step);

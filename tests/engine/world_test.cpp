@@ -78,6 +78,21 @@ public:
     }
 };
 
+// Moves its entity a step each quarter second of game time, on a timer of its own that it tells
+// the world about; Hop moves it too, for timed calls.
+class Stepper : public Component {
+public:
+    double next = 0.25;
+    void OnFrame() override {
+        if (world().TimeExact() >= next) {
+            Hop();
+            next += 0.25;
+        }
+        world().DueAt(next);
+    }
+    void Hop() { entity().SetPosition(entity().Position() + Vec3{1, 0, 0}); }
+};
+
 struct WorldTest : ::testing::Test {
     TypeRegistry types;
     std::vector<std::string> calls;
@@ -96,6 +111,7 @@ struct WorldTest : ::testing::Test {
         types.Register<FixedPressWatcher>("FixedPressWatcher");
         types.Register<Waiter>("Waiter");
         types.Register<Sealed>("Sealed");
+        types.Register<Stepper>("Stepper").Operation("Hop", &Stepper::Hop);
         g_calls = &calls;
         scratch = std::make_unique<testsupport::ScratchWorld>(types, "cf_world_");
         world = scratch->world.get();
@@ -409,6 +425,46 @@ TEST_F(WorldTest, AServiceAddedLaterIsFoundAfterAnEarlierSearchFoundNone) {
     world->AddService(std::move(other));
     EXPECT_EQ(world->Service<OtherPulse>(), o);
     EXPECT_EQ(world->Service<FrameService>(), p);  // still the first added
+}
+
+}  // namespace
+
+namespace {
+
+// A frame that moved something, and so asked for a picture, is drawn then; what follows is idle
+// until the next deadline, whether a component's own timer or a timed call keeps it.
+TEST_F(WorldTest, AFrameThatAskedForAPictureIsIdleUntilTheNextDeadline) {
+    struct Way {
+        const char* what;
+        bool ownTimer;
+    };
+    for (const Way way : {Way{"its own timer", true}, Way{"a timed call", false}}) {
+        SCOPED_TRACE(way.what);
+        scratch = std::make_unique<testsupport::ScratchWorld>(types, "cf_world_");
+        world = scratch->world.get();
+        Entity* e = world->CreateEntity("stepper");
+        auto* stepper = world->AddComponent<Stepper>(*e);
+        if (way.ownTimer) stepper->next = 0.25;
+        else stepper->next = 1e9, stepper->CallRepeating("Hop", 0.25f, 0.25f);
+        Frames(1);
+        world->TakeRedraw();
+        long moves = 0;
+        for (int f = 1; f < 50; ++f) {
+            const float x = e->Position().x;
+            Frames(1);
+            const bool asked = world->TakeRedraw();
+            EXPECT_EQ(asked, e->Position().x != x) << "frame " << f;
+            if (!asked) continue;
+            ++moves;
+            const auto idle = world->IdleSeconds();
+            ASSERT_TRUE(idle.has_value());
+            // The next step is a quarter second after this one, less the part of a frame by which
+            // this frame passed the step's time.
+            EXPECT_GT(*idle, 0.25 - 1.0 / 60 - 1e-3) << "frame " << f;
+            EXPECT_LE(*idle, 0.25) << "frame " << f;
+        }
+        EXPECT_EQ(moves, 3);
+    }
 }
 
 }  // namespace

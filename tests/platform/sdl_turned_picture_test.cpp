@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/sdl/TurnedPicture.h"
 
 namespace {
@@ -61,6 +64,59 @@ TEST(TurnedPicture, AnEighthTurnGrowsTheBoxAndKeepsTheMiddle) {
     EXPECT_EQ(turned.At(15, 2), kGrey);      // the top corner of the diamond
     EXPECT_EQ(turned.At(2, 2) >> 24, 0u);    // the box's corner, outside it
     EXPECT_EQ(sdl::TurnPicture(nullptr, 10), nullptr);
+}
+
+// At any angle: solid wherever a pixel's centre turned back lies a pixel inside the source,
+// clear wherever it lies more than a pixel outside, never solid outside at all; and turned into pixels of one's own, the
+// same picture, with nothing written past its size.
+TEST(TurnedPicture, AnyTurnFillsTheTurnedBoxAndTurnsIntoPixelsOfOnesOwnAlike) {
+    constexpr int kW = 24, kH = 10;
+    Picture source(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(source.s, nullptr, kGrey);
+    const SDL_Point most = sdl::MostTurnedSize(kW, kH);
+    for (const float degrees : {1.0f, 7.0f, 12.0f, 33.0f, 45.0f, 89.0f, 91.0f, 135.0f, 181.0f, 269.0f, 300.0f, 359.0f, -17.0f}) {
+        SCOPED_TRACE(degrees);
+        const Picture turned(sdl::TurnPicture(source.s, degrees));
+        ASSERT_NE(turned.s, nullptr);
+        const SDL_Point size = sdl::TurnedSize(kW, kH, degrees);
+        ASSERT_EQ(turned.s->w, size.x);
+        ASSERT_EQ(turned.s->h, size.y);
+        ASSERT_LE(size.x, most.x);
+        ASSERT_LE(size.y, most.y);
+        const double turn = degrees * M_PI / 180, c = std::cos(turn), s = std::sin(turn);
+        long solid = 0, wrong = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const double dx = x + 0.5 - size.x / 2.0, dy = y + 0.5 - size.y / 2.0;
+                const double u = dx * c + dy * s + kW / 2.0, v = -dx * s + dy * c + kH / 2.0;
+                const Uint32 p = turned.At(x, y);
+                if (u >= 1 && u <= kW - 1 && v >= 1 && v <= kH - 1) {
+                    ++solid;
+                    wrong += p != kGrey;
+                } else if (u < -1 || u > kW + 1 || v < -1 || v > kH + 1) {
+                    wrong += p != 0;
+                } else if (u < -0.1 || u > kW + 0.1 || v < -0.1 || v > kH + 0.1) {
+                    wrong += (p >> 24) == 0xFF;  // past the edge: blended with clear at most
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(solid, (kW - 2) * (kH - 2) * 9 / 10);
+
+        constexpr Uint32 kUntouched = 0x12345678;
+        std::vector<Uint32> mine(static_cast<std::size_t>(most.x * most.y), kUntouched);
+        ASSERT_TRUE(sdl::TurnPictureInto(source.s, degrees, mine.data(), most.x));
+        long differ = 0, written = 0;
+        for (int y = 0; y < most.y; ++y)
+            for (int x = 0; x < most.x; ++x) {
+                const Uint32 p = mine[static_cast<std::size_t>(y * most.x + x)];
+                if (x < size.x && y < size.y) differ += p != turned.At(x, y);
+                else written += p != kUntouched;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(written, 0);
+    }
+    Uint32 pixel = 0;
+    EXPECT_FALSE(sdl::TurnPictureInto(nullptr, 10, &pixel, 1));
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ std::string RowToClear() {
     return s + "0 spawn ShapeO\n";
 }
 
+// A hard drop every 20 frames: enough to end the game with seed 7 well before the last one.
+std::string HardDrops(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(10 + 20 * i) + " tap HardDrop\n";
+    return s;
+}
+
 struct Case {
     const char* what;
     std::string script;
@@ -74,6 +81,11 @@ const std::vector<Case>& Cases() {
         {"a piece falls alone", "", scenario::WithEffects(4), 600},
         {"presses kept for later frames", "5 tap MoveLeft\n5 tap Pause\n5 tap Hold\n60 tap Pause\n60 tap MoveRight\n",
          scenario::WithEffects(5), 200},
+        {"the menu's settings and keys panels", "100 click SettingsButton\n160 click SettingsMusic\n220 click SettingsKeys\n"
+                                                "300 click KeysBack\n360 click SettingsBack\n",
+         Menu(), 700},
+        {"the lesson from the menu", "100 click HowToPlayButton\n", Menu(), 900},
+        {"hard drops to game over, then left alone", HardDrops(15), scenario::WithEffects(7), 1200},
     };
     return cases;
 }
