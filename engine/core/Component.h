@@ -34,6 +34,8 @@ public:
     // Enabled and on an entity that is active in the hierarchy.
     bool ActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Alive, started and enabled (OnEnable ran): the world calls its frame hooks.
+    bool FrameHooksDue() const { return alive() && started_ && enabledCalled_; }
 
     template <class T>
     T* GetComponent() const;

@@ -70,11 +70,18 @@ struct OperationInfo {
     std::function<void(Component&)> call;
 };
 
+// Runs one phase's hook for list[i] and the components of the same type right after it (up to
+// index n, and never past the list's end: a hook may add components), and returns the index of
+// the first one it did not look at. Only components with their frame hooks due are called.
+using PhaseRun = std::size_t (*)(std::vector<Component*>& list, std::size_t i, std::size_t n);
+
 struct TypeInfo {
     std::string name;
     TypeTag tag = nullptr;  // TagOf<the class>
     int executionOrder = 0;
     unsigned phases = 0;
+    // Set for final classes: a run of them is called directly, without one indirect call each.
+    PhaseRun runFixed = nullptr, runFrame = nullptr, runAfterFrame = nullptr;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -82,6 +89,25 @@ struct TypeInfo {
     const FieldInfo* Field(std::string_view n) const;
     const OperationInfo* Operation(std::string_view n) const;
 };
+
+namespace detail {
+// The world makes every component of a type through its `make`, so a component of T's type is a
+// T; T being final, the qualified calls below name the very function a virtual call would reach.
+template <class T, unsigned Phase>
+std::size_t RunEach(std::vector<Component*>& list, std::size_t i, std::size_t n) {
+    const TypeTag tag = TagOf<T>();
+    do {
+        T* c = static_cast<T*>(list[i]);
+        if (c->FrameHooksDue()) {
+            if constexpr (Phase == kPhaseFixed) c->T::OnFixedStep();
+            else if constexpr (Phase == kPhaseFrame) c->T::OnFrame();
+            else c->T::OnAfterFrame();
+        }
+        ++i;
+    } while (i < n && i < list.size() && list[i]->typeTag() == tag);
+    return i;
+}
+}  // namespace detail
 
 // ---- field codecs: how one member type is read from data, copied and remapped ----------------
 
@@ -280,6 +306,11 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), Base>) info->phases |= kPhaseFixed;
         if constexpr (!std::is_same_v<decltype(&T::OnFrame), Base>) info->phases |= kPhaseFrame;
         if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), Base>) info->phases |= kPhaseAfterFrame;
+        if constexpr (std::is_final_v<T>) {
+            if (info->phases & kPhaseFixed) info->runFixed = &detail::RunEach<T, kPhaseFixed>;
+            if (info->phases & kPhaseFrame) info->runFrame = &detail::RunEach<T, kPhaseFrame>;
+            if (info->phases & kPhaseAfterFrame) info->runAfterFrame = &detail::RunEach<T, kPhaseAfterFrame>;
+        }
         TypeInfo& ref = *info;
         Add(std::move(info));
         return TypeBuilder<T>(ref);
