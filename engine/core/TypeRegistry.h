@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/core/PhaseRun.h"
 #include "engine/core/TypeTag.h"
 
 namespace eng {
@@ -50,13 +51,6 @@ struct CopyMap {
     }
 };
 
-enum PhaseMask : unsigned {
-    kPhaseFixed = 1u << 0,
-    kPhaseFrame = 1u << 1,
-    kPhaseAfterFrame = 1u << 2,
-    kPhaseContacts = 1u << 3,
-};
-
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&, const std::string& where)> load;
@@ -69,11 +63,6 @@ struct OperationInfo {
     std::string name;
     std::function<void(Component&)> call;
 };
-
-// Runs one phase's hook for list[i] and the components of the same type right after it (up to
-// index n, and never past the list's end: a hook may add components), and returns the index of
-// the first one it did not look at. Only components with their frame hooks due are called.
-using PhaseRun = std::size_t (*)(std::vector<Component*>& list, std::size_t i, std::size_t n);
 
 struct TypeInfo {
     std::string name;
@@ -89,25 +78,6 @@ struct TypeInfo {
     const FieldInfo* Field(std::string_view n) const;
     const OperationInfo* Operation(std::string_view n) const;
 };
-
-namespace detail {
-// The world makes every component of a type through its `make`, so a component of T's type is a
-// T; T being final, the qualified calls below name the very function a virtual call would reach.
-template <class T, unsigned Phase>
-std::size_t RunEach(std::vector<Component*>& list, std::size_t i, std::size_t n) {
-    const TypeTag tag = TagOf<T>();
-    do {
-        T* c = static_cast<T*>(list[i]);
-        if (c->FrameHooksDue()) {
-            if constexpr (Phase == kPhaseFixed) c->T::OnFixedStep();
-            else if constexpr (Phase == kPhaseFrame) c->T::OnFrame();
-            else c->T::OnAfterFrame();
-        }
-        ++i;
-    } while (i < n && i < list.size() && list[i]->typeTag() == tag);
-    return i;
-}
-}  // namespace detail
 
 // ---- field codecs: how one member type is read from data, copied and remapped ----------------
 

@@ -46,6 +46,7 @@ World::~World() {
                 if (c->alive()) {
                     ObjectTable::Instance().Remove(c->slot_);
                     c->alive_ = false;
+                    c->NoteHookState();
                 }
             ObjectTable::Instance().Remove(e->slot_);
             e->alive_ = false;
@@ -146,6 +147,7 @@ void World::Awake(Component& c) {
 void World::Enable(Component& c) {
     if (c.enabledCalled_ || !c.alive()) return;
     c.enabledCalled_ = true;
+    c.NoteHookState();
     if (!c.started_) pendingStarts_.push_back(&c);
     c.OnEnable();
     redraw_ = true;
@@ -154,6 +156,7 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    c.NoteHookState();
     c.OnDisable();
     redraw_ = true;
 }
@@ -237,6 +240,7 @@ void World::DestroyTree(Entity& e) {
         CancelCalls(*c);
         ObjectTable::Instance().Remove(c->slot_);
         c->alive_ = false;
+        c->NoteHookState();
     }
     if (!e.template_) {
         std::erase(byName_[e.name_], &e);
@@ -397,6 +401,7 @@ void World::RunStarts() {
             Component* c = r.get();
             if (!c || c->started_ || !c->ActiveAndEnabled()) continue;
             c->started_ = true;
+            c->NoteHookState();
             c->OnStart();
         }
     }
