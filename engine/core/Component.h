@@ -34,6 +34,8 @@ public:
     // Enabled and on an entity that is active in the hierarchy.
     bool ActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Alive, started and enabled (OnEnable ran): the world calls its frame hooks.
+    bool FrameHooksDue() const { return hooksDue_; }
 
     template <class T>
     T* GetComponent() const;
@@ -72,6 +74,10 @@ private:
     bool awake_ = false;          // OnCreate has run
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     std::uint64_t sequence_ = 0;  // creation order, for stable ordering
+    // alive, started_ and enabledCalled_ at once: one test per component and phase. The world
+    // calls NoteHookState whenever one of the three changes.
+    bool hooksDue_ = false;
+    void NoteHookState() { hooksDue_ = alive() && started_ && enabledCalled_; }
 };
 
 }  // namespace eng

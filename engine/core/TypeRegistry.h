@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/core/PhaseRun.h"
 #include "engine/core/TypeTag.h"
 
 namespace eng {
@@ -50,13 +51,6 @@ struct CopyMap {
     }
 };
 
-enum PhaseMask : unsigned {
-    kPhaseFixed = 1u << 0,
-    kPhaseFrame = 1u << 1,
-    kPhaseAfterFrame = 1u << 2,
-    kPhaseContacts = 1u << 3,
-};
-
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, LoadContext&, const std::string& where)> load;
@@ -75,6 +69,8 @@ struct TypeInfo {
     TypeTag tag = nullptr;  // TagOf<the class>
     int executionOrder = 0;
     unsigned phases = 0;
+    // Set for final classes: a run of them is called directly, without one indirect call each.
+    PhaseRun runFixed = nullptr, runFrame = nullptr, runAfterFrame = nullptr;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -280,6 +276,11 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), Base>) info->phases |= kPhaseFixed;
         if constexpr (!std::is_same_v<decltype(&T::OnFrame), Base>) info->phases |= kPhaseFrame;
         if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), Base>) info->phases |= kPhaseAfterFrame;
+        if constexpr (std::is_final_v<T>) {
+            if (info->phases & kPhaseFixed) info->runFixed = &detail::RunEach<T, kPhaseFixed>;
+            if (info->phases & kPhaseFrame) info->runFrame = &detail::RunEach<T, kPhaseFrame>;
+            if (info->phases & kPhaseAfterFrame) info->runAfterFrame = &detail::RunEach<T, kPhaseAfterFrame>;
+        }
         TypeInfo& ref = *info;
         Add(std::move(info));
         return TypeBuilder<T>(ref);

@@ -46,6 +46,7 @@ World::~World() {
                 if (c->alive()) {
                     ObjectTable::Instance().Remove(c->slot_);
                     c->alive_ = false;
+                    c->NoteHookState();
                 }
             ObjectTable::Instance().Remove(e->slot_);
             e->alive_ = false;
@@ -146,6 +147,7 @@ void World::Awake(Component& c) {
 void World::Enable(Component& c) {
     if (c.enabledCalled_ || !c.alive()) return;
     c.enabledCalled_ = true;
+    c.NoteHookState();
     if (!c.started_) pendingStarts_.push_back(&c);
     c.OnEnable();
     redraw_ = true;
@@ -154,6 +156,7 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    c.NoteHookState();
     c.OnDisable();
     redraw_ = true;
 }
@@ -237,6 +240,7 @@ void World::DestroyTree(Entity& e) {
         CancelCalls(*c);
         ObjectTable::Instance().Remove(c->slot_);
         c->alive_ = false;
+        c->NoteHookState();
     }
     if (!e.template_) {
         std::erase(byName_[e.name_], &e);
@@ -397,6 +401,7 @@ void World::RunStarts() {
             Component* c = r.get();
             if (!c || c->started_ || !c->ActiveAndEnabled()) continue;
             c->started_ = true;
+            c->NoteHookState();
             c->OnStart();
         }
     }
@@ -404,21 +409,26 @@ void World::RunStarts() {
 
 // One phase's hook as a plain virtual call: through a member pointer known only when running,
 // every call would first find out whether it names a virtual function (in the browser build, a
-// few hundred calls a frame on a full board).
-template <void (Component::*Hook)()>
+// few hundred calls a frame on a full board). A run of one final type (the landed cells) goes to
+// that type's own loop, which calls each directly, in the same order and with the same checks.
+template <void (Component::*Hook)(), PhaseRun TypeInfo::*Run>
 void World::RunHook(std::vector<Component*>& list) {
     const std::size_t n = list.size();  // what is added meanwhile waits for the next frame
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+    for (std::size_t i = 0; i < n && i < list.size();) {
         Component* c = list[i];
-        if (!c->alive_ || !c->started_ || !c->enabledCalled_) continue;
-        (c->*Hook)();
+        if (const PhaseRun run = c->type_->*Run) {
+            i = run(list, i, n);
+            continue;
+        }
+        if (c->FrameHooksDue()) (c->*Hook)();
+        ++i;
     }
 }
 
 void World::RunPhase(std::vector<Component*>& list, void (Component::*hook)()) {
-    if (hook == &Component::OnFixedStep) RunHook<&Component::OnFixedStep>(list);
-    else if (hook == &Component::OnFrame) RunHook<&Component::OnFrame>(list);
-    else if (hook == &Component::OnAfterFrame) RunHook<&Component::OnAfterFrame>(list);
+    if (hook == &Component::OnFixedStep) RunHook<&Component::OnFixedStep, &TypeInfo::runFixed>(list);
+    else if (hook == &Component::OnFrame) RunHook<&Component::OnFrame, &TypeInfo::runFrame>(list);
+    else if (hook == &Component::OnAfterFrame) RunHook<&Component::OnAfterFrame, &TypeInfo::runAfterFrame>(list);
     else throw std::logic_error("a phase runs one of the frame hooks");
 }
 

@@ -247,7 +247,7 @@ private:
     void AddToPhases(Component& c);
     void RunStarts();
     void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
-    template <void (Component::*Hook)()>
+    template <void (Component::*Hook)(), PhaseRun TypeInfo::*Run>
     static void RunHook(std::vector<Component*>& list);
     void ResumeRoutines(bool endOfFramePass);
     void RunTimedCalls();

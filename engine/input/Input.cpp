@@ -75,8 +75,12 @@ InputMap InputMap::Overlay(const InputMap& shipped, const InputMap& user) {
 
 void Input::BeginFrame() {
     activity_ = false;
-    for (auto& s : keys_) s.pressedFrame = s.releasedFrame = false;
-    for (auto& [n, b] : buttons_) b.state.pressedFrame = b.state.releasedFrame = false;
+    // Without an edge since the last frame began, every flag is clear already.
+    if (frameEdges_) {
+        for (auto& s : keys_) s.pressedFrame = s.releasedFrame = false;
+        for (auto& [n, b] : buttons_) b.state.pressedFrame = b.state.releasedFrame = false;
+        frameEdges_ = false;
+    }
     std::erase_if(touches_, [this](const Touch& t) {
         const bool gone = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
         if (gone) touchLast_.erase(t.id);
@@ -91,8 +95,10 @@ void Input::BeginFrame() {
 void Input::EndFixedStep() { ForgetFixedPresses(); }
 
 void Input::ForgetFixedPresses() {
+    if (!fixedLatches_) return;  // no press since the last time: none is latched
     for (auto& s : keys_) s.fixedLatch = false;
     for (auto& [n, b] : buttons_) b.state.fixedLatch = false;
+    fixedLatches_ = false;
 }
 
 void Input::Edge(State& s, bool before, bool after) {
@@ -100,12 +106,18 @@ void Input::Edge(State& s, bool before, bool after) {
     if (!before && after) {
         s.pressedFrame = true;
         s.fixedLatch = true;
+        frameEdges_ = fixedLatches_ = true;
         activity_ = true;
         ++presses_;
     } else if (before && !after) {
         s.releasedFrame = true;
+        frameEdges_ = true;
         activity_ = true;
     }
+}
+
+bool Input::AnyKeyHeld(const std::vector<Key>& keys) const {
+    return std::any_of(keys.begin(), keys.end(), [this](Key k) { return keys_[Index(k)].held && !Claimed(k); });
 }
 
 bool Input::ComputeHeld(std::string_view button) const {
@@ -113,7 +125,25 @@ bool Input::ComputeHeld(std::string_view button) const {
     if (it != buttons_.end() && it->second.direct) return true;
     auto m = map_.buttons.find(button);
     if (m == map_.buttons.end()) return false;
-    return std::any_of(m->second.begin(), m->second.end(), [this](Key k) { return keys_[Index(k)].held && !Claimed(k); });
+    return AnyKeyHeld(m->second);
+}
+
+Input::ButtonId Input::Button(std::string_view name) const {
+    auto it = buttons_.find(name);
+    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), ButtonState{}).first;
+    return ButtonId(&*it);
+}
+
+bool Input::ButtonHeld(ButtonId id) const {
+    if (!id.entry_) return false;
+    ButtonState& b = id.entry_->second;
+    if (b.direct) return true;
+    if (b.keysAt != mapVersion_) {
+        auto m = map_.buttons.find(id.entry_->first);
+        b.keys = m == map_.buttons.end() ? nullptr : &m->second;
+        b.keysAt = mapVersion_;
+    }
+    return b.keys && AnyKeyHeld(*b.keys);
 }
 
 void Input::SetKey(Key key, bool down) {

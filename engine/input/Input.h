@@ -48,8 +48,40 @@ struct Touch {
 };
 
 class Input {
+    struct State {
+        bool held = false;
+        bool pressedFrame = false;
+        bool releasedFrame = false;
+        bool fixedLatch = false;
+    };
+    struct ButtonState {
+        State state;
+        bool direct = false;  // held through SetButton
+        // The button's keys in the map of version keysAt (null: the map has no such button);
+        // kept for the queries by ButtonId.
+        const std::vector<Key>* keys = nullptr;
+        std::uint64_t keysAt = 0;
+    };
+    using ButtonEntry = std::pair<const std::string, ButtonState>;
+
 public:
-    void SetMap(InputMap map) { map_ = std::move(map); }
+    // A named button resolved once (Button below), for queries made every frame without a search
+    // by name. It stays good for the life of the Input it came from, across SetMap: the keys are
+    // looked up again once the map has changed. A default one is no button: never held or pressed.
+    class ButtonId {
+    public:
+        ButtonId() = default;
+
+    private:
+        friend class Input;
+        explicit ButtonId(ButtonEntry* e) : entry_(e) {}
+        ButtonEntry* entry_ = nullptr;
+    };
+
+    void SetMap(InputMap map) {
+        map_ = std::move(map);
+        ++mapVersion_;
+    }
     const InputMap& map() const { return map_; }
     // The map the game ships with, and the file of the player's own copy (empty: none can be
     // kept), for the key-binding screen.
@@ -89,6 +121,10 @@ public:
     bool ButtonHeld(std::string_view name) const;
     bool ButtonPressed(std::string_view name) const;
     bool ButtonReleased(std::string_view name) const;
+    ButtonId Button(std::string_view name) const;
+    bool ButtonHeld(ButtonId id) const;
+    bool ButtonPressed(ButtonId id) const { return id.entry_ && Pressed(id.entry_->second.state); }
+    bool ButtonReleased(ButtonId id) const { return id.entry_ && id.entry_->second.state.releasedFrame; }
     // Counts the presses of keys and buttons. While it stays the same, nothing that answered
     // "not pressed" (in a frame or in a fixed step) starts answering "pressed".
     std::uint64_t PressCount() const { return presses_; }
@@ -100,15 +136,10 @@ public:
     bool AnyHeld() const;
 
 private:
-    struct State {
-        bool held = false;
-        bool pressedFrame = false;
-        bool releasedFrame = false;
-        bool fixedLatch = false;
-    };
     static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
     bool Pressed(const State& s) const { return inFixed_ ? s.fixedLatch : s.pressedFrame; }
     bool ComputeHeld(std::string_view button) const;
+    bool AnyKeyHeld(const std::vector<Key>& keys) const;
     void Edge(State& s, bool before, bool after);
 
     InputMap map_;
@@ -117,16 +148,19 @@ private:
     std::array<State, static_cast<std::size_t>(Key::Count)> keys_{};
     std::array<int, static_cast<std::size_t>(Key::Count)> claims_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> claimedTillUp_{};
-    struct ButtonState {
-        State state;
-        bool direct = false;  // held through SetButton
-    };
+    // A button without an entry behaves as one with a default entry: entries are made on demand
+    // and never removed (a ButtonId points to one).
     mutable std::map<std::string, ButtonState, std::less<>> buttons_;
+    std::uint64_t mapVersion_ = 1;
     std::map<std::string, float, std::less<>> axisOverride_;
     std::vector<Touch> touches_;
     std::map<int, Vec2> touchLast_;
     bool inFixed_ = false;
     bool activity_ = false;
+    // Some key or button state has a frame edge, or a fixed-step latch, set since they were last
+    // cleared.
+    bool frameEdges_ = false;
+    bool fixedLatches_ = false;
     std::uint64_t presses_ = 0;
 };
 

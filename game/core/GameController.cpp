@@ -137,7 +137,7 @@ void GameController::PlayerInput() {
     } else if ((presses_.Held("MoveLeft") && now > timeToNextKeyLeftRight_) || leftPressed) {
         presses_.Served("MoveLeft");
         KeyMoveSideways(-1, leftPressed);
-    } else if (in.ButtonPressed("Rotate")) {
+    } else if (rotate_.Pressed(in)) {
         // The frame is spent: gravity and the later tests wait for the next one.
     } else if ((presses_.Held("MoveDown") && now > timeToNextKeyDown_) || now > timeToDrop_) {
         MoveDown();

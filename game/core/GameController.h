@@ -5,6 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "engine/input/CachedButton.h"
 #include "engine/ui/Ui.h"
 #include "game/core/PressBuffer.h"
 
@@ -153,6 +154,7 @@ private:
     Direction swipeDirection_ = Direction::none;
     Direction swipeEndDirection_ = Direction::none;
     PressBuffer presses_;
+    eng::CachedButton rotate_{"Rotate"};
     // A touch that was down in the paused time: its swipes count for nothing until it ends.
     bool touchFromPause_ = false;
 };

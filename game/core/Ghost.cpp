@@ -25,7 +25,7 @@ void Ghost::OnStart() {
 }
 
 void Ghost::OnFrame() {
-    if (world().input().KeyHeld(eng::Key::N) || world().input().ButtonPressed("Rotate")) {
+    if (world().input().KeyHeld(eng::Key::N) || rotate_.Pressed(world().input())) {
         if (gcontrol && gcontrol->ghost) gcontrol->ghost->Reset();
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/input/CachedButton.h"
 #include "game/core/PiecePrint.h"
 
 namespace game {
@@ -41,6 +42,7 @@ private:
     std::uint64_t boardRevision_ = 0;
     bool hitBottom_ = false;
     bool shown_ = true;
+    eng::CachedButton rotate_{"Rotate"};
 };
 
 }  // namespace game

@@ -11,9 +11,7 @@
 #include <optional>
 #include <string_view>
 
-namespace eng {
-class Input;
-}
+#include "engine/input/Input.h"
 
 namespace game {
 
@@ -77,6 +75,11 @@ private:
     // The input's press count when Frame last found none of kKept pressed.
     std::optional<std::uint64_t> noneSince_;
     std::array<bool, kRepeating.size()> stale_ = {};
+    // The buttons resolved for the input last asked (a component's world's, which outlives it).
+    void Resolve(const eng::Input& input);
+    const eng::Input* resolvedFor_ = nullptr;
+    std::array<eng::Input::ButtonId, kKept.size()> keptIds_{};
+    std::array<eng::Input::ButtonId, kRepeating.size()> repeatingIds_{};
 };
 
 }  // namespace game

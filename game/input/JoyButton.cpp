@@ -13,8 +13,8 @@ void JoyButton::OnPointerUp() { Pressed = false; }
 void JoyButton::OnFrame() {
     // The desktop has no finger on the button: the key stands in for it.
     const eng::Input& input = world().input();
-    if (input.ButtonPressed(kFastDropButton)) Pressed = true;
-    if (input.ButtonReleased(kFastDropButton) && !input.ButtonHeld(kFastDropButton)) Pressed = false;
+    if (fastDrop_.Pressed(input)) Pressed = true;
+    if (fastDrop_.Released(input) && !fastDrop_.Held(input)) Pressed = false;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen fast-drop button: tells whether a pointer is held down on it.
 #include "engine/core/Component.h"
+#include "engine/input/CachedButton.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ public:
     void OnPointerDown() override;
     void OnPointerUp() override;
     void OnFrame() override;
+
+private:
+    eng::CachedButton fastDrop_{kFastDropButton};
 };
 
 }  // namespace game

@@ -175,7 +175,7 @@ void Block::OnStart() {
     FindCollaborators();
 }
 
-void Block::OnFixedStep() {
+inline void Block::OnFixedStep() {
     eng::World& w = world();
     if (!QuietStep(w)) FullStep(w);
 }
@@ -333,3 +333,5 @@ void BlockControl::OnContactEnd(eng::BoxCollider& nesne) {
 }
 
 }  // namespace game
+
+template std::size_t eng::detail::RunEach<game::Block, eng::kPhaseFixed>(std::vector<eng::Component*>&, std::size_t, std::size_t);

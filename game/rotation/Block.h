@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
+#include "engine/core/PhaseRun.h"
 #include "game/rotation/RotationCell.h"
 #include "game/rotation/RotationTable.h"
 
@@ -35,7 +36,8 @@ public:
     int selected = 0;
 
     void OnStart() override;
-    void OnFixedStep() override;
+    // Inlined into the cells' step loop (Block.cpp), with the quiet step.
+    [[gnu::always_inline]] inline void OnFixedStep() override;
     // At most one rotation step of the active piece; true when a step was made and kept.
     bool shapemove();
     void shapemoveOp() { shapemove(); }
@@ -69,7 +71,8 @@ private:
         eng::Body* offBody = nullptr;  // switched off by the step (the reference cell's own)
     };
     // The step when nothing it reads has changed since the last one; false: a full step is due.
-    bool QuietStep(eng::World& w);
+    // Inlined into the cells' step loop: it is most of what a landed cell does in a step.
+    [[gnu::always_inline]] inline bool QuietStep(eng::World& w);
     // Out of line (also across files, in the browser build's link-time optimisation): inlined,
     // its frame and locals would be set up at every quiet step too.
     [[gnu::noinline]] void FullStep(eng::World& w);
@@ -102,3 +105,7 @@ private:
 };
 
 }  // namespace game
+
+// The landed cells' fixed steps, made in Block.cpp where the quiet step can be inlined.
+extern template std::size_t eng::detail::RunEach<game::Block, eng::kPhaseFixed>(std::vector<eng::Component*>&, std::size_t,
+                                                                                  std::size_t);
