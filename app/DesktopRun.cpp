@@ -151,7 +151,7 @@ struct DesktopRun {
             mixer->Tend(Now());
             const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime());
             const long before = world.FramesRun();
-            more = step.Step();
+            more = step.Step(!wake.queueRead);
             if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);
         }
         std::string why;
