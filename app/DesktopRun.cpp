@@ -151,7 +151,7 @@ struct DesktopRun {
             mixer->Tend(Now());
             const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime());
             const long before = world.FramesRun();
-            more = step.Step(!wake.queueRead);
+            more = step.Step();
             if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);
         }
         std::string why;

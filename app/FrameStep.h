@@ -37,11 +37,8 @@ public:
               const eng::SpriteAsset& adPicture, common::InputRecorder* recorder);
 
     // Runs one frame, unless the run is already over. False once it is: the player closed the
-    // window, the game quit, or the frames asked for (--frames) have run. `pump` false takes
-    // only the events SDL already holds, for a step straight after a wait that asked the window
-    // system and found nothing (FrameWake::queueRead): asking again a moment later finds the
-    // same nothing, at the cost of a round of system calls on every wake of an idle screen.
-    bool Step(bool pump = true);
+    // window, the game quit, or the frames asked for (--frames) have run.
+    bool Step();
     // Seconds until the next frame is due by the frame clock; 0 when it is due now.
     double WaitTime() const;
     // When the next frame is due, on the clock of Now() (meaningless before the first Step).

@@ -82,7 +82,6 @@ FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
         w.caughtUp = step.CatchUp(w.event ? *w.event : *wake);
         w.due = step.NextDue();
         if (!w.event) {
-            w.queueRead = wake.has_value();
             w.woke = Now();
             return w;
         }

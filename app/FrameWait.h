@@ -20,9 +20,6 @@ struct FrameWake {
     bool idle = false;             // nothing moved: the wait was for input or the end of the idle time
     std::optional<double> event;   // when an event (any, a press or not) ended an idle wait
     long caughtUp = 0;             // undrawn frames run back to back after an idle wait
-    // The wait ended by its time on the event queue, which had just read the window system's
-    // events and found none; an event that comes after is seen by the next wait at once.
-    bool queueRead = false;
 };
 
 // `also`: another time the loop must wake at, idle or not (the sound device's next chore).

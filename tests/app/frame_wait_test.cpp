@@ -82,12 +82,6 @@ TEST_F(FrameWaitTest, AfterAnIdleTimeTheDueFrameStartsAtMostAMillisecondEarly) {
         const app::FrameWake w = app::WaitForNextFrame(*step);
         if (w.idle && !w.event && w.caughtUp > 0) {
             EXPECT_GE(w.woke, w.due - 0.001 - 1e-6);
-            // The queue was read as the wait ran out; a press that comes after it, before the
-            // step, is still the step's, though the step does not ask the window system again.
-            EXPECT_TRUE(w.queueRead);
-            PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
-            ASSERT_TRUE(step->Step(!w.queueRead));
-            EXPECT_EQ(step->pressesRead(), 1);
             return;
         }
         ASSERT_TRUE(step->Step());
@@ -99,7 +93,6 @@ TEST_F(FrameWaitTest, APressRunsTheNextFrameAtOnceButNotASecondOneAheadOfTheCloc
     PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
     const app::FrameWake first = app::WaitForNextFrame(*step);
     ASSERT_TRUE(first.input);
-    EXPECT_FALSE(first.queueRead);
     EXPECT_LT(first.woke, first.due);
     ASSERT_TRUE(step->Step());
     EXPECT_EQ(step->pressesRead(), 1);
