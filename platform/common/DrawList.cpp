@@ -84,8 +84,8 @@ void AddParticles(const eng::World& world, const eng::Camera& camera, const eng:
 }
 
 // Elements with a negative order are backgrounds, drawn under the world's pictures.
-void AddScreenElements(const eng::World& world, DrawList& list, bool backgrounds) {
-    for (const auto& [e, rect] : ScreenElements(world)) {
+void AddScreenElements(const std::vector<ScreenElement>& elements, DrawList& list, bool backgrounds) {
+    for (const auto& [e, rect] : elements) {
         if ((rect->order < 0) != backgrounds) continue;
         const float scale = e->LossyScale();
         const eng::Vec2 centre = e->Position().xy();
@@ -155,12 +155,14 @@ DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle
     list.canvas = world.layout().Canvas();
     const auto* camera = world.FindComponent<eng::Camera>();
     if (camera) list.background = camera->background;
-    AddScreenElements(world, list, true);
+    // One walk of the entity tree for both layers: it is most of the list's cost.
+    const std::vector<ScreenElement> elements = ScreenElements(world);
+    AddScreenElements(elements, list, true);
     if (camera) {
         AddWorldPictures(world, *camera, list);
         AddParticles(world, *camera, particle, list);
     }
-    AddScreenElements(world, list, false);
+    AddScreenElements(elements, list, false);
     return list;
 }
 
