@@ -13,27 +13,27 @@
   const mark = function (name) { if (performance.mark) performance.mark('cellfall:' + name); };
   mark('page');
 
-
   // The store's database is opened (made, on a first visit) from here too, while the module's
   // script is still on its way: its first answers then come back before that script's start-up
   // work holds the page. mount_store.js hands it to the module's IndexedDB folder when its
   // layout is the one that folder keeps (name, version, object store and index), else the
   // folder opens its own. Without IndexedDB there is none, and the folder says why.
-  const storeDatabase = {
-    name: '/store', version: 21, objectStore: 'FILE_DATA', index: 'timestamp',
+  const storeLayout = { name: '/store', version: 21, objectStore: 'FILE_DATA', index: 'timestamp' };
+  const storeDatabase = Object.assign({}, storeLayout, {
     opened: new Promise(function (resolve) {
       let request = null;
       try {
-        request = indexedDB.open('/store', 21);
+        request = indexedDB.open(storeLayout.name, storeLayout.version);
       } catch (e) {
         resolve(null);
         return;
       }
       request.onupgradeneeded = function () {
         const db = request.result;
-        const files = db.objectStoreNames.contains('FILE_DATA') ? request.transaction.objectStore('FILE_DATA')
-          : db.createObjectStore('FILE_DATA');
-        if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+        const files = db.objectStoreNames.contains(storeLayout.objectStore)
+          ? request.transaction.objectStore(storeLayout.objectStore)
+          : db.createObjectStore(storeLayout.objectStore);
+        if (!files.indexNames.contains(storeLayout.index)) files.createIndex(storeLayout.index, storeLayout.index, { unique: false });
       };
       request.onsuccess = function () { resolve(request.result); };
       request.onerror = function (event) {
@@ -41,7 +41,7 @@
         resolve(null);
       };
     }),
-  };
+  });
 
   window.Module = {
     canvas: canvas,
