@@ -100,19 +100,23 @@ struct DesktopRun {
         if (!options.frameLogFile.empty()) frameLogFile.emplace(options.frameLogFile);
     }
 
-    // The mixer is there from the first scene on; its device opens once a picture is shown.
+    // The mixer is there from the first scene on; its device opens once a picture is shown, and
+    // it is opened and closed away from the frames.
     void MakeMixer() {
-        mixer = sdl::SdlMixer::Create(host->world->log());
+        mixer = sdl::SdlMixer::Create(host->world->log(), sdl::SdlMixer::DeviceCalls::Background);
         host->world->SetMixer(mixer.get());
     }
 
     void OpenSound() {
-        eng::World& world = *host->world;
+        eng::Log& log = host->world->log();
+        const auto tell = [&log](const std::string& why) {
+            const std::string line = "desktop: no sound device (" + why + "); the game runs silent";
+            log.Write(line);
+            std::cerr << "cellfall: " << line << '\n';
+        };
+        mixer->WhenMissing(tell);
         std::string why;
-        if (mixer->OpenDevice(why)) return;
-        const std::string line = "desktop: no sound device (" + why + "); the game runs silent";
-        world.log().Write(line);
-        std::cerr << "cellfall: " << line << '\n';
+        if (!mixer->OpenDevice(why)) tell(why);
     }
 
     void StartRecording(const headless::Options& options) {
@@ -149,7 +153,7 @@ struct DesktopRun {
                 OpenSound();
             }
             mixer->Tend(Now());
-            const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime());
+            const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime(Now()));
             const long before = world.FramesRun();
             more = step.Step();
             if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);

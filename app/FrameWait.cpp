@@ -69,8 +69,14 @@ bool MayRunEarly(const FrameStep& step, double now) { return step.NextDue() - st
 FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
     FrameWake w;
     std::optional<double> wake = step.WakeTime();
-    if (also) wake = wake ? std::min(*wake, *also) : *also;
     w.due = step.NextDue();
+    if (also) {
+        // The other chore waits for the frame due at or after its time: woken between two due
+        // times, the loop would run the one due just before it late.
+        const double period = step.Period();
+        const double at = *also <= w.due ? w.due : w.due + std::ceil((*also - w.due) / period - 1e-9) * period;
+        wake = wake ? std::min(*wake, at) : at;
+    }
     w.idle = !wake || *wake > w.due + step.Period() / 2;
     if (w.idle) {
         // Nothing moves: block until something comes or the idle time ends, then run the frames

@@ -22,7 +22,8 @@ struct FrameWake {
     long caughtUp = 0;             // undrawn frames run back to back after an idle wait
 };
 
-// `also`: another time the loop must wake at, idle or not (the sound device's next chore).
+// `also`: another time the loop must wake at, idle or not (the sound device's next chore); it is
+// met at the frame due at or after it.
 FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also = std::nullopt);
 
 }  // namespace app

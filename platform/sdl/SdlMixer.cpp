@@ -19,11 +19,21 @@ SDL_AudioDeviceID OpenDeviceId() {
     return 0;
 }
 
+// SDL's reason for a failure, never empty: an empty outcome of a device call means it worked.
+std::string Reason(const char* error) { return error && *error ? error : "no reason given"; }
+
+std::string OpenAudio() {
+    if (Mix_OpenAudio(SdlMixer::kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return Reason(Mix_GetError());
+    return {};
+}
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
-std::unique_ptr<SdlMixer> SdlMixer::Create(eng::Log& log) { return std::unique_ptr<SdlMixer>(new SdlMixer(log)); }
+std::unique_ptr<SdlMixer> SdlMixer::Create(eng::Log& log, DeviceCalls calls) {
+    return std::unique_ptr<SdlMixer>(new SdlMixer(log, calls));
+}
 
 std::unique_ptr<SdlMixer> SdlMixer::Open(eng::Log& log, std::string& why) {
     std::unique_ptr<SdlMixer> mixer = Create(log);
@@ -31,38 +41,48 @@ std::unique_ptr<SdlMixer> SdlMixer::Open(eng::Log& log, std::string& why) {
     return mixer;
 }
 
-SdlMixer::SdlMixer(eng::Log& log) : log_(log), channelVoice_(kChannels, 0) {}
+SdlMixer::SdlMixer(eng::Log& log, DeviceCalls calls)
+    : log_(log), channelVoice_(kChannels, 0), call_(calls == DeviceCalls::Background) {}
 
 bool SdlMixer::OpenDevice(std::string& why) {
     if (device_ != Device::NotOpened) return device_ != Device::Missing;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = SDL_GetError();
-        device_ = Device::Missing;
-    } else {
-        // Ogg for the music; wav needs no decoder. A missing decoder only silences those files.
+    // Ogg for the music; wav needs no decoder. A missing decoder only silences those files.
+    Call(Device::Opening, [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Reason(SDL_GetError());
         Mix_Init(MIX_INIT_OGG);
-        if (!OpenNow(why)) {
+        if (std::string failed = OpenAudio(); !failed.empty()) {
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            device_ = Device::Missing;
+            return failed;
         }
-    }
-    // The loops asked for meanwhile start now, under the voices they were given; with no device
-    // they go on as silent loops.
-    const std::map<int, Waiting> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const auto& [voice, w] : waiting) {
-        if (device_ == Device::Missing) voices_[voice] = {-1, true};
-        else PlayOn(*w.clip, w.volume, true, voice);
-    }
-    return device_ != Device::Missing;
+        return std::string();
+    });
+    if (device_ != Device::Missing) return true;
+    why = missingWhy_;
+    return false;
 }
 
-bool SdlMixer::OpenNow(std::string& why) {
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        why = Mix_GetError();
-        return false;
+void SdlMixer::Call(Device during, DeviceCall::Call call) {
+    device_ = during;
+    call_.Start(std::move(call));
+    // In line the call has ended already; in the background a later Tend takes it.
+    if (!call_.background()) Poll(true);
+}
+
+void SdlMixer::Poll(bool wait) {
+    const std::optional<std::string> outcome = call_.Take(wait);
+    if (!outcome) return;
+    if (device_ == Device::Opening) {
+        if (outcome->empty()) Opened();
+        else OpenFailed(*outcome);
+    } else if (device_ == Device::Closing) {
+        device_ = Device::Closed;
+        // Something asked to play while it closed: straight back.
+        if (!waiting_.empty()) Call(Device::Opening, OpenAudio);
     }
+}
+
+void SdlMixer::Opened() {
     Mix_AllocateChannels(kChannels);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
@@ -77,7 +97,33 @@ bool SdlMixer::OpenNow(std::string& why) {
     format_ = format;
     channels_ = channels;
     device_ = Device::Playing;
-    return true;
+    StartWaiting();
+}
+
+void SdlMixer::OpenFailed(const std::string& why) {
+    const bool first = frequency_ == 0;
+    device_ = Device::Missing;
+    if (first) {
+        missingWhy_ = why;
+        if (call_.background() && whenMissing_) whenMissing_(why);
+    } else {
+        log_.Write("desktop: the sound device did not open again (" + why + "); the game runs silent");
+    }
+    StartWaiting();
+}
+
+void SdlMixer::StartWaiting() {
+    const auto now = std::chrono::steady_clock::now();
+    const std::map<int, Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& [voice, w] : waiting) {
+        // With no device loops go on as silent loops; an effect is simply not heard.
+        if (device_ == Device::Missing) {
+            if (w.loop) voices_[voice] = {-1, true};
+        } else if (w.loop || now - w.asked <= std::chrono::duration<double>(kEffectWaitSeconds)) {
+            PlayOn(*w.clip, w.volume, w.loop, voice);
+        }
+    }
 }
 
 // Ends SDL's audio thread. Nothing plays (Tend checked), so only silent loops have voices left;
@@ -87,40 +133,44 @@ void SdlMixer::CloseNow() {
     for (auto& [file, music] : music_)
         if (music) Mix_FreeMusic(music);
     music_.clear();
-    Mix_CloseAudio();
-    device_ = Device::Closed;
     // The voices that had a channel or the music are over; their channels are gone with the
     // device, and no call may reach them until it opens again.
     std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
     std::erase_if(voices_, [](const auto& entry) { return entry.second.channel != -1; });
     musicVoice_ = 0;
+    Call(Device::Closing, [] {
+        Mix_CloseAudio();
+        return std::string();
+    });
 }
 
-bool SdlMixer::Ready() {
+SdlMixer::Readiness SdlMixer::Ready() {
+    Poll(false);
     switch (device_) {
     case Device::Playing:
-        return true;
+        return Readiness::Now;
     case Device::Paused:
         if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 0);
         device_ = Device::Playing;
-        return true;
-    case Device::Closed: {
-        std::string why;
-        if (OpenNow(why)) return true;
-        log_.Write("desktop: the sound device did not open again (" + why + "); the game runs silent");
-        device_ = Device::Missing;
-        return false;
-    }
+        return Readiness::Now;
+    case Device::Closed:
+        Call(Device::Opening, OpenAudio);
+        if (device_ == Device::Playing) return Readiness::Now;
+        return device_ == Device::Missing ? Readiness::Never : Readiness::Later;
+    case Device::Opening:
+    case Device::Closing:
+        return Readiness::Later;
     case Device::NotOpened:
     case Device::Missing:
-        return false;
+        return Readiness::Never;
     }
-    return false;
+    return Readiness::Never;
 }
 
 bool SdlMixer::AnythingPlays() const { return Mix_PlayingMusic() != 0 || Mix_Playing(-1) > 0; }
 
 void SdlMixer::Tend(double now) {
+    Poll(false);
     if (device_ == Device::Playing && !AnythingPlays()) {
         if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 1);
         device_ = Device::Paused;
@@ -130,12 +180,25 @@ void SdlMixer::Tend(double now) {
     }
 }
 
-std::optional<double> SdlMixer::NextTendTime() const {
+std::optional<double> SdlMixer::NextTendTime(double now) const {
     if (device_ == Device::Paused) return quietSince_ + kCloseAfterSeconds;
+    // A device call's end starts the sounds waiting for it, and pauses a device opened for none.
+    if (call_.Running()) return now + kLookAgainSeconds;
     return std::nullopt;
 }
 
+void SdlMixer::Settle() {
+    // Taking a close's outcome may start opening it again for a sound that waited.
+    while (call_.Running()) Poll(true);
+}
+
 SdlMixer::~SdlMixer() {
+    // A call still running ends first. Its outcome is only taken note of: the game (and the log
+    // the mixer writes to) may be gone by now, and nothing waiting is started any more.
+    if (const std::optional<std::string> outcome = call_.Take(true)) {
+        if (device_ == Device::Opening) device_ = outcome->empty() ? Device::Playing : Device::Missing;
+        else if (device_ == Device::Closing) device_ = Device::Closed;
+    }
     if (device_ == Device::NotOpened || device_ == Device::Missing) return;
     // A closed device has nothing playing and no channels to halt (SDL_mixer freed them).
     if (device_ != Device::Closed) {
@@ -199,14 +262,14 @@ int SdlMixer::PlayMusic(const eng::AudioClip& clip, float volume, int voice) {
 int SdlMixer::Play(const eng::AudioClip& clip, float volume, bool loop) {
     const int voice = next_++;
     if (device_ == Device::NotOpened) {
-        if (loop) waiting_[voice] = {&clip, volume};
+        if (loop) waiting_[voice] = {&clip, volume, true, {}};
         return voice;
     }
-    if (clip.path.empty() || !Ready()) {
-        if (loop) voices_[voice] = {-1, true};
-        return voice;
-    }
-    return PlayOn(clip, volume, loop, voice);
+    const Readiness ready = clip.path.empty() ? Readiness::Never : Ready();
+    if (ready == Readiness::Now) return PlayOn(clip, volume, loop, voice);
+    if (ready == Readiness::Later) waiting_[voice] = {&clip, volume, loop, std::chrono::steady_clock::now()};
+    else if (loop) voices_[voice] = {-1, true};
+    return voice;
 }
 
 int SdlMixer::PlayOn(const eng::AudioClip& clip, float volume, bool loop, int voice) {

@@ -10,6 +10,13 @@
 // nothing plays the device is paused at once, and closed after kCloseAfterSeconds of quiet: even
 // paused, SDL's audio thread wakes about 40 times a second to hand the device silence. The next
 // sound resumes it, or opens it again, before it plays, so it starts from its first sample.
+//
+// The window opens and closes the device in the background (DeviceCalls::Background): each
+// takes tens of milliseconds, which would make a frame late and hold back the picture of a
+// press. Sounds asked for while the device is being opened or closed wait for it and start as
+// soon as it is there (an effect only while it still goes with what it was for).
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +26,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/Audio.h"
+#include "platform/sdl/DeviceCall.h"
 
 namespace eng {
 class Log;
@@ -34,24 +42,40 @@ public:
 
     enum class Device {
         NotOpened,  // OpenDevice not called yet
+        Opening,    // a device call is opening it (the first time or again)
         Playing,
         Paused,     // open, nothing playing
+        Closing,    // a device call is closing it
         Closed,     // quiet for kCloseAfterSeconds; the next sound opens it again
         Missing,    // it would not open: the game runs silent
     };
+    enum class DeviceCalls {
+        InLine,      // opened and closed inside the call that asks for it
+        Background,  // on a thread of its own; Tend takes the outcome
+    };
+    // The longest an effect waits for the device; later it would no longer go with its moment.
+    static constexpr double kEffectWaitSeconds = 0.25;
+    // How often the loop looks whether a device call running in the background has ended.
+    static constexpr double kLookAgainSeconds = 0.004;
 
     // A mixer whose device is not open yet.
-    static std::unique_ptr<SdlMixer> Create(eng::Log& log);
+    static std::unique_ptr<SdlMixer> Create(eng::Log& log, DeviceCalls calls = DeviceCalls::InLine);
     // Create and OpenDevice at once; null, with the reason in `why`, when there is no device.
     static std::unique_ptr<SdlMixer> Open(eng::Log& log, std::string& why);
     // Opens the sound device and starts the loops asked for until now; false, with the reason in
     // `why`, when there is none (the mixer then stays silent, answering as the silent mixer does).
+    // In the background it only starts opening and answers true: a failure found later is told
+    // to WhenMissing's listener.
     bool OpenDevice(std::string& why);
-    // Once a frame, with the time in seconds: pauses the device when nothing plays, and closes it
-    // once nothing has played for kCloseAfterSeconds.
+    void WhenMissing(std::function<void(const std::string& why)> listener) { whenMissing_ = std::move(listener); }
+    // Once a frame, with the time in seconds: takes the outcome of a device call that ended,
+    // pauses the device when nothing plays, and closes it once nothing has played for
+    // kCloseAfterSeconds.
     void Tend(double now);
     // When Tend next has something to do without any new sound: nullopt for nothing.
-    std::optional<double> NextTendTime() const;
+    std::optional<double> NextTendTime(double now) const;
+    // Waits for a device call still running and takes its outcome.
+    void Settle();
     Device device() const { return device_; }
     ~SdlMixer() override;
     SdlMixer(const SdlMixer&) = delete;
@@ -63,11 +87,18 @@ public:
     bool IsPlaying(int voice) const override;
 
 private:
-    explicit SdlMixer(eng::Log& log);
-    bool OpenNow(std::string& why);
+    SdlMixer(eng::Log& log, DeviceCalls calls);
+    // Device calls: `during` is the state while `call` runs; Poll takes the outcome once it ended.
+    void Call(Device during, DeviceCall::Call call);
+    void Poll(bool wait);
+    void Opened();
+    void OpenFailed(const std::string& why);
     void CloseNow();
-    // Makes the device ready to play a sound now; false when there is none.
-    bool Ready();
+    // The sounds that waited for the device, started on it now it is there (or gone for good).
+    void StartWaiting();
+    enum class Readiness { Now, Later, Never };
+    // Makes the device ready to play a sound: now, once a device call ends, or never.
+    Readiness Ready();
     bool AnythingPlays() const;
     int PlayOn(const eng::AudioClip& clip, float volume, bool loop, int voice);
     Mix_Chunk* Chunk(const eng::AudioClip& clip);
@@ -94,9 +125,15 @@ private:
     struct Waiting {
         const eng::AudioClip* clip;
         float volume;
+        bool loop;
+        std::chrono::steady_clock::time_point asked;
     };
-    std::map<int, Waiting> waiting_;  // loops asked for before the device opened
+    // Loops asked for before the device opened, and sounds asked for while a call opens or closes it.
+    std::map<int, Waiting> waiting_;
     Device device_ = Device::NotOpened;
+    DeviceCall call_;
+    std::function<void(const std::string&)> whenMissing_;
+    std::string missingWhy_;  // why the first opening failed
     double quietSince_ = 0;
     // The device's format when it was last open: chunks are kept in it across a close.
     int frequency_ = 0, channels_ = 0;

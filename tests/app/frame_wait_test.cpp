@@ -105,4 +105,28 @@ TEST_F(FrameWaitTest, APressRunsTheNextFrameAtOnceButNotASecondOneAheadOfTheCloc
     EXPECT_EQ(step->pressesRead(), 1);
 }
 
+// The sound device's chores come between frames; waking for one between two due times would
+// leave the frame due just before it to start late. It is met at the frame due after it instead.
+TEST_F(FrameWaitTest, AnotherChoreOfAnIdleLoopIsMetAtTheFrameDueAfterIt) {
+    for (int i = 0; i < 40; ++i) {
+        const std::optional<double> wake = step->WakeTime();
+        const double due = step->NextDue(), period = step->Period();
+        if (!wake || *wake > due + 2 * period) {
+            const double also = due + 0.4 * period;
+            const app::FrameWake w = app::WaitForNextFrame(*step, also);
+            if (w.event) {  // the window's own event ended the wait first: try the next idle time
+                ASSERT_TRUE(step->Step());
+                continue;
+            }
+            EXPECT_TRUE(w.idle);
+            EXPECT_NEAR(w.due, due + period, 1e-9) << "the frame that follows is the first due after the chore";
+            EXPECT_EQ(w.caughtUp, 1);
+            EXPECT_GE(w.woke, w.due - 0.001 - 1e-6);
+            return;
+        }
+        ASSERT_TRUE(step->Step());
+    }
+    FAIL() << "the loop was never idle in 40 frames";
+}
+
 }  // namespace

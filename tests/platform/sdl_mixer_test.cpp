@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 
 #include "engine/core/Assets.h"
@@ -170,7 +171,7 @@ TEST_F(MixerTest, TheDevicePausesWhenNothingPlaysAndClosesAfterAQuietWhile) {
     EXPECT_EQ(mixer->device(), Device::Playing);
     mixer->Tend(100);
     EXPECT_EQ(mixer->device(), Device::Paused) << "nothing plays from the start";
-    EXPECT_EQ(mixer->NextTendTime(), 100 + close);
+    EXPECT_EQ(mixer->NextTendTime(100), 100 + close);
 
     // A sound resumes it and plays from its start; its end pauses it again.
     const int blip = mixer->Play(shortClip, 1, false);
@@ -178,7 +179,7 @@ TEST_F(MixerTest, TheDevicePausesWhenNothingPlaysAndClosesAfterAQuietWhile) {
     EXPECT_TRUE(mixer->IsPlaying(blip));
     mixer->Tend(100.5);
     EXPECT_EQ(mixer->device(), Device::Playing) << "paused in the middle of a sound";
-    EXPECT_EQ(mixer->NextTendTime(), std::nullopt);
+    EXPECT_EQ(mixer->NextTendTime(100.5), std::nullopt);
     ASSERT_TRUE(Eventually([&] { return !mixer->IsPlaying(blip); }));
     mixer->Tend(101);
     EXPECT_EQ(mixer->device(), Device::Paused);
@@ -186,7 +187,7 @@ TEST_F(MixerTest, TheDevicePausesWhenNothingPlaysAndClosesAfterAQuietWhile) {
     EXPECT_EQ(mixer->device(), Device::Paused);
     mixer->Tend(101 + close);
     EXPECT_EQ(mixer->device(), Device::Closed);
-    EXPECT_EQ(mixer->NextTendTime(), std::nullopt);
+    EXPECT_EQ(mixer->NextTendTime(101 + close), std::nullopt);
     // A voice from before the close is over, and touching it reaches no channel of the old device.
     mixer->SetVolume(blip, 0.5f);
     mixer->Stop(blip);
@@ -262,8 +263,76 @@ TEST_F(MixerTest, WithNoDeviceTheGameRunsSilentAndLoopsStillAnswer) {
     mute->Stop(loop);
     EXPECT_FALSE(mute->IsPlaying(loop));
     mute->Tend(5);
-    EXPECT_EQ(mute->NextTendTime(), std::nullopt);
+    EXPECT_EQ(mute->NextTendTime(5), std::nullopt);
     EXPECT_FALSE(sdl::SdlMixer::Open(log, why)) << "Open answers null the same way";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The window's mixer opens and closes its device on a thread of its own: the caller goes on at
+// once, and sounds asked for meanwhile wait for the device.
+TEST_F(MixerTest, InTheBackgroundSoundsWaitForTheDeviceCallsThatLeaveTheCallerFree) {
+    mixer.reset();
+    const double close = sdl::SdlMixer::kCloseAfterSeconds;
+    std::unique_ptr<sdl::SdlMixer> bg = sdl::SdlMixer::Create(log, sdl::SdlMixer::DeviceCalls::Background);
+    const int loop = bg->Play(longClip, 0.5f, true);
+    std::string why;
+    ASSERT_TRUE(bg->OpenDevice(why));
+    EXPECT_EQ(bg->device(), Device::Opening);
+    EXPECT_EQ(bg->NextTendTime(10), 10 + sdl::SdlMixer::kLookAgainSeconds) << "the loop looks again soon";
+    const int effect = bg->Play(longClip, 1, false);
+    EXPECT_TRUE(bg->IsPlaying(loop));
+    EXPECT_TRUE(bg->IsPlaying(effect));
+    bg->Settle();
+    ASSERT_EQ(bg->device(), Device::Playing);
+    bg->Tend(11);
+    EXPECT_EQ(bg->device(), Device::Playing) << "both really play";
+    EXPECT_TRUE(bg->IsPlaying(loop));
+    EXPECT_TRUE(bg->IsPlaying(effect));
+    bg->Stop(loop);
+    bg->Stop(effect);
+
+    // Closing: the call runs on; a sound asked for meanwhile opens it again once it has closed.
+    bg->Tend(20);
+    bg->Tend(20 + close);
+    EXPECT_EQ(bg->device(), Device::Closing);
+    const int again = bg->Play(longClip, 1, false);
+    EXPECT_TRUE(bg->IsPlaying(again));
+    EXPECT_NE(bg->device(), Device::Playing);
+    bg->Settle();
+    ASSERT_EQ(bg->device(), Device::Playing);
+    EXPECT_TRUE(bg->IsPlaying(again));
+    bg->Stop(again);
+
+    // An effect that waited longer than it may is not heard late; a loop still starts.
+    bg->Tend(30);
+    bg->Tend(30 + close);
+    const int stale = bg->Play(longClip, 1, false);
+    const int music = bg->Play(longClip, 0.5f, true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(sdl::SdlMixer::kEffectWaitSeconds + 0.1));
+    bg->Settle();
+    EXPECT_FALSE(bg->IsPlaying(stale));
+    EXPECT_TRUE(bg->IsPlaying(music));
+    bg->Tend(31);
+    EXPECT_EQ(bg->device(), Device::Playing);
+}
+
+TEST_F(MixerTest, InTheBackgroundAMissingDeviceIsToldOnceAndLoopsStillAnswer) {
+    mixer.reset();
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::unique_ptr<sdl::SdlMixer> bg = sdl::SdlMixer::Create(log, sdl::SdlMixer::DeviceCalls::Background);
+    std::vector<std::string> told;
+    bg->WhenMissing([&told](const std::string& why) { told.push_back(why); });
+    const int loop = bg->Play(longClip, 1, true);
+    std::string why;
+    EXPECT_TRUE(bg->OpenDevice(why)) << "the outcome is not known yet";
+    bg->Settle();
+    EXPECT_EQ(bg->device(), Device::Missing);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].empty());
+    EXPECT_TRUE(bg->IsPlaying(loop));
+    bg->Tend(1);
+    EXPECT_EQ(bg->NextTendTime(1), std::nullopt);
+    EXPECT_EQ(told.size(), 1u);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 

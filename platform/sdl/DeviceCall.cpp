@@ -1,0 +1,39 @@
+#include "platform/sdl/DeviceCall.h"
+
+#include <utility>
+
+namespace sdl {
+
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads; its device calls are quick (Web Audio) and run in line.
+DeviceCall::DeviceCall(bool) : background_(false) {}
+#else
+DeviceCall::DeviceCall(bool background) : background_(background) {}
+#endif
+
+DeviceCall::~DeviceCall() { Take(true); }
+
+void DeviceCall::Start(Call call) {
+    Take(true);
+    running_ = true;
+    if (!background_) {
+        outcome_ = call();
+        ended_.store(true, std::memory_order_release);
+        return;
+    }
+    ended_.store(false, std::memory_order_relaxed);
+    thread_ = std::thread([this, call = std::move(call)] {
+        outcome_ = call();
+        ended_.store(true, std::memory_order_release);
+    });
+}
+
+std::optional<std::string> DeviceCall::Take(bool wait) {
+    if (!running_) return std::nullopt;
+    if (!wait && !ended_.load(std::memory_order_acquire)) return std::nullopt;
+    if (thread_.joinable()) thread_.join();
+    running_ = false;
+    return std::move(outcome_);
+}
+
+}  // namespace sdl
