@@ -1,5 +1,7 @@
 #include "platform/sdl/DeviceCall.h"
 
+#include <SDL.h>
+
 #include <utility>
 
 namespace sdl {
@@ -22,16 +24,25 @@ void DeviceCall::Start(Call call) {
         return;
     }
     ended_.store(false, std::memory_order_relaxed);
-    thread_ = std::thread([this, call = std::move(call)] {
-        outcome_ = call();
-        ended_.store(true, std::memory_order_release);
-    });
+    call_ = std::move(call);
+    thread_ = SDL_CreateThread(RunOnThread, "cellfall-sound", this);
+    // With no thread to be had, the call is made here after all.
+    if (!thread_) RunOnThread(this);
+}
+
+int DeviceCall::RunOnThread(void* self) {
+    auto& call = *static_cast<DeviceCall*>(self);
+    call.outcome_ = call.call_();
+    call.call_ = nullptr;
+    call.ended_.store(true, std::memory_order_release);
+    return 0;
 }
 
 std::optional<std::string> DeviceCall::Take(bool wait) {
     if (!running_) return std::nullopt;
     if (!wait && !ended_.load(std::memory_order_acquire)) return std::nullopt;
-    if (thread_.joinable()) thread_.join();
+    if (thread_) SDL_WaitThread(thread_, nullptr);
+    thread_ = nullptr;
     running_ = false;
     return std::move(outcome_);
 }

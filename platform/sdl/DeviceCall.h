@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
+
+struct SDL_Thread;
 
 namespace sdl {
 
@@ -32,9 +33,14 @@ public:
     std::optional<std::string> Take(bool wait);
 
 private:
+    static int RunOnThread(void* self);
+
     bool background_;
     bool running_ = false;
-    std::thread thread_;
+    // An SDL thread, not a std::thread: SDL keeps its error text per thread and frees it only
+    // for the threads it started.
+    SDL_Thread* thread_ = nullptr;
+    Call call_;
     std::atomic<bool> ended_{false};
     std::string outcome_;
 };
