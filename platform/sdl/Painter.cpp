@@ -221,15 +221,26 @@ void Painter::Draw(const common::DrawList& list) {
 void Painter::Paint(const common::DrawList& list) {
     const Output out = CurrentOutput();
     common::DrawListChange change;
+    bool textGone = true;
     if (partial_ && !whole_ && out == shownOutput_) change = common::CompareDrawLists(shown_, list);
     else change.whole = true;
     if (change.whole) {
         Draw(list);
         SDL_RenderPresent(renderer_);
     } else {
-        std::vector<common::PixelRect> bounds;
-        bounds.reserve(list.items.size());
-        for (const common::DrawItem& item : list.items) bounds.push_back(Bounds(item, out.scale));
+        // An item drawn as before lies where it lay: only the new ones are measured (a label's
+        // place needs its layout).
+        const std::vector<std::size_t> from = common::MatchedItems(change, list.items.size());
+        std::vector<common::PixelRect> bounds(list.items.size());
+        for (std::size_t j = 0; j < list.items.size(); ++j)
+            bounds[j] = from[j] == common::kAdded ? Bounds(list.items[j], out.scale) : shownBounds_[from[j]];
+        // Measuring a label marks its text as still shown, which the labels kept now miss: the
+        // text painter lets go of text only once a label has gone, after they are measured again.
+        textGone = std::any_of(change.removed.begin(), change.removed.end(),
+                               [this](std::size_t i) { return shown_.items[i].kind == common::DrawKind::Text; });
+        if (textGone)
+            for (std::size_t j = 0; j < list.items.size(); ++j)
+                if (from[j] != common::kAdded && list.items[j].kind == common::DrawKind::Text) Bounds(list.items[j], out.scale);
         std::vector<common::PixelRect> changed;
         for (const std::size_t i : change.removed) changed.push_back(shownBounds_[i]);
         for (const std::size_t j : change.added) changed.push_back(bounds[j]);
@@ -260,7 +271,7 @@ void Painter::Paint(const common::DrawList& list) {
         shown_ = list;
         shownBounds_ = std::move(bounds);
     }
-    text_.DropUnused();
+    if (textGone) text_.DropUnused();
     scaled_.DropUnused();
 }
 

@@ -87,7 +87,9 @@ TextPainter::Raster* TextPainter::Rasterise(const std::string& text, int pixels,
 }
 
 TextPainter::Layout* TextPainter::LayOut(const common::DrawItem& item, float pixelsPerUnit) {
-    auto [it, fresh] = layouts_.try_emplace({item.text, item.fontSize, item.bold, pixelsPerUnit});
+    auto it = layouts_.find(LayoutKeyView{item.text, item.fontSize, item.bold, pixelsPerUnit});
+    const bool fresh = it == layouts_.end();
+    if (fresh) it = layouts_.emplace(LayoutKey{item.text, item.fontSize, item.bold, pixelsPerUnit}, Layout{}).first;
     Layout& layout = it->second;
     layout.used = true;
     if (!fresh) {

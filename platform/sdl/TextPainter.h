@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     // Copies each run at exactly its rasterised size, so that a renderer that would otherwise
     // stretch a run by a pixel (rounding its place to whole pixels) copies it unscaled.
     void SetWholePixelRuns(bool on) { wholePixels_ = on; }
-    // After each painted frame.
+    // Lets go of the text neither drawn nor measured since the last call.
     void DropUnused();
     std::size_t CachedTextures() const { return runs_.size(); }
 
@@ -81,7 +82,30 @@ private:
     bool wholePixels_ = false;
     std::map<std::pair<bool, int>, FontEntry> fonts_;
     std::map<std::tuple<std::string, int, bool>, Raster> runs_;
-    std::map<std::tuple<std::string, float, bool, float>, Layout> layouts_;  // text, size, bold, pixels a unit
+    // A label's layout is looked up on every paint; the key is compared in place, not copied.
+    struct LayoutKey {
+        std::string text;
+        float size;
+        bool bold;
+        float pixelsPerUnit;
+    };
+    struct LayoutKeyView {
+        std::string_view text;
+        float size;
+        bool bold;
+        float pixelsPerUnit;
+    };
+    struct LayoutOrder {
+        using is_transparent = void;
+        static LayoutKeyView View(const LayoutKey& k) { return {k.text, k.size, k.bold, k.pixelsPerUnit}; }
+        static LayoutKeyView View(const LayoutKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const LayoutKeyView x = View(a), y = View(b);
+            return std::tie(x.text, x.size, x.bold, x.pixelsPerUnit) < std::tie(y.text, y.size, y.bold, y.pixelsPerUnit);
+        }
+    };
+    std::map<LayoutKey, Layout, LayoutOrder> layouts_;
 };
 
 }  // namespace sdl
