@@ -203,8 +203,7 @@ void Painter::Show(const std::vector<common::PixelRect>& rects) {
         SDL_RenderPresent(renderer_);  // no window surface after all: show it the usual way
 }
 
-void Painter::Draw(const common::DrawList& list) {
-    const Output out = CurrentOutput();
+std::vector<common::PixelRect> Painter::DrawWhole(const common::DrawList& list, const Output& out) {
     std::vector<common::PixelRect> bounds;
     if (partial_) {
         bounds.reserve(list.items.size());
@@ -212,20 +211,24 @@ void Painter::Draw(const common::DrawList& list) {
     }
     DrawAll(list, bounds, nullptr, out.scale);
     lastPainted_ = static_cast<long>(out.w) * out.h;
-    shown_ = list;
-    shownBounds_ = std::move(bounds);
     shownOutput_ = out;
     whole_ = false;
+    return bounds;
 }
 
-void Painter::Paint(const common::DrawList& list) {
+void Painter::Draw(const common::DrawList& list) {
+    shownBounds_ = DrawWhole(list, CurrentOutput());
+    shown_ = list;
+}
+
+void Painter::Paint(common::DrawList list) {
     const Output out = CurrentOutput();
     common::DrawListChange change;
     bool textGone = true;
     if (partial_ && !whole_ && out == shownOutput_) change = common::CompareDrawLists(shown_, list);
     else change.whole = true;
     if (change.whole) {
-        Draw(list);
+        shownBounds_ = DrawWhole(list, out);
         SDL_RenderPresent(renderer_);
     } else {
         // An item drawn as before lies where it lay: only the new ones are measured (a label's
@@ -268,9 +271,9 @@ void Painter::Paint(const common::DrawList& list) {
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         if (!painted.empty()) Show(painted);
-        shown_ = list;
         shownBounds_ = std::move(bounds);
     }
+    shown_ = std::move(list);
     if (textGone) text_.DropUnused();
     scaled_.DropUnused();
 }

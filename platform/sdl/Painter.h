@@ -33,7 +33,8 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // Draws what changed since the last paint (everything, the first time) and shows it.
-    void Paint(const common::DrawList& list);
+    // The painter keeps the list to compare the next one with: a list moved in is not copied.
+    void Paint(common::DrawList list);
     // Draws everything without showing it, for a picture read back before it is shown.
     void Draw(const common::DrawList& list);
     // The next paint draws everything: the window was uncovered, or its picture lost.
@@ -59,6 +60,8 @@ private:
     void DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
                  float scale);
     void DrawItem(const common::DrawItem& item, float scale);
+    // Draws all of the list, and returns where each of its items lies (on the partial path).
+    std::vector<common::PixelRect> DrawWhole(const common::DrawList& list, const Output& out);
     void Show(const std::vector<common::PixelRect>& rects);
 
     SDL_Renderer* renderer_;
