@@ -222,6 +222,7 @@ void Painter::Draw(const common::DrawList& list) {
 }
 
 void Painter::Paint(common::DrawList list) {
+    text_.BeginPaint();
     const Output out = CurrentOutput();
     common::DrawListChange change;
     bool textGone = true;
@@ -237,8 +238,8 @@ void Painter::Paint(common::DrawList list) {
         std::vector<common::PixelRect> bounds(list.items.size());
         for (std::size_t j = 0; j < list.items.size(); ++j)
             bounds[j] = from[j] == common::kAdded ? Bounds(list.items[j], out.scale) : shownBounds_[from[j]];
-        // Measuring a label marks its text as still shown, which the labels kept now miss: the
-        // text painter lets go of text only once a label has gone, after they are measured again.
+        // Measuring a label marks its text as used in this paint, which the labels kept miss:
+        // text is let go only once a label has gone, and the kept ones are measured for that.
         textGone = std::any_of(change.removed.begin(), change.removed.end(),
                                [this](std::size_t i) { return shown_.items[i].kind == common::DrawKind::Text; });
         if (textGone)

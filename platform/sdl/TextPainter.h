@@ -4,6 +4,7 @@
 // once per text, size and output scale, and its rasterised runs kept (white, and tinted when
 // drawn, so a fading label reuses one texture) until a painted frame no longer shows them.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,7 +39,10 @@ public:
     // Copies each run at exactly its rasterised size, so that a renderer that would otherwise
     // stretch a run by a pixel (rounding its place to whole pixels) copies it unscaled.
     void SetWholePixelRuns(bool on) { wholePixels_ = on; }
-    // Lets go of the text neither drawn nor measured since the last call.
+    // Before each paint.
+    void BeginPaint() { ++paint_; }
+    // Lets go of the text neither drawn nor measured since BeginPaint. A paint that may have
+    // dropped a label calls it; one that only kept labels need not, and need not measure them.
     void DropUnused();
     std::size_t CachedTextures() const { return runs_.size(); }
 
@@ -46,7 +50,7 @@ private:
     struct Raster {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        bool used = false;
+        std::uint64_t usedIn = 0;  // the paint that last drew or measured it
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
@@ -64,7 +68,7 @@ private:
     struct Layout {
         std::vector<Line> lines;
         int total = 0;  // the lines' height
-        bool used = false;
+        std::uint64_t usedIn = 0;
     };
     TTF_Font* Font(bool bold, int pixels);
     Raster* Rasterise(const std::string& text, int pixels, bool bold);
@@ -80,6 +84,7 @@ private:
     bool ready_ = false;
     bool complained_ = false;
     bool wholePixels_ = false;
+    std::uint64_t paint_ = 1;
     std::map<std::pair<bool, int>, FontEntry> fonts_;
     std::map<std::tuple<std::string, int, bool>, Raster> runs_;
     // A label's layout is looked up on every paint; the key is compared in place, not copied.
