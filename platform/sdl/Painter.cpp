@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Ui.h"
 #include "platform/common/DrawListDiff.h"
+#include "platform/common/MemoryPrefetch.h"
 
 namespace sdl {
 namespace {
@@ -178,6 +179,25 @@ void Painter::DrawAll(const common::DrawList& list, const std::vector<common::Pi
         if (!clip || !common::Intersection(bounds[i], *clip).Empty()) DrawItem(list.items[i], scale);
 }
 
+common::PixelRect Painter::OnWindow(const common::PixelRect& r, const Output& out) const {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const int ox = static_cast<int>(std::floor(static_cast<float>(viewport.x) * out.scale));
+    const int oy = static_cast<int>(std::floor(static_cast<float>(viewport.y) * out.scale));
+    const int slack = static_cast<int>(std::ceil(out.scale)) + 1;
+    return common::Intersection({r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
+}
+
+void Painter::PrefetchShown(const common::PixelRect& r) {
+    // Only on a partial paint, whose window picture is there and of the size last painted.
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    const common::PixelRect at = common::Intersection(OnWindow(r, shownOutput_), {0, 0, surface->w, surface->h});
+    if (at.Empty()) return;
+    common::PrefetchRows(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.y0) * surface->pitch + at.x0 * 4,
+                         at.y1 - at.y0, (at.x1 - at.x0) * 4, surface->pitch, true);
+}
+
 void Painter::Show(const std::vector<common::PixelRect>& rects) {
     if (!window_) {
         SDL_RenderPresent(renderer_);
@@ -188,15 +208,9 @@ void Painter::Show(const std::vector<common::PixelRect>& rects) {
     // larger than painted, which shows unchanged pixels and costs nothing.
     SDL_RenderFlush(renderer_);
     const Output out = CurrentOutput();
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer_, &viewport);
-    const int ox = static_cast<int>(std::floor(static_cast<float>(viewport.x) * out.scale));
-    const int oy = static_cast<int>(std::floor(static_cast<float>(viewport.y) * out.scale));
-    const int slack = static_cast<int>(std::ceil(out.scale)) + 1;
     std::vector<SDL_Rect> shown;
     for (const common::PixelRect& r : rects) {
-        const common::PixelRect onScreen = common::Intersection(
-            {r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
+        const common::PixelRect onScreen = OnWindow(r, out);
         if (!onScreen.Empty()) shown.push_back({onScreen.x0, onScreen.y0, onScreen.x1 - onScreen.x0, onScreen.y1 - onScreen.y0});
     }
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0)
@@ -266,6 +280,7 @@ void Painter::Paint(common::DrawList list) {
             // Items touching the clip's pixels, which reach a little past the rectangle.
             const common::PixelRect reach = ToPixels(static_cast<float>(unitClip.x), static_cast<float>(unitClip.y),
                                                      static_cast<float>(unitClip.w), static_cast<float>(unitClip.h), out.scale, 1);
+            PrefetchShown(reach);
             DrawAll(list, bounds, &reach, out.scale);
             lastPainted_ += reach.Area();
             painted.push_back(reach);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/common/MemoryPrefetch.h"
 
 namespace sdl {
 namespace {
@@ -74,22 +75,6 @@ inline void MixTwo(const Uint32* at0, const Uint32* at1, int pitch, Uint32 fx0, 
 }
 #endif
 
-// Asks for the memory of `rows` rows of `bytes` each without waiting for it.
-void Prefetch(const void* first, int rows, int bytes, int pitchBytes, bool forWriting) {
-#if defined(__GNUC__)
-    constexpr int kLine = 64;
-    for (int y = 0; y < rows; ++y) {
-        const char* row = static_cast<const char*>(first) + static_cast<std::ptrdiff_t>(y) * pitchBytes;
-        for (int at = 0; at < bytes; at += kLine) {
-            if (forWriting) __builtin_prefetch(row + at, 1);
-            else __builtin_prefetch(row + at, 0);
-        }
-    }
-#else
-    (void)first, (void)rows, (void)bytes, (void)pitchBytes, (void)forWriting;
-#endif
-}
-
 }  // namespace
 
 SDL_Point TurnedSize(int w, int h, float degrees) {
@@ -120,11 +105,9 @@ bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch
     if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
     const auto* from = static_cast<const Uint32*>(source->pixels);
     const int fromPitch = source->pitch / 4;
-    // The source is read along turned lines, across its rows, and the turned rows written one
-    // after another: memory gone cold while an idle menu slept would be waited for a line at a
-    // time. Asked for all at once first, it comes in together.
-    Prefetch(from, h, w * 4, source->pitch, false);
-    Prefetch(to, outH, outW * 4, toPitch * 4, true);
+    // The source is read along turned lines, across its rows: asked for in full first.
+    common::PrefetchRows(from, h, w * 4, source->pitch, false);
+    common::PrefetchRows(to, outH, outW * 4, toPitch * 4, true);
     // Each output pixel's centre turned back onto the source, in 1/256ths of a pixel. A turn
     // clockwise on screen (y down) maps the source's (x, y) to (x cos - y sin, x sin + y cos).
     const double halfW = outW / 2.0, halfH = outH / 2.0, srcHalfW = w / 2.0, srcHalfH = h / 2.0;
