@@ -188,17 +188,17 @@ common::PixelRect Painter::OnWindow(const common::PixelRect& r, const Output& ou
     return common::Intersection({r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
 }
 
-void Painter::PrefetchShown(const common::PixelRect& r) {
+void Painter::PrefetchShown(const common::PixelRect& r, const Output& out) {
     // Only on a partial paint, whose window picture is there and of the size last painted.
     SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4) return;
-    const common::PixelRect at = common::Intersection(OnWindow(r, shownOutput_), {0, 0, surface->w, surface->h});
+    const common::PixelRect at = common::Intersection(OnWindow(r, out), {0, 0, surface->w, surface->h});
     if (at.Empty()) return;
     common::PrefetchRows(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.y0) * surface->pitch + at.x0 * 4,
                          at.y1 - at.y0, (at.x1 - at.x0) * 4, surface->pitch, true);
 }
 
-void Painter::Show(const std::vector<common::PixelRect>& rects) {
+void Painter::Show(const std::vector<common::PixelRect>& rects, const Output& out) {
     if (!window_) {
         SDL_RenderPresent(renderer_);
         return;
@@ -207,7 +207,6 @@ void Painter::Show(const std::vector<common::PixelRect>& rects) {
     // the canvas's place in the window is known in canvas units only, so each is shown a little
     // larger than painted, which shows unchanged pixels and costs nothing.
     SDL_RenderFlush(renderer_);
-    const Output out = CurrentOutput();
     std::vector<SDL_Rect> shown;
     for (const common::PixelRect& r : rects) {
         const common::PixelRect onScreen = OnWindow(r, out);
@@ -280,13 +279,13 @@ void Painter::Paint(common::DrawList list) {
             // Items touching the clip's pixels, which reach a little past the rectangle.
             const common::PixelRect reach = ToPixels(static_cast<float>(unitClip.x), static_cast<float>(unitClip.y),
                                                      static_cast<float>(unitClip.w), static_cast<float>(unitClip.h), out.scale, 1);
-            PrefetchShown(reach);
+            PrefetchShown(reach, out);
             DrawAll(list, bounds, &reach, out.scale);
             lastPainted_ += reach.Area();
             painted.push_back(reach);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (!painted.empty()) Show(painted);
+        if (!painted.empty()) Show(painted, out);
         shownBounds_ = std::move(bounds);
     }
     shown_ = std::move(list);

@@ -62,12 +62,13 @@ private:
     void DrawItem(const common::DrawItem& item, float scale);
     // Draws all of the list, and returns where each of its items lies (on the partial path).
     std::vector<common::PixelRect> DrawWhole(const common::DrawList& list, const Output& out);
-    void Show(const std::vector<common::PixelRect>& rects);
+    // Shows the rectangles painted on `out`, the output just painted.
+    void Show(const std::vector<common::PixelRect>& rects, const Output& out);
     // A rectangle of output pixels from the canvas's corner as window pixels, a little larger:
     // the canvas's place in the window is known in canvas units only.
     common::PixelRect OnWindow(const common::PixelRect& r, const Output& out) const;
     // Asks for the window picture's pixels a partial paint is about to draw over.
-    void PrefetchShown(const common::PixelRect& r);
+    void PrefetchShown(const common::PixelRect& r, const Output& out);
 
     SDL_Renderer* renderer_;
     SDL_Window* window_;  // the window the software renderer draws into; null when it draws into a surface
