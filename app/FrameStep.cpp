@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/RecordedNetwork.h"
 #include "engine/core/World.h"
@@ -143,7 +144,9 @@ long FrameStep::CatchUp(double until) {
 // phone's ad views sit over the app.
 void FrameStep::Draw() {
     const bool asked = world_.TakeRedraw();
+    // On the layout's canvas, as the ads are added to the frame's list below.
     common::DrawList ads;
+    ads.canvas = world_.layout().Canvas();
     common::AddAds(world_, &adPicture_, ads);
     const std::uint64_t adsHash = common::HashDrawList(ads);
     const bool particles = common::ParticlesPlaying(world_);
@@ -153,14 +156,14 @@ void FrameStep::Draw() {
     particlesShown_ = particles;
     if (still) return;
     common::DrawList list = common::BuildDrawList(world_, particle_);
-    common::AddAds(world_, &adPicture_, list);
+    list.items.insert(list.items.end(), std::make_move_iterator(ads.items.begin()), std::make_move_iterator(ads.items.end()));
     const std::uint64_t hash = common::HashDrawList(list);
     if (mustPaint_ || shown_ != hash) {
         // Asked for by the window (uncovered, resized, full screen): its picture may be gone.
         if (mustPaint_) painter_.RepaintAll();
-        painter_.Paint(list);
-        presentedAt_ = Now();
         if (keepPicture_) lastPicture_ = list;
+        painter_.Paint(std::move(list));
+        presentedAt_ = Now();
         shown_ = hash;
         mustPaint_ = false;
         ++painted_;

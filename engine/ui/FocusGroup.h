@@ -16,7 +16,7 @@ namespace eng {
 
 class World;
 
-class FocusGroup : public Component {
+class FocusGroup final : public Component {
 public:
     Ref<Entity> first;   // focused when the group comes up; null: its first button
     Ref<Entity> back;    // clicked on Escape / pad B; null: nothing happens

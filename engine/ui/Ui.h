@@ -14,6 +14,9 @@ namespace eng {
 
 class Entity;
 
+// The element classes are final: the draw list and the menus look them up on every frame, and a
+// component of a final class is known by its tag alone, without dynamic_cast (Entity::As).
+
 constexpr float kCanvasWidth = 1080;
 constexpr float kCanvasHeight = 1920;
 
@@ -23,7 +26,7 @@ public:
     Color color;
 };
 
-class SpriteRenderer : public Graphic {
+class SpriteRenderer final : public Graphic {
 public:
     const SpriteAsset* sprite = nullptr;
     int order = 0;  // drawn after lower orders
@@ -35,7 +38,7 @@ public:
 };
 
 // The on-screen rectangle of an element: centred on the entity's position, `size` canvas units.
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     Vec2 size{100, 100};
     // Drawn in tree order, then by this; below 0 the element is a background drawn under the
@@ -44,12 +47,12 @@ public:
     bool Contains(Vec2 canvasPoint) const;
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     const SpriteAsset* sprite = nullptr;
 };
 
-class Label : public Graphic {
+class Label final : public Graphic {
 public:
     std::string text;
     float fontSize = 48;      // canvas units; "<size=N>" tags inside the text change it
@@ -63,7 +66,7 @@ struct ButtonBinding {
     std::string operation;   // its button-bindable operation
 };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     std::vector<ButtonBinding> onClick;
     bool interactable = true;
@@ -74,7 +77,7 @@ public:
 };
 
 // A short burst of particles; restartable.
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
 public:
     Color color{1, 1, 1, 1};
     float duration = 0.6f;
@@ -96,7 +99,7 @@ private:
 };
 
 // Maps world units onto the canvas: the entity's position is the canvas centre's world position.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float pixelsPerUnit = 64;
     Color background{0.05f, 0.06f, 0.1f, 1};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "platform/common/ParticleBurst.h"
@@ -106,7 +107,7 @@ void AddScreenElements(const std::vector<ScreenElement>& elements, DrawList& lis
             item.bold = label->bold;
             item.align = AlignOf(label->align);
             PlaceCentred(item, list.canvas.y, centre, rect->size.x * scale, rect->size.y * scale);
-            list.items.push_back(item);
+            list.items.push_back(std::move(item));
         }
     }
 }
@@ -157,6 +158,8 @@ DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle
     if (camera) list.background = camera->background;
     // One walk of the entity tree for both layers: it is most of the list's cost.
     const std::vector<ScreenElement> elements = ScreenElements(world);
+    // An element draws its picture and its label at most: room for both, and the world's pictures.
+    list.items.reserve(elements.size() * 2 + 16);
     AddScreenElements(elements, list, true);
     if (camera) {
         AddWorldPictures(world, *camera, list);

@@ -46,4 +46,18 @@ DrawListChange CompareDrawLists(const DrawList& before, const DrawList& after) {
     return change;
 }
 
+std::vector<std::size_t> MatchedItems(const DrawListChange& change, std::size_t newSize) {
+    std::vector<std::size_t> from(newSize, kAdded);
+    std::size_t added = 0, removed = 0, old = 0;
+    for (std::size_t j = 0; j < newSize; ++j) {
+        if (added < change.added.size() && change.added[added] == j) {
+            ++added;
+            continue;
+        }
+        for (; removed < change.removed.size() && change.removed[removed] == old; ++removed) ++old;
+        from[j] = old++;
+    }
+    return from;
+}
+
 }  // namespace common

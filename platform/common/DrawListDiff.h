@@ -21,6 +21,11 @@ struct DrawListChange {
     bool None() const { return !whole && removed.empty() && added.empty(); }
 };
 
+// For each item of the new list (`newSize` items), the index of the old item it was matched with,
+// or kAdded: the unreported items pair up in order.
+constexpr std::size_t kAdded = static_cast<std::size_t>(-1);
+std::vector<std::size_t> MatchedItems(const DrawListChange& change, std::size_t newSize);
+
 // Walks both lists together; where they part, it looks a few items ahead in each for the point
 // where they meet again (an item put in, taken out or moved in between), so one change does not
 // make the rest of the list look new.

@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Ui.h"
 #include "platform/common/DrawListDiff.h"
+#include "platform/common/MemoryPrefetch.h"
 
 namespace sdl {
 namespace {
@@ -178,7 +179,26 @@ void Painter::DrawAll(const common::DrawList& list, const std::vector<common::Pi
         if (!clip || !common::Intersection(bounds[i], *clip).Empty()) DrawItem(list.items[i], scale);
 }
 
-void Painter::Show(const std::vector<common::PixelRect>& rects) {
+common::PixelRect Painter::OnWindow(const common::PixelRect& r, const Output& out) const {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const int ox = static_cast<int>(std::floor(static_cast<float>(viewport.x) * out.scale));
+    const int oy = static_cast<int>(std::floor(static_cast<float>(viewport.y) * out.scale));
+    const int slack = static_cast<int>(std::ceil(out.scale)) + 1;
+    return common::Intersection({r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
+}
+
+void Painter::PrefetchShown(const common::PixelRect& r, const Output& out) {
+    // Only on a partial paint, whose window picture is there and of the size last painted.
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4) return;
+    const common::PixelRect at = common::Intersection(OnWindow(r, out), {0, 0, surface->w, surface->h});
+    if (at.Empty()) return;
+    common::PrefetchRows(static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(at.y0) * surface->pitch + at.x0 * 4,
+                         at.y1 - at.y0, (at.x1 - at.x0) * 4, surface->pitch, true);
+}
+
+void Painter::Show(const std::vector<common::PixelRect>& rects, const Output& out) {
     if (!window_) {
         SDL_RenderPresent(renderer_);
         return;
@@ -187,24 +207,16 @@ void Painter::Show(const std::vector<common::PixelRect>& rects) {
     // the canvas's place in the window is known in canvas units only, so each is shown a little
     // larger than painted, which shows unchanged pixels and costs nothing.
     SDL_RenderFlush(renderer_);
-    const Output out = CurrentOutput();
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer_, &viewport);
-    const int ox = static_cast<int>(std::floor(static_cast<float>(viewport.x) * out.scale));
-    const int oy = static_cast<int>(std::floor(static_cast<float>(viewport.y) * out.scale));
-    const int slack = static_cast<int>(std::ceil(out.scale)) + 1;
     std::vector<SDL_Rect> shown;
     for (const common::PixelRect& r : rects) {
-        const common::PixelRect onScreen = common::Intersection(
-            {r.x0 + ox - slack, r.y0 + oy - slack, r.x1 + ox + slack, r.y1 + oy + slack}, {0, 0, out.w, out.h});
+        const common::PixelRect onScreen = OnWindow(r, out);
         if (!onScreen.Empty()) shown.push_back({onScreen.x0, onScreen.y0, onScreen.x1 - onScreen.x0, onScreen.y1 - onScreen.y0});
     }
     if (!shown.empty() && SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size())) != 0)
         SDL_RenderPresent(renderer_);  // no window surface after all: show it the usual way
 }
 
-void Painter::Draw(const common::DrawList& list) {
-    const Output out = CurrentOutput();
+std::vector<common::PixelRect> Painter::DrawWhole(const common::DrawList& list, const Output& out) {
     std::vector<common::PixelRect> bounds;
     if (partial_) {
         bounds.reserve(list.items.size());
@@ -212,24 +224,40 @@ void Painter::Draw(const common::DrawList& list) {
     }
     DrawAll(list, bounds, nullptr, out.scale);
     lastPainted_ = static_cast<long>(out.w) * out.h;
-    shown_ = list;
-    shownBounds_ = std::move(bounds);
     shownOutput_ = out;
     whole_ = false;
+    return bounds;
 }
 
-void Painter::Paint(const common::DrawList& list) {
+void Painter::Draw(const common::DrawList& list) {
+    shownBounds_ = DrawWhole(list, CurrentOutput());
+    shown_ = list;
+}
+
+void Painter::Paint(common::DrawList list) {
+    text_.BeginPaint();
     const Output out = CurrentOutput();
     common::DrawListChange change;
+    bool textGone = true;
     if (partial_ && !whole_ && out == shownOutput_) change = common::CompareDrawLists(shown_, list);
     else change.whole = true;
     if (change.whole) {
-        Draw(list);
+        shownBounds_ = DrawWhole(list, out);
         SDL_RenderPresent(renderer_);
     } else {
-        std::vector<common::PixelRect> bounds;
-        bounds.reserve(list.items.size());
-        for (const common::DrawItem& item : list.items) bounds.push_back(Bounds(item, out.scale));
+        // An item drawn as before lies where it lay: only the new ones are measured (a label's
+        // place needs its layout).
+        const std::vector<std::size_t> from = common::MatchedItems(change, list.items.size());
+        std::vector<common::PixelRect> bounds(list.items.size());
+        for (std::size_t j = 0; j < list.items.size(); ++j)
+            bounds[j] = from[j] == common::kAdded ? Bounds(list.items[j], out.scale) : shownBounds_[from[j]];
+        // Measuring a label marks its text as used in this paint, which the labels kept miss:
+        // text is let go only once a label has gone, and the kept ones are measured for that.
+        textGone = std::any_of(change.removed.begin(), change.removed.end(),
+                               [this](std::size_t i) { return shown_.items[i].kind == common::DrawKind::Text; });
+        if (textGone)
+            for (std::size_t j = 0; j < list.items.size(); ++j)
+                if (from[j] != common::kAdded && list.items[j].kind == common::DrawKind::Text) Bounds(list.items[j], out.scale);
         std::vector<common::PixelRect> changed;
         for (const std::size_t i : change.removed) changed.push_back(shownBounds_[i]);
         for (const std::size_t j : change.added) changed.push_back(bounds[j]);
@@ -251,16 +279,17 @@ void Painter::Paint(const common::DrawList& list) {
             // Items touching the clip's pixels, which reach a little past the rectangle.
             const common::PixelRect reach = ToPixels(static_cast<float>(unitClip.x), static_cast<float>(unitClip.y),
                                                      static_cast<float>(unitClip.w), static_cast<float>(unitClip.h), out.scale, 1);
+            PrefetchShown(reach, out);
             DrawAll(list, bounds, &reach, out.scale);
             lastPainted_ += reach.Area();
             painted.push_back(reach);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (!painted.empty()) Show(painted);
-        shown_ = list;
+        if (!painted.empty()) Show(painted, out);
         shownBounds_ = std::move(bounds);
     }
-    text_.DropUnused();
+    shown_ = std::move(list);
+    if (textGone) text_.DropUnused();
     scaled_.DropUnused();
 }
 

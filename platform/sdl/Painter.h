@@ -33,7 +33,8 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // Draws what changed since the last paint (everything, the first time) and shows it.
-    void Paint(const common::DrawList& list);
+    // The painter keeps the list to compare the next one with: a list moved in is not copied.
+    void Paint(common::DrawList list);
     // Draws everything without showing it, for a picture read back before it is shown.
     void Draw(const common::DrawList& list);
     // The next paint draws everything: the window was uncovered, or its picture lost.
@@ -59,7 +60,15 @@ private:
     void DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
                  float scale);
     void DrawItem(const common::DrawItem& item, float scale);
-    void Show(const std::vector<common::PixelRect>& rects);
+    // Draws all of the list, and returns where each of its items lies (on the partial path).
+    std::vector<common::PixelRect> DrawWhole(const common::DrawList& list, const Output& out);
+    // Shows the rectangles painted on `out`, the output just painted.
+    void Show(const std::vector<common::PixelRect>& rects, const Output& out);
+    // A rectangle of output pixels from the canvas's corner as window pixels, a little larger:
+    // the canvas's place in the window is known in canvas units only.
+    common::PixelRect OnWindow(const common::PixelRect& r, const Output& out) const;
+    // Asks for the window picture's pixels a partial paint is about to draw over.
+    void PrefetchShown(const common::PixelRect& r, const Output& out);
 
     SDL_Renderer* renderer_;
     SDL_Window* window_;  // the window the software renderer draws into; null when it draws into a surface

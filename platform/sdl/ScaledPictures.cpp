@@ -117,9 +117,10 @@ SDL_Texture* ScaledPictures::Turned(const eng::SpriteAsset& sprite, int w, int h
 }
 
 void ScaledPictures::DropUnused() {
-    const bool crowded = scaled_.size() > kKeptSizes;
+    // Called after every paint: while a screenful is kept, there is nothing to walk.
+    if (scaled_.size() <= kKeptSizes) return;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (it->second.used || !crowded) {
+        if (it->second.used) {
             it->second.used = false;
             ++it;
         } else {

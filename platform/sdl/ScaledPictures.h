@@ -36,8 +36,8 @@ public:
     SDL_Texture* Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH);
     // The sprite's file was tried and would not load.
     bool WillNotLoad(const eng::SpriteAsset& sprite) const;
-    // The sizes not asked for since the last call are let go, once more than a screenful are kept
-    // (a growing or fading picture passes through many sizes).
+    // Once more than a screenful are kept, the sizes not asked for since the last call that found
+    // so many are let go (a growing or fading picture passes through many sizes).
     void DropUnused();
     void Clear();
     std::size_t Cached() const { return scaled_.size(); }

@@ -65,7 +65,7 @@ TTF_Font* TextPainter::Font(bool bold, int pixels) {
 TextPainter::Raster* TextPainter::Rasterise(const std::string& text, int pixels, bool bold) {
     auto [it, fresh] = runs_.try_emplace({text, pixels, bold});
     Raster& raster = it->second;
-    raster.used = true;
+    raster.usedIn = paint_;
     if (!fresh) return raster.texture ? &raster : nullptr;
     TTF_Font* font = Font(bold, pixels);
     if (!font) return nullptr;
@@ -87,13 +87,15 @@ TextPainter::Raster* TextPainter::Rasterise(const std::string& text, int pixels,
 }
 
 TextPainter::Layout* TextPainter::LayOut(const common::DrawItem& item, float pixelsPerUnit) {
-    auto [it, fresh] = layouts_.try_emplace({item.text, item.fontSize, item.bold, pixelsPerUnit});
+    auto it = layouts_.find(LayoutKeyView{item.text, item.fontSize, item.bold, pixelsPerUnit});
+    const bool fresh = it == layouts_.end();
+    if (fresh) it = layouts_.emplace(LayoutKey{item.text, item.fontSize, item.bold, pixelsPerUnit}, Layout{}).first;
     Layout& layout = it->second;
-    layout.used = true;
+    layout.usedIn = paint_;
     if (!fresh) {
         // The runs a layout points at are kept while it is in use.
         for (Line& line : layout.lines)
-            for (Placed& run : line.runs) run.raster->used = true;
+            for (Placed& run : line.runs) run.raster->usedIn = paint_;
         return &layout;
     }
     const auto pixelsOf = [&](float size) { return std::clamp(static_cast<int>(std::lround(size * pixelsPerUnit)), 1, kMaxPixels); };
@@ -168,16 +170,14 @@ SDL_FRect TextPainter::Bounds(const common::DrawItem& item, float pixelsPerUnit)
 
 void TextPainter::DropUnused() {
     for (auto it = layouts_.begin(); it != layouts_.end();) {
-        if (it->second.used) {
-            it->second.used = false;
+        if (it->second.usedIn == paint_) {
             ++it;
         } else {
             it = layouts_.erase(it);
         }
     }
     for (auto it = runs_.begin(); it != runs_.end();) {
-        if (it->second.used) {
-            it->second.used = false;
+        if (it->second.usedIn == paint_) {
             ++it;
         } else {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -4,8 +4,10 @@
 // once per text, size and output scale, and its rasterised runs kept (white, and tinted when
 // drawn, so a fading label reuses one texture) until a painted frame no longer shows them.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,7 +39,10 @@ public:
     // Copies each run at exactly its rasterised size, so that a renderer that would otherwise
     // stretch a run by a pixel (rounding its place to whole pixels) copies it unscaled.
     void SetWholePixelRuns(bool on) { wholePixels_ = on; }
-    // After each painted frame.
+    // Before each paint.
+    void BeginPaint() { ++paint_; }
+    // Lets go of the text neither drawn nor measured since BeginPaint. A paint that may have
+    // dropped a label calls it; one that only kept labels need not, and need not measure them.
     void DropUnused();
     std::size_t CachedTextures() const { return runs_.size(); }
 
@@ -45,7 +50,7 @@ private:
     struct Raster {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        bool used = false;
+        std::uint64_t usedIn = 0;  // the paint that last drew or measured it
     };
     struct FontEntry {
         TTF_Font* font = nullptr;
@@ -63,7 +68,7 @@ private:
     struct Layout {
         std::vector<Line> lines;
         int total = 0;  // the lines' height
-        bool used = false;
+        std::uint64_t usedIn = 0;
     };
     TTF_Font* Font(bool bold, int pixels);
     Raster* Rasterise(const std::string& text, int pixels, bool bold);
@@ -79,9 +84,33 @@ private:
     bool ready_ = false;
     bool complained_ = false;
     bool wholePixels_ = false;
+    std::uint64_t paint_ = 1;
     std::map<std::pair<bool, int>, FontEntry> fonts_;
     std::map<std::tuple<std::string, int, bool>, Raster> runs_;
-    std::map<std::tuple<std::string, float, bool, float>, Layout> layouts_;  // text, size, bold, pixels a unit
+    // A label's layout is looked up on every paint; the key is compared in place, not copied.
+    struct LayoutKey {
+        std::string text;
+        float size;
+        bool bold;
+        float pixelsPerUnit;
+    };
+    struct LayoutKeyView {
+        std::string_view text;
+        float size;
+        bool bold;
+        float pixelsPerUnit;
+    };
+    struct LayoutOrder {
+        using is_transparent = void;
+        static LayoutKeyView View(const LayoutKey& k) { return {k.text, k.size, k.bold, k.pixelsPerUnit}; }
+        static LayoutKeyView View(const LayoutKeyView& k) { return k; }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const LayoutKeyView x = View(a), y = View(b);
+            return std::tie(x.text, x.size, x.bold, x.pixelsPerUnit) < std::tie(y.text, y.size, y.bold, y.pixelsPerUnit);
+        }
+    };
+    std::map<LayoutKey, Layout, LayoutOrder> layouts_;
 };
 
 }  // namespace sdl

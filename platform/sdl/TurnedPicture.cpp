@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/common/MemoryPrefetch.h"
+
 namespace sdl {
 namespace {
 
@@ -43,6 +49,32 @@ void Run(std::int64_t a, std::int64_t b, std::int64_t lo, std::int64_t hi, int c
     last = static_cast<int>(std::clamp<std::int64_t>(x1, first, count));
 }
 
+#if defined(__SSE2__)
+// Mix for two pixels side by side, one 16-bit lane per channel: every product and sum fits in
+// 16 bits (at most 255·256), so each lane gives what Mix's paired channels give, bit for bit.
+// `at` and the 1/256ths are each pixel's top-left texel and its place between the four.
+inline void MixTwo(const Uint32* at0, const Uint32* at1, int pitch, Uint32 fx0, Uint32 fy0, Uint32 fx1, Uint32 fy1,
+                   Uint32* out) {
+    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256);
+    const auto load = [](const Uint32* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // Each row: the left texels of both pixels in the low lanes, the right ones in the high.
+    const __m128i top = _mm_unpacklo_epi32(load(at0), load(at1));
+    const __m128i bottom = _mm_unpacklo_epi32(load(at0 + pitch), load(at1 + pitch));
+    const auto weights = [](Uint32 f0, Uint32 f1) {
+        return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(f0)), _mm_set1_epi16(static_cast<short>(f1)));
+    };
+    const __m128i fx = weights(fx0, fx1), fy = weights(fy0, fy1);
+    const __m128i gx = _mm_sub_epi16(whole, fx), gy = _mm_sub_epi16(whole, fy);
+    const auto lerp = [](__m128i p, __m128i q, __m128i g, __m128i f) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, g), _mm_mullo_epi16(q, f)), 8);
+    };
+    const __m128i upper = lerp(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), gx, fx);
+    const __m128i lower = lerp(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), gx, fx);
+    const __m128i mixed = lerp(upper, lower, gy, fy);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
+}
+#endif
+
 }  // namespace
 
 SDL_Point TurnedSize(int w, int h, float degrees) {
@@ -62,7 +94,7 @@ SDL_Point MostTurnedSize(int w, int h) {
     return {std::max(w, diagonal), std::max(h, diagonal)};
 }
 
-bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch) {
+bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch, TurnMethod method) {
     if (!source || !to || source->format->format != SDL_PIXELFORMAT_ARGB8888 || source->w <= 0 || source->h <= 0)
         return false;
     const double turn = static_cast<double>(degrees) * M_PI / 180.0;
@@ -73,6 +105,9 @@ bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch
     if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
     const auto* from = static_cast<const Uint32*>(source->pixels);
     const int fromPitch = source->pitch / 4;
+    // The source is read along turned lines, across its rows: asked for in full first.
+    common::PrefetchRows(from, h, w * 4, source->pitch, false);
+    common::PrefetchRows(to, outH, outW * 4, toPitch * 4, true);
     // Each output pixel's centre turned back onto the source, in 1/256ths of a pixel. A turn
     // clockwise on screen (y down) maps the source's (x, y) to (x cos - y sin, x sin + y cos).
     const double halfW = outW / 2.0, halfH = outH / 2.0, srcHalfW = w / 2.0, srcHalfH = h / 2.0;
@@ -101,14 +136,34 @@ bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* to, int toPitch
         Run(sx0, stepX, 0, static_cast<std::int64_t>(w - 1) * 256, outW, ax, bx);
         Run(sy0, stepY, 0, static_cast<std::int64_t>(h - 1) * 256, outW, ay, by);
         const int first = std::max(ax, ay), last = std::max(first, std::min(bx, by));
-        general(row, 0, first, sx0, sy0);
+        // Past the texels next to the source's edge the pixels are clear, as `general` would make them.
+        int nx = 0, mx = 0, ny = 0, my = 0;
+        Run(sx0, stepX, -256, static_cast<std::int64_t>(w) * 256, outW, nx, mx);
+        Run(sy0, stepY, -256, static_cast<std::int64_t>(h) * 256, outW, ny, my);
+        const int near0 = std::min(first, std::max(nx, ny)), near1 = std::max(last, std::min(mx, my));
+        std::fill(row, row + near0, 0u);
+        std::fill(row + std::max(near0, near1), row + outW, 0u);
+        general(row, near0, first, sx0 + near0 * stepX, sy0 + near0 * stepY);
         std::int64_t sx = sx0 + first * stepX, sy = sy0 + first * stepY;
-        for (int x = first; x < last; ++x, sx += stepX, sy += stepY) {
+        int x = first;
+#if defined(__SSE2__)
+        if (method == TurnMethod::Fastest)
+            for (; x + 1 < last; x += 2, sx += 2 * stepX, sy += 2 * stepY) {
+                const std::int64_t sx1 = sx + stepX, sy1 = sy + stepY;
+                MixTwo(from + static_cast<int>(sy >> 8) * fromPitch + static_cast<int>(sx >> 8),
+                       from + static_cast<int>(sy1 >> 8) * fromPitch + static_cast<int>(sx1 >> 8), fromPitch,
+                       static_cast<Uint32>(sx & 0xFF), static_cast<Uint32>(sy & 0xFF), static_cast<Uint32>(sx1 & 0xFF),
+                       static_cast<Uint32>(sy1 & 0xFF), row + x);
+            }
+#else
+        (void)method;
+#endif
+        for (; x < last; ++x, sx += stepX, sy += stepY) {
             const Uint32* at = from + static_cast<int>(sy >> 8) * fromPitch + static_cast<int>(sx >> 8);
             row[x] = Mix(at[0], at[1], at[fromPitch], at[fromPitch + 1], static_cast<Uint32>(sx & 0xFF),
                          static_cast<Uint32>(sy & 0xFF));
         }
-        general(row, last, outW, sx, sy);
+        general(row, last, std::max(last, near1), sx, sy);
     }
     if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
     return true;

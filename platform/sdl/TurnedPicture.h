@@ -18,6 +18,9 @@ SDL_Point MostTurnedSize(int w, int h);
 // TurnPicture into pixels the caller holds (ARGB8888, `pitch` pixels a row, at least
 // TurnedSize), such as a streaming texture's, so that a picture turned again and again needs no
 // new memory; false, with nothing written, when the source is not ARGB8888 or empty.
-bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* pixels, int pitch);
+// Fastest mixes several pixels at once where the machine can (SSE2); Portable one at a time, as
+// every machine can. Both give the very same pixels.
+enum class TurnMethod { Fastest, Portable };
+bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* pixels, int pitch, TurnMethod method = TurnMethod::Fastest);
 
 }  // namespace sdl

@@ -43,6 +43,21 @@ void ExpectUnreportedItemsMatch(const DrawList& before, const DrawList& after, c
                 kept[side].push_back(&lists[side]->items[i]);
     ASSERT_EQ(kept[0].size(), kept[1].size());
     for (std::size_t k = 0; k < kept[0].size(); ++k) EXPECT_TRUE(common::SameDrawing(*kept[0][k], *kept[1][k])) << "kept item " << k;
+    // The painter takes each kept item's place from its old one: every kept new item is paired
+    // with a kept old one, in order, and each old one is paired once.
+    const std::vector<std::size_t> from = common::MatchedItems(change, after.items.size());
+    ASSERT_EQ(from.size(), after.items.size());
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < from.size(); ++j) {
+        const bool added = std::find(change.added.begin(), change.added.end(), j) != change.added.end();
+        if (added) {
+            EXPECT_EQ(from[j], common::kAdded) << "new item " << j;
+            continue;
+        }
+        ASSERT_LT(k, kept[0].size());
+        EXPECT_EQ(&before.items[from[j]], kept[0][k++]) << "new item " << j;
+    }
+    EXPECT_EQ(k, kept[0].size());
 }
 
 TEST(DrawListDiff, ReportsOnlyTheItemsThatChanged) {

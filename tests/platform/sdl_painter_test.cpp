@@ -165,6 +165,20 @@ TEST_F(PainterTest, LabelsAreDrawnAlignedAndTheirTexturesDroppedWhenGone) {
     list.items[0].color = {1, 0, 0, 0.5f};
     Paint(painter, list);
     EXPECT_EQ(painter.text().CachedTextures(), 1u) << "a change of colour reuses the text";
+
+    // Paints that change only a box keep the label's text, and draw it where the box was.
+    list.items[0].color = {1, 1, 1, 1};
+    list.items.push_back(Box(100, 150, 100, 100, {0, 0, 1, 1}));
+    for (const float x : {400.0f, 700.0f}) {
+        Paint(painter, list);
+        EXPECT_EQ(painter.text().CachedTextures(), 1u) << "box at " << list.items.back().x;
+        list.items.back().x = x;
+    }
+    Paint(painter, list);
+    EXPECT_GT(inkIn(0, 300, 100, 300), 20) << "the label, drawn again where the box left it";
+    list.items.erase(list.items.begin());
+    Paint(painter, list);
+    EXPECT_EQ(painter.text().CachedTextures(), 0u) << "the label gone";
 }
 
 TEST_F(PainterTest, WithoutAFontThePlayerIsToldOnStandardErrorAsWellAsInTheLog) {

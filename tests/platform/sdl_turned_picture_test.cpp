@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/sdl/TurnedPicture.h"
@@ -117,6 +118,38 @@ TEST(TurnedPicture, AnyTurnFillsTheTurnedBoxAndTurnsIntoPixelsOfOnesOwnAlike) {
     }
     Uint32 pixel = 0;
     EXPECT_FALSE(sdl::TurnPictureInto(nullptr, 10, &pixel, 1));
+}
+
+// The fast turn mixes several pixels at once: on a picture of random colours and alpha, of odd
+// sizes, and at every whole degree the menu's star passes through (and a few that are not
+// whole), it must give the one-at-a-time turn's pixels exactly, margins included.
+TEST(TurnedPicture, TheFastTurnGivesThePortableTurnsVeryPixels) {
+    std::mt19937 random(11);
+    for (const SDL_Point size : {SDL_Point{37, 23}, SDL_Point{64, 64}, SDL_Point{2, 9}, SDL_Point{1, 1}}) {
+        Picture source(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888));
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) static_cast<Uint32*>(source.s->pixels)[y * source.s->pitch / 4 + x] = random();
+        const SDL_Point most = sdl::MostTurnedSize(size.x, size.y);
+        std::vector<float> angles;
+        for (int d = -360; d <= 360; ++d) angles.push_back(static_cast<float>(d));
+        for (const float odd : {0.5f, 12.25f, 44.9f, -133.3f}) angles.push_back(odd);
+        long differ = 0;
+        for (const float degrees : angles) {
+            std::vector<Uint32> fast(static_cast<std::size_t>(most.x * most.y), 1), portable(fast.size(), 2);
+            ASSERT_TRUE(sdl::TurnPictureInto(source.s, degrees, fast.data(), most.x, sdl::TurnMethod::Fastest));
+            ASSERT_TRUE(sdl::TurnPictureInto(source.s, degrees, portable.data(), most.x, sdl::TurnMethod::Portable));
+            const SDL_Point turned = sdl::TurnedSize(size.x, size.y, degrees);
+            for (int y = 0; y < turned.y; ++y)
+                for (int x = 0; x < turned.x; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y * most.x + x);
+                    if (fast[i] != portable[i]) {
+                        if (differ == 0) ADD_FAILURE() << size.x << "x" << size.y << " at " << degrees << " degrees: pixel " << x << "," << y;
+                        ++differ;
+                    }
+                }
+        }
+        EXPECT_EQ(differ, 0) << size.x << "x" << size.y;
+    }
 }
 
 }  // namespace
