@@ -68,7 +68,7 @@ std::vector<std::string> RunScenario() {
         std::vector<S*> s;
         for (int i = 0; i < 6; ++i) {
             if (i == 3) w.AddComponent<Between>(*w.CreateEntity("between"));
-            s.push_back(w.AddComponent<S>(*w.CreateEntity("s" + std::to_string(i))));
+            s.push_back(w.AddComponent<S>(*w.CreateEntity(std::string(1, 's').append(std::to_string(i)))));
             s.back()->script.label = std::to_string(i);
         }
         s[0]->script.spawn = true;
