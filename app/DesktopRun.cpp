@@ -155,7 +155,7 @@ struct DesktopRun {
             mixer->Tend(Now());
             const FrameWake wake = WaitForNextFrame(step, mixer->NextTendTime(Now()));
             const long before = world.FramesRun();
-            more = step.Step();
+            more = step.Step(!wake.looked);
             if (frameLog && world.FramesRun() != before) frameLog->Frame(world.FramesRun(), wake, step);
         }
         std::string why;

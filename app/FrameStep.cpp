@@ -78,14 +78,14 @@ bool FrameStep::Over() const {
 
 double FrameStep::WaitTime() const { return clock_.WaitTime(Now()); }
 
-bool FrameStep::Step() {
+bool FrameStep::Step(bool look) {
     if (Over()) return false;
     world_.input().BeginFrame();
     pressesRead_ = 0;
     presentedAt_.reset();
     // Every event queued, also those queued behind the marker SDL_WaitEventTimeout leaves in the
     // queue, where SDL_PollEvent would stop and leave them (a press that woke the wait) a frame.
-    SDL_PumpEvents();
+    if (look) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (IsPress(event)) ++pressesRead_;

@@ -38,7 +38,9 @@ public:
 
     // Runs one frame, unless the run is already over. False once it is: the player closed the
     // window, the game quit, or the frames asked for (--frames) have run.
-    bool Step();
+    // `look`: false when the wait before it has just read the window system's events into the
+    // queue (FrameWake::looked); the frame then only takes what is queued.
+    bool Step(bool look = true);
     // Seconds until the next frame is due by the frame clock; 0 when it is due now.
     double WaitTime() const;
     // When the next frame is due, on the clock of Now() (meaningless before the first Step).

@@ -29,13 +29,16 @@ void SleepUntil(double until) {
     }
 }
 
-// Blocks on the event queue until an event is waiting (true) or `until` comes (false); nullopt
-// waits for an event alone.
+// Blocks on the event queue until an event is waiting (true) or `until` comes, to within two
+// milliseconds before it (false); nullopt waits for an event alone.
 bool WaitForEventUntil(std::optional<double> until) {
     if (!until) return SDL_WaitEventTimeout(nullptr, -1) == 1;
-    for (;;) {
+    for (bool waited = false;; waited = true) {
         const double ms = std::floor((*until - Now()) * 1000);
-        if (ms < 1) return false;
+        // The queue counts its timeout on a millisecond tick, so a wait often ends up to two
+        // milliseconds short; that is near enough, where waiting out the rest would wake the
+        // process a second time (for every step of the menu's star).
+        if (ms < (waited ? 2 : 1)) return false;
         if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) return true;
     }
 }
@@ -81,14 +84,15 @@ FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
     if (w.idle) {
         // Nothing moves: block until something comes or the idle time ends, then run the frames
         // skipped meanwhile, up to the one due then. An idle time that ran out starts its frame
-        // straight from the queue, within the queue's millisecond of the due time: the precise
+        // straight from the queue, up to two of its milliseconds before the due time: the precise
         // sleep would wake the process once more for every step of an idle screen (the menu's
-        // star), for a millisecond no one sees on a screen that had nothing to show before.
+        // star), for a moment no one sees on a screen that had nothing to show before.
         if (WaitForEventUntil(wake)) w.event = Now();
         w.caughtUp = step.CatchUp(w.event ? *w.event : *wake);
         w.due = step.NextDue();
         if (!w.event) {
             w.woke = Now();
+            w.looked = true;
             return w;
         }
     }

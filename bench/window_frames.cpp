@@ -151,7 +151,7 @@ int Measure(const Args& a, const char* argv0) {
         while (more && app::Now() < end) {
             const app::FrameWake wake = app::WaitForNextFrame(step);
             const double stepStart = app::Now();
-            more = step.Step();
+            more = step.Step(!wake.looked);
             work.push_back(app::Now() - stepStart);
             ++wakes;
             if (step.presentedAt()) ++painted;

@@ -76,12 +76,18 @@ TEST_F(FrameWaitTest, WithNothingWaitingTheNextFrameStartsAtItsDueTime) {
 
 // A falling piece leaves the world idle between its steps; a wait that sleeps through such a
 // time runs the skipped frames and starts the due one from the queue, never more than the
-// queue's millisecond early.
-TEST_F(FrameWaitTest, AfterAnIdleTimeTheDueFrameStartsAtMostAMillisecondEarly) {
+// queue's two milliseconds early.
+TEST_F(FrameWaitTest, AfterAnIdleTimeTheDueFrameStartsAtMostTwoMillisecondsEarly) {
     for (int i = 0; i < 40; ++i) {
         const app::FrameWake w = app::WaitForNextFrame(*step);
         if (w.idle && !w.event && w.caughtUp > 0) {
-            EXPECT_GE(w.woke, w.due - 0.001 - 1e-6);
+            EXPECT_GE(w.woke, w.due - 0.002 - 1e-6);
+            // The queue looked at the window system as the wait ran out; the frame that does
+            // not look again still takes everything queued.
+            EXPECT_TRUE(w.looked);
+            PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
+            ASSERT_TRUE(step->Step(false));
+            EXPECT_EQ(step->pressesRead(), 1);
             return;
         }
         ASSERT_TRUE(step->Step());
@@ -93,6 +99,7 @@ TEST_F(FrameWaitTest, APressRunsTheNextFrameAtOnceButNotASecondOneAheadOfTheCloc
     PushPress(SDLK_LEFT, SDL_SCANCODE_LEFT);
     const app::FrameWake first = app::WaitForNextFrame(*step);
     ASSERT_TRUE(first.input);
+    EXPECT_FALSE(first.looked);
     EXPECT_LT(first.woke, first.due);
     ASSERT_TRUE(step->Step());
     EXPECT_EQ(step->pressesRead(), 1);
@@ -121,7 +128,7 @@ TEST_F(FrameWaitTest, AnotherChoreOfAnIdleLoopIsMetAtTheFrameDueAfterIt) {
             EXPECT_TRUE(w.idle);
             EXPECT_NEAR(w.due, due + period, 1e-9) << "the frame that follows is the first due after the chore";
             EXPECT_EQ(w.caughtUp, 1);
-            EXPECT_GE(w.woke, w.due - 0.001 - 1e-6);
+            EXPECT_GE(w.woke, w.due - 0.002 - 1e-6);
             return;
         }
         ASSERT_TRUE(step->Step());
