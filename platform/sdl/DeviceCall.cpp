@@ -18,15 +18,10 @@ DeviceCall::~DeviceCall() { Take(true); }
 void DeviceCall::Start(Call call) {
     Take(true);
     running_ = true;
-    if (!background_) {
-        outcome_ = call();
-        ended_.store(true, std::memory_order_release);
-        return;
-    }
     ended_.store(false, std::memory_order_relaxed);
     call_ = std::move(call);
-    thread_ = SDL_CreateThread(RunOnThread, "cellfall-sound", this);
-    // With no thread to be had, the call is made here after all.
+    thread_ = background_ ? SDL_CreateThread(RunOnThread, "cellfall-sound", this) : nullptr;
+    // In line, or with no thread to be had, the call is made here.
     if (!thread_) RunOnThread(this);
 }
 
