@@ -9,6 +9,7 @@
 #include "engine/ui/Ui.h"
 #include "platform/common/DrawListDiff.h"
 #include "platform/common/MemoryPrefetch.h"
+#include "platform/sdl/TurnedPicture.h"
 
 namespace sdl {
 namespace {
@@ -45,6 +46,53 @@ common::PixelRect ToPixels(float x, float y, float w, float h, float scale, int 
             static_cast<int>(std::ceil((x + w) * scale)) + edge, static_cast<int>(std::ceil((y + h) * scale)) + edge};
 }
 
+// Where the renderer's rounding puts a copy whose edge is `grow` pixels before the canvas
+// position's pixel: given a quarter pixel inside, so that its rounding down lands on that pixel.
+float CopyEdge(float canvas, int grow, float scale) {
+    const int pixel = static_cast<int>(canvas * scale) - grow;  // the renderer's rounding
+    return (static_cast<float>(pixel) + (pixel >= 0 ? 0.25f : -0.25f)) / scale;
+}
+
+// Whether SDL places the canvas in the window as CanvasOnWindow works it out: letterboxed, at
+// any scale. The game sets neither of the other ways; a player's environment may ask for one.
+bool LetterboxedAtAnyScale(SDL_Renderer* renderer) {
+    const char* mode = SDL_GetHint(SDL_HINT_RENDER_LOGICAL_SIZE_MODE);
+    return !SDL_RenderGetIntegerScale(renderer) && !(mode && (*mode == '1' || SDL_strcasecmp(mode, "overscan") == 0));
+}
+
+// Where the software renderer puts the canvas in the window, in window pixels: SDL keeps it in
+// pixels but gives it out in canvas units only, rounded, so it is worked out here as SDL works
+// it out from the logical size (SDL_RenderSetLogicalSize), letterboxed at any scale.
+bool CanvasOnWindow(SDL_Renderer* renderer, SDL_Rect& viewport) {
+    int w = 0, h = 0, logicalW = 0, logicalH = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return false;
+    SDL_RenderGetLogicalSize(renderer, &logicalW, &logicalH);
+    viewport = {0, 0, w, h};
+    if (logicalW == 0 || logicalH == 0) return true;
+    float scale = 1, unused = 1;
+    SDL_RenderGetScale(renderer, &scale, &unused);
+    const float want = static_cast<float>(logicalW) / static_cast<float>(logicalH), real = static_cast<float>(w) / static_cast<float>(h);
+    if (std::fabs(want - real) < 0.0001f) return true;
+    if (want > real) {
+        viewport.h = static_cast<int>(std::floor(static_cast<float>(logicalH) * scale));
+        viewport.y = (h - viewport.h) / 2;
+    } else {
+        viewport.w = static_cast<int>(std::floor(static_cast<float>(logicalW) * scale));
+        viewport.x = (w - viewport.w) / 2;
+    }
+    return true;
+}
+
+// Whether SDL blends a picture by its alpha with MMX here, which BlendTurnedPicture's pixels
+// are the very pixels of.
+bool BlendsAsTurnedPictures() {
+#if defined(__x86_64__) || defined(__i386__)
+    return SDL_HasMMX();
+#else
+    return false;
+#endif
+}
+
 bool IsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
@@ -57,6 +105,8 @@ Painter::Painter(SDL_Renderer* renderer, eng::Log& log, FontFiles fonts)
       window_(SDL_RenderGetWindow(renderer)),
       log_(log),
       partial_(IsSoftware(renderer)),
+      canLayTurned_(partial_ && BlendsAsTurnedPictures() && LetterboxedAtAnyScale(renderer)),
+      layTurned_(canLayTurned_),
       scaled_(renderer, log),
       text_(renderer, std::move(fonts), log) {
     text_.SetWholePixelRuns(partial_);
@@ -131,13 +181,13 @@ void Painter::DrawItem(const common::DrawItem& item, float scale) {
             const int w = static_cast<int>(item.w * scale), h = static_cast<int>(item.h * scale);
             if (w <= 0 || h <= 0) return;
             int turnedW = 0, turnedH = 0;
+            if (item.angle != 0 && LayTurned(item, w, h, scale)) {
+                if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
+                return;
+            }
             if (item.angle != 0 && (texture = scaled_.Turned(*item.sprite, w, h, item.angle, turnedW, turnedH))) {
                 // Already turned: copied upright, centred where the upright picture would be.
-                const auto at = [scale](float canvas, int grow) {
-                    const int pixel = static_cast<int>(canvas * scale) - grow;  // the renderer's rounding
-                    return (static_cast<float>(pixel) + (pixel >= 0 ? 0.25f : -0.25f)) / scale;
-                };
-                const SDL_FRect turned{at(item.x, (turnedW - w) / 2), at(item.y, (turnedH - h) / 2),
+                const SDL_FRect turned{CopyEdge(item.x, (turnedW - w) / 2, scale), CopyEdge(item.y, (turnedH - h) / 2, scale),
                                        (static_cast<float>(turnedW) + 0.5f) / scale, (static_cast<float>(turnedH) + 0.5f) / scale};
                 SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
                 SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
@@ -163,6 +213,38 @@ void Painter::DrawItem(const common::DrawItem& item, float scale) {
         }
     }
     if (item.outline.a > 0) PaintOutline(renderer_, item, scale);
+}
+
+bool Painter::LayTurned(const common::DrawItem& item, int w, int h, float scale) {
+    // Tinted or see-through, SDL blends another way: those take the copy.
+    if (!layTurned_ || !window_ || Channel(item.color.r) != 255 || Channel(item.color.g) != 255 || Channel(item.color.b) != 255 ||
+        Channel(item.color.a) != 255)
+        return false;
+    SDL_Rect viewport;
+    if (!CanvasOnWindow(renderer_, viewport)) return false;
+    SDL_Surface* upright = scaled_.Upright(*item.sprite, w, h);
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!upright || !target) return false;
+    // The pixels the renderer's copy of the turned picture would cover (see DrawItem), and its
+    // clip: the paint's clip rectangle in canvas units, as the renderer makes pixels of it.
+    float scaleX = scale, scaleY = scale;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    const SDL_Point turned = TurnedSize(w, h, item.angle);
+    const int x = static_cast<int>(CopyEdge(item.x, (turned.x - w) / 2, scale) * scaleX) + viewport.x;
+    const int y = static_cast<int>(CopyEdge(item.y, (turned.y - h) / 2, scale) * scaleY) + viewport.y;
+    SDL_Rect clip = viewport;
+    if (unitClip_) {
+        const SDL_Rect cut{static_cast<int>(std::floor(static_cast<double>(unitClip_->x) * scaleX)) + viewport.x,
+                           static_cast<int>(std::floor(static_cast<double>(unitClip_->y) * scaleY)) + viewport.y,
+                           static_cast<int>(std::floor(static_cast<double>(unitClip_->w) * scaleX)),
+                           static_cast<int>(std::floor(static_cast<double>(unitClip_->h) * scaleY))};
+        if (!SDL_IntersectRect(&viewport, &cut, &clip)) return true;  // nothing of it shows
+    }
+    // What was asked for before it lies under it.
+    SDL_RenderFlush(renderer_);
+    if (!BlendTurnedPicture(upright, item.angle, target, x, y, clip)) return false;
+    ++laidTurned_;
+    return true;
 }
 
 void Painter::DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
@@ -276,6 +358,7 @@ void Painter::Paint(common::DrawList list) {
             const int y1 = static_cast<int>(std::ceil(static_cast<float>(r.y1) / out.scale)) + 1;
             const SDL_Rect unitClip{clip.x, clip.y, x1 - clip.x, y1 - clip.y};
             SDL_RenderSetClipRect(renderer_, &unitClip);
+            unitClip_ = unitClip;
             // Items touching the clip's pixels, which reach a little past the rectangle.
             const common::PixelRect reach = ToPixels(static_cast<float>(unitClip.x), static_cast<float>(unitClip.y),
                                                      static_cast<float>(unitClip.w), static_cast<float>(unitClip.h), out.scale, 1);
@@ -285,6 +368,7 @@ void Painter::Paint(common::DrawList list) {
             painted.push_back(reach);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
+        unitClip_.reset();
         if (!painted.empty()) Show(painted, out);
         shownBounds_ = std::move(bounds);
     }

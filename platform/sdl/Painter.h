@@ -8,6 +8,7 @@
 // new window size or canvas, and a paint after RepaintAll repaint everything. On an accelerated
 // renderer, whose back buffer holds nothing defined after a present, every paint is whole.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ public:
     long lastPaintedPixels() const { return lastPainted_; }
     // Paints so far that drew only what changed.
     long partialPaints() const { return partialPaints_; }
+    // On the software renderer a turned picture is turned straight onto the window, in one pass
+    // and with the very pixels the renderer's copy of a turned picture would give, where SDL
+    // blends so (x86). Off, each is turned into a picture of its own and copied, as elsewhere.
+    bool laysTurnedOnWindow() const { return layTurned_; }
+    void LayTurnedOnWindow(bool on) { layTurned_ = on && canLayTurned_; }  // for tests
+    long turnedOntoWindow() const { return laidTurned_; }
     const TextPainter& text() const { return text_; }
 
 private:
@@ -60,6 +67,8 @@ private:
     void DrawAll(const common::DrawList& list, const std::vector<common::PixelRect>& bounds, const common::PixelRect* clip,
                  float scale);
     void DrawItem(const common::DrawItem& item, float scale);
+    // Turns the item's picture straight onto the window; false when it is not one for that.
+    bool LayTurned(const common::DrawItem& item, int w, int h, float scale);
     // Draws all of the list, and returns where each of its items lies (on the partial path).
     std::vector<common::PixelRect> DrawWhole(const common::DrawList& list, const Output& out);
     // Shows the rectangles painted on `out`, the output just painted.
@@ -74,6 +83,10 @@ private:
     SDL_Window* window_;  // the window the software renderer draws into; null when it draws into a surface
     eng::Log& log_;
     bool partial_ = false;
+    const bool canLayTurned_;
+    bool layTurned_;
+    long laidTurned_ = 0;
+    std::optional<SDL_Rect> unitClip_;  // the clip of the partial paint drawing now, in canvas units
     SDL_Texture* white_ = nullptr;
     std::map<std::string, SDL_Texture*> pictures_;  // by file; null: it would not load
     ScaledPictures scaled_;

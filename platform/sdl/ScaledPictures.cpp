@@ -84,12 +84,18 @@ SDL_Texture* ScaledPictures::At(const eng::SpriteAsset& sprite, int w, int h) {
     return entry ? entry->texture : nullptr;
 }
 
+SDL_Surface* ScaledPictures::Upright(const eng::SpriteAsset& sprite, int w, int h) {
+    Scaled* entry = Entry(sprite, w, h);
+    if (!entry || !entry->texture) return nullptr;
+    if (!entry->pixels) entry->pixels = Sized(sprite, w, h);
+    return entry->pixels;
+}
+
 SDL_Texture* ScaledPictures::Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH) {
     Scaled* entry = Entry(sprite, w, h);
     if (!entry || !entry->texture) return nullptr;
     if (!entry->turned || entry->turnedBy != degrees) {
-        if (!entry->pixels) entry->pixels = Sized(sprite, w, h);
-        if (!entry->pixels) return nullptr;
+        if (!Upright(sprite, w, h)) return nullptr;
         // One texture as large as any turn, turned into in place each time: a picture that turns
         // a step at a time (the menu's star) costs no memory of its own per step.
         if (!entry->turned) {

@@ -34,6 +34,9 @@ public:
     // turnedW×turnedH pixels are the turned picture (the texture itself is as large as any turn).
     // The last turn of each picture and size is kept.
     SDL_Texture* Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH);
+    // The sprite's picture at `w`×`h` pixels as pixels (ARGB8888), to be turned by the caller;
+    // null as for At.
+    SDL_Surface* Upright(const eng::SpriteAsset& sprite, int w, int h);
     // The sprite's file was tried and would not load.
     bool WillNotLoad(const eng::SpriteAsset& sprite) const;
     // Once more than a screenful are kept, the sizes not asked for since the last call that found

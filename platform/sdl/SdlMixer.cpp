@@ -19,6 +19,17 @@ SDL_AudioDeviceID OpenDeviceId() {
     return 0;
 }
 
+// The sound drivers whose device SDL feeds from a thread of its own, which takes the device's
+// lock each time round. Others run their own loop under that lock (PipeWire's, the browser's),
+// which must not be kept waiting.
+bool FedBySdlsThread() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!driver) return false;
+    for (const char* known : {"alsa", "pulseaudio", "dummy", "disk", "sndio", "dsp"})
+        if (SDL_strcmp(driver, known) == 0) return true;
+    return false;
+}
+
 // SDL's reason for a failure, never empty: an empty outcome of a device call means it worked.
 std::string Reason(const char* error) { return error && *error ? error : "no reason given"; }
 
@@ -129,6 +140,8 @@ void SdlMixer::StartWaiting() {
 // Ends SDL's audio thread. Nothing plays (Tend checked), so only silent loops have voices left;
 // the streams' decoders go with the device and are made again from the file when next played.
 void SdlMixer::CloseNow() {
+    // Closing waits for SDL's thread, which must get past the lock first.
+    HoldThread(false);
     Mix_HaltMusic();
     for (auto& [file, music] : music_)
         if (music) Mix_FreeMusic(music);
@@ -150,6 +163,7 @@ SdlMixer::Readiness SdlMixer::Ready() {
     case Device::Playing:
         return Readiness::Now;
     case Device::Paused:
+        HoldThread(false);
         if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 0);
         device_ = Device::Playing;
         return Readiness::Now;
@@ -167,6 +181,18 @@ SdlMixer::Readiness SdlMixer::Ready() {
     return Readiness::Never;
 }
 
+void SdlMixer::HoldThread(bool hold) {
+    if (hold == (heldDevice_ != 0)) return;
+    if (hold) {
+        if (!FedBySdlsThread()) return;
+        heldDevice_ = OpenDeviceId();
+        if (heldDevice_) SDL_LockAudioDevice(heldDevice_);
+    } else {
+        SDL_UnlockAudioDevice(heldDevice_);
+        heldDevice_ = 0;
+    }
+}
+
 bool SdlMixer::AnythingPlays() const { return Mix_PlayingMusic() != 0 || Mix_Playing(-1) > 0; }
 
 void SdlMixer::Tend(double now) {
@@ -174,6 +200,7 @@ void SdlMixer::Tend(double now) {
     if (device_ == Device::Playing && !AnythingPlays()) {
         if (const SDL_AudioDeviceID id = OpenDeviceId()) SDL_PauseAudioDevice(id, 1);
         device_ = Device::Paused;
+        HoldThread(true);
         quietSince_ = now;
     } else if (device_ == Device::Paused && now - quietSince_ >= kCloseAfterSeconds) {
         CloseNow();
@@ -199,6 +226,7 @@ SdlMixer::~SdlMixer() {
         if (device_ == Device::Opening) device_ = outcome->empty() ? Device::Playing : Device::Missing;
         else if (device_ == Device::Closing) device_ = Device::Closed;
     }
+    HoldThread(false);
     if (device_ == Device::NotOpened || device_ == Device::Missing) return;
     // A closed device has nothing playing and no channels to halt (SDL_mixer freed them).
     if (device_ != Device::Closed) {

@@ -8,7 +8,8 @@
 // opening it (ALSA probing, a sound server) is no part of what the player waits for. Loops asked
 // for before then start when it opens; effects asked for before then are not heard. While
 // nothing plays the device is paused at once, and closed after kCloseAfterSeconds of quiet: even
-// paused, SDL's audio thread wakes about 40 times a second to hand the device silence. The next
+// paused, SDL's audio thread would wake about 40 times a second to hand the device silence
+// (HoldThread keeps it waiting meanwhile), and a closed device leaves no thread at all. The next
 // sound resumes it, or opens it again, before it plays, so it starts from its first sample.
 //
 // The window opens and closes the device in the background (DeviceCalls::Background): each
@@ -94,6 +95,12 @@ private:
     void Opened();
     void OpenFailed(const std::string& why);
     void CloseNow();
+    // A paused device's thread still wakes about 40 times a second to hand the device silence;
+    // while the mixer holds the device's lock it waits on that instead, and costs nothing. The
+    // main thread's own SDL_mixer calls take the lock again as they would (SDL's locks may be
+    // taken again by the thread that holds them); the lock is let go before a sound resumes the
+    // device and before it closes, which waits for that thread.
+    void HoldThread(bool hold);
     // The sounds that waited for the device, started on it now it is there (or gone for good).
     void StartWaiting();
     enum class Readiness { Now, Later, Never };
@@ -135,6 +142,7 @@ private:
     std::function<void(const std::string&)> whenMissing_;
     std::string missingWhy_;  // why the first opening failed
     double quietSince_ = 0;
+    SDL_AudioDeviceID heldDevice_ = 0;  // the paused device whose lock the mixer holds
     // The device's format when it was last open: chunks are kept in it across a close.
     int frequency_ = 0, channels_ = 0;
     Uint16 format_ = 0;

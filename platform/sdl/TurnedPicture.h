@@ -23,4 +23,12 @@ SDL_Point MostTurnedSize(int w, int h);
 enum class TurnMethod { Fastest, Portable };
 bool TurnPictureInto(SDL_Surface* source, float degrees, Uint32* pixels, int pitch, TurnMethod method = TurnMethod::Fastest);
 
+// TurnPicture's pixels laid straight onto `target` (32 bits a pixel, red, green and blue where
+// the source has them) with their top-left at (x, y), only inside `clip`, each blended over what
+// is there as SDL blends a picture by its alpha where it blends with MMX (so on x86 the very
+// pixels a turned picture copied with SDL_BLENDMODE_BLEND gives): one pass for the turn and the
+// copy, with no picture of its own between them. False, with nothing drawn, when the formats do
+// not fit.
+bool BlendTurnedPicture(SDL_Surface* source, float degrees, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+
 }  // namespace sdl

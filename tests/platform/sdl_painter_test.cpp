@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -274,6 +276,61 @@ TEST_F(PainterTest, RepaintsWhollyOnlyWhenThePictureMayBeGone) {
     SDL_PumpEvents();
     Paint(painter, landscape);
     EXPECT_EQ(painter.lastPaintedPixels(), 600L * 400L) << "a new window size";
+}
+
+// On the software renderer a turned picture is turned straight onto the window. That must show
+// what the renderer's copy of a turned picture shows, pixel for pixel: in a window without bars
+// and in letterboxed ones, turning a step (a partial paint), and cut by the clip of a change
+// beside it, for a picture of soft edges and colours like the menu's star.
+TEST_F(PainterTest, APictureTurnedStraightOntoTheWindowShowsWhatTheRenderersCopyShows) {
+    SDL_Surface* glow = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double d = std::hypot(x - 31.5, y - 31.5);
+            const Uint8 a = d > 31 ? 0 : d < 18 ? 255 : static_cast<Uint8>(255 * (31 - d) / 13);
+            static_cast<Uint32*>(glow->pixels)[y * glow->pitch / 4 + x] =
+                SDL_MapRGBA(glow->format, static_cast<Uint8>(255 - 3 * y), static_cast<Uint8>(4 * x), 90, a);
+        }
+    const auto file = dir / "glow.png";
+    ASSERT_EQ(IMG_SavePNG(glow, file.string().c_str()), 0);
+    SDL_FreeSurface(glow);
+    const eng::SpriteAsset picture{"glow", file, 64, 64};
+
+    DrawItem star = Box(300, 500, 260, 260, {1, 1, 1, 1});
+    star.sprite = &picture;
+    const DrawItem beside = Box(520, 700, 120, 120, {0.9f, 0.2f, 0.1f, 1});
+    std::vector<common::DrawList> frames(4);
+    for (common::DrawList& list : frames) list.background = {0.2f, 0.4f, 0.6f, 1};
+    star.angle = 10;
+    frames[0].items = {star};
+    star.angle = 11;  // a step
+    frames[1].items = {star};
+    frames[2].items = {star, beside};  // a change over the star's corner: the star drawn cut
+    star.angle = 203.5f;
+    frames[3].items = {star, beside};
+
+    for (const SDL_Point size : {SDL_Point{540, 960}, SDL_Point{1080, 960}, SDL_Point{777, 1333}}) {
+        SDL_SetWindowSize(window->window(), size.x, size.y);
+        SDL_PumpEvents();
+        std::vector<std::vector<Uint32>> shown[2];
+        long laid = 0;
+        for (const bool straight : {true, false}) {
+            sdl::Painter painter(window->renderer(), log, {});
+            if (straight && !painter.laysTurnedOnWindow()) GTEST_SKIP() << "SDL blends another way here: always copied";
+            painter.LayTurnedOnWindow(straight);
+            for (const common::DrawList& list : frames) {
+                Paint(painter, list);
+                shown[straight].push_back(pixels);
+            }
+            if (straight) laid = painter.turnedOntoWindow();
+        }
+        EXPECT_EQ(laid, static_cast<long>(frames.size())) << size.x << "x" << size.y << ": every paint turned the star straight on";
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            long differ = 0;
+            for (std::size_t i = 0; i < shown[0][f].size(); ++i) differ += shown[0][f][i] != shown[1][f][i];
+            EXPECT_EQ(differ, 0) << size.x << "x" << size.y << ", paint " << f;
+        }
+    }
 }
 
 }  // namespace

@@ -152,5 +152,66 @@ TEST(TurnedPicture, TheFastTurnGivesThePortableTurnsVeryPixels) {
     }
 }
 
+// Turned and laid on in one pass, a picture gives exactly what turning it into a picture of its
+// own and copying that with SDL's blend gives: clear, opaque and partly clear pixels, on targets
+// with and without alpha over random colours, at the menu star's sort of angles and others, half
+// off the target and cut by clips.
+TEST(TurnedPicture, LaidOnInOnePassItGivesWhatSdlsBlendOfTheTurnedPictureGives) {
+    if (!SDL_HasMMX()) GTEST_SKIP() << "SDL blends with another rounding where it has no MMX";
+    std::mt19937 random(5);
+    const auto fill = [&random](SDL_Surface* s, bool mixedAlpha) {
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 v = random();
+                if (mixedAlpha) {
+                    const Uint32 pick = random() % 3;  // clear, opaque or between
+                    v = pick == 0 ? (v & 0x00FFFFFF) : pick == 1 ? (v | 0xFF000000) : v;
+                    if (y < s->h / 4) v = 0x80FFC040;  // a band of one colour, as most of a real picture
+                }
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = v;
+            }
+    };
+    const Picture source(SDL_CreateRGBSurfaceWithFormat(0, 31, 26, 32, SDL_PIXELFORMAT_ARGB8888));
+    fill(source.s, true);
+    struct Case {
+        float degrees;
+        int x, y;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {1, 10, 12, {0, 0, 80, 60}},    {-37, 3, 4, {0, 0, 80, 60}},     {90, 50, 30, {0, 0, 80, 60}},
+        {200.5f, -9, -7, {0, 0, 80, 60}}, {45, 60, 40, {0, 0, 80, 60}},  {12, 20, 15, {25, 18, 13, 9}},
+        {-300, 20, 15, {0, 30, 80, 2}},  {7, 20, 15, {70, 50, 5, 5}},
+    };
+    for (const SDL_PixelFormatEnum format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Case& c : cases) {
+            const Picture ours(SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, format));
+            fill(ours.s, false);
+            const Picture sdls(SDL_ConvertSurfaceFormat(ours.s, format, 0));
+            ASSERT_TRUE(sdl::BlendTurnedPicture(source.s, c.degrees, ours.s, c.x, c.y, c.clip)) << c.degrees;
+            const Picture turned(sdl::TurnPicture(source.s, c.degrees));
+            SDL_SetSurfaceBlendMode(turned.s, SDL_BLENDMODE_BLEND);
+            SDL_SetClipRect(sdls.s, &c.clip);
+            SDL_Rect at{c.x, c.y, 0, 0};
+            ASSERT_EQ(SDL_BlitSurface(turned.s, nullptr, sdls.s, &at), 0);
+            long differ = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 80; ++x)
+                    if (ours.At(x, y) != sdls.At(x, y)) {
+                        if (differ == 0)
+                            ADD_FAILURE() << SDL_GetPixelFormatName(format) << " at " << c.degrees << " degrees: pixel " << x << ","
+                                          << y << " is " << std::hex << ours.At(x, y) << ", SDL's " << sdls.At(x, y);
+                        ++differ;
+                    }
+            EXPECT_EQ(differ, 0) << SDL_GetPixelFormatName(format) << " at " << c.degrees << " degrees";
+        }
+    }
+    // A target it cannot blend into is left as it was.
+    const Picture small(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565));
+    SDL_FillRect(small.s, nullptr, 0x1234);
+    EXPECT_FALSE(sdl::BlendTurnedPicture(source.s, 10, small.s, 0, 0, {0, 0, 8, 8}));
+    EXPECT_EQ(static_cast<const Uint16*>(small.s->pixels)[0], 0x1234);
+}
+
 }  // namespace
 #endif
