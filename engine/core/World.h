@@ -118,6 +118,12 @@ public:
             if (c->alive() && c->entity().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
         return out;
     }
+    // FindComponents without a list of its own, for what looks every frame: `visit` gets each.
+    template <class T, class Visit>
+    void EachComponent(Visit&& visit) const {
+        for (Component* c : ByType(TagOf<T>()))
+            if (c->alive() && c->entity().ActiveInHierarchy()) visit(*static_cast<T*>(c));
+    }
     Component* FindComponent(const TypeInfo& type) const;
     const std::vector<Entity*>& entities() const { return entities_; }
 

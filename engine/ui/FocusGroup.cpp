@@ -56,8 +56,9 @@ void FocusGroup::OnDisable() {
 
 FocusGroup* FocusGroup::Top(const World& world) {
     FocusGroup* top = nullptr;
-    for (FocusGroup* g : world.FindComponents<FocusGroup>())
-        if (g->enabled() && (!top || g->layer >= top->layer)) top = g;
+    world.EachComponent<FocusGroup>([&top](FocusGroup& g) {
+        if (g.enabled() && (!top || g.layer >= top->layer)) top = &g;
+    });
     return top;
 }
 

@@ -146,9 +146,9 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world) {
 }
 
 bool ParticlesPlaying(const eng::World& world) {
-    for (const eng::ParticleEffect* fx : world.FindComponents<eng::ParticleEffect>())
-        if (fx->enabled() && fx->IsPlaying()) return true;
-    return false;
+    bool playing = false;
+    world.EachComponent<eng::ParticleEffect>([&playing](const eng::ParticleEffect& fx) { playing = playing || (fx.enabled() && fx.IsPlaying()); });
+    return playing;
 }
 
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {
