@@ -82,14 +82,14 @@ void StarRotate::OnStart() { angle_ = entity().localRotation(); }
 
 void StarRotate::OnFrame() {
     if (speed == 0) return;
-    // Turned about the axis out of the screen, clockwise. The picture shows whole degrees, so
-    // the star is set to whole degrees too: it moves, and asks for a picture, only when the
-    // picture changes, and says when that next happens so the window can sleep till then.
+    // Turned about the axis out of the screen, clockwise, and shown in steps of kShownStep: it
+    // moves, and asks for a picture, only when the step changes, and says when that next happens
+    // so the window can sleep till then.
     angle_ -= speed * world().DeltaTime();
-    const float shown = std::round(angle_);
+    const float shown = std::round(angle_ / kShownStep) * kShownStep;
     entity().SetLocalRotation(shown);
-    const float toNextDegree = speed > 0 ? angle_ - (shown - 0.5f) : (shown + 0.5f) - angle_;
-    world().DueAt(world().TimeExact() + toNextDegree / std::abs(speed));
+    const float toNextStep = speed > 0 ? angle_ - (shown - kShownStep / 2) : (shown + kShownStep / 2) - angle_;
+    world().DueAt(world().TimeExact() + toNextStep / std::abs(speed));
 }
 
 }  // namespace game

@@ -58,9 +58,9 @@ void AddWorldPictures(const eng::World& world, const eng::Camera& camera, DrawLi
         item.color = s->color;
         item.outline = s->outline;
         item.outlineWidth = s->outlineWidth * w;
-        // Counter-clockwise with y up is clockwise-negative on screen. Whole degrees: a slowly
+        // Counter-clockwise with y up is clockwise-negative on screen. In half degrees: a slowly
         // turning decoration then asks for a new picture a few times a second, not every frame.
-        item.angle = -std::round(e.Rotation());
+        item.angle = -std::round(e.Rotation() * 2) / 2;
         PlaceCentred(item, list.canvas.y, camera.WorldToCanvas(p.position), w, w * aspect);
         list.items.push_back(std::move(item));
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Pixels an idle screen touches a dozen times a second have gone cold in the sleeps between:
+// Pixels an idle screen touches several times a second have gone cold in the sleeps between:
 // read or written along their rows, each cache line would be waited for on its own. Asked for
 // all at once first, they come in together. Only a hint: where the compiler has no prefetch it
 // does nothing, and the pixels are the same either way.

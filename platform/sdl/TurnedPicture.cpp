@@ -265,7 +265,7 @@ bool BlendTurnedPicture(SDL_Surface* source, float degrees, SDL_Surface* target,
     auto* rows = static_cast<char*>(target->pixels);
     common::PrefetchRows(rows + static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4, area.h, area.w * 4, target->pitch, true);
     // A row at a time, turned where the processor keeps it and laid on at once. The row is kept
-    // for the next turn: the menu's star turns a dozen times a second.
+    // for the next turn: the menu's star turns eight times a second.
     thread_local std::vector<Uint32> row;
     row.resize(static_cast<std::size_t>(turner.width()));
     for (int ty = area.y - y; ty < area.y - y + area.h; ++ty) {

@@ -1,7 +1,7 @@
 #pragma once
 // A picture turned about its centre, smoothly (each pixel from the four nearest of the source),
 // for SDL's software renderer: its own turning builds a mask and clones on every copy, several
-// times slower than this, and the menu's star turns a step a dozen times a second.
+// times slower than this, and the menu's star turns a step eight times a second.
 #include <SDL.h>
 
 namespace sdl {

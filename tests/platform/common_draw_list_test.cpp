@@ -143,6 +143,11 @@ TEST_F(DrawListTest, WorldPictureSitsWhereTheCameraPutsItScaledTurnedAndTinted) 
     EXPECT_FLOAT_EQ(item.angle, -90);  // counter-clockwise in the world, y down on screen
     EXPECT_EQ(item.color, s.color);
     EXPECT_EQ(item.sprite, &tall);
+    // Drawn to the half degree: the menu's star steps one and a half at a time.
+    for (const auto& [turn, drawn] : {std::pair{-1.5f, 1.5f}, {4.5f, -4.5f}, {10.2f, -10.0f}, {10.3f, -10.5f}}) {
+        s.entity().SetRotation(turn);
+        EXPECT_FLOAT_EQ(common::BuildDrawList(*world, nullptr).items.at(0).angle, drawn) << turn;
+    }
 }
 
 TEST_F(DrawListTest, NoCameraNoWorldPicturesButTheScreenStillShows) {

@@ -121,8 +121,8 @@ TEST(TurnedPicture, AnyTurnFillsTheTurnedBoxAndTurnsIntoPixelsOfOnesOwnAlike) {
 }
 
 // The fast turn mixes several pixels at once: on a picture of random colours and alpha, of odd
-// sizes, and at every whole degree the menu's star passes through (and a few that are not
-// whole), it must give the one-at-a-time turn's pixels exactly, margins included.
+// sizes, and at every half degree the draw list may give (and a few others), it must give the
+// one-at-a-time turn's pixels exactly, margins included.
 TEST(TurnedPicture, TheFastTurnGivesThePortableTurnsVeryPixels) {
     std::mt19937 random(11);
     for (const SDL_Point size : {SDL_Point{37, 23}, SDL_Point{64, 64}, SDL_Point{2, 9}, SDL_Point{1, 1}}) {
@@ -131,7 +131,7 @@ TEST(TurnedPicture, TheFastTurnGivesThePortableTurnsVeryPixels) {
             for (int x = 0; x < size.x; ++x) static_cast<Uint32*>(source.s->pixels)[y * source.s->pitch / 4 + x] = random();
         const SDL_Point most = sdl::MostTurnedSize(size.x, size.y);
         std::vector<float> angles;
-        for (int d = -360; d <= 360; ++d) angles.push_back(static_cast<float>(d));
+        for (int d = -720; d <= 720; ++d) angles.push_back(static_cast<float>(d) / 2);
         for (const float odd : {0.5f, 12.25f, 44.9f, -133.3f}) angles.push_back(odd);
         long differ = 0;
         for (const float degrees : angles) {

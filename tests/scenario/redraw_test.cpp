@@ -156,25 +156,34 @@ TEST(Redraw, APausedGameAsksForNothing) {
 }
 
 // The menu left alone once its titles have faded in: the turning star is all that moves, and a
-// frame asks for a picture only when the star turned to another whole degree in it.
+// frame asks for a picture only when the star turned to its next step in it: one step at a time,
+// each as large as the last, as many as its speed makes of the time.
 TEST(Redraw, AnIdleMenuAsksOnlyForTheStarsTurns) {
     auto s = scenario::Start("", Menu());
     s->Run(400);
     eng::World& w = s->world();
     const game::StarRotate* star = w.FindComponent<game::StarRotate>();
     ASSERT_NE(star, nullptr);
-    std::vector<long> unturned;
-    long asked = 0;
-    for (int f = 0; f < 600; ++f) {
+    std::vector<long> unturned, unevenly;
+    long asked = 0, turns = 0;
+    const int frames = 600;
+    for (int f = 0; f < frames; ++f) {
         const float before = star->entity().localRotation();
         w.TakeRedraw();
         s->Step();
+        const float after = star->entity().localRotation();
+        if (after != before) {
+            ++turns;
+            if (std::abs(std::abs(after - before) - game::StarRotate::kShownStep) > 1e-3f) unevenly.push_back(w.FramesRun() - 1);
+        }
         if (!w.TakeRedraw()) continue;
         ++asked;
-        if (star->entity().localRotation() == before) unturned.push_back(w.FramesRun() - 1);
+        if (after == before) unturned.push_back(w.FramesRun() - 1);
     }
-    EXPECT_GT(asked, 0);
+    EXPECT_EQ(asked, turns);
+    EXPECT_NEAR(static_cast<double>(turns), star->speed * frames / 60.0 / game::StarRotate::kShownStep, 1);
     EXPECT_TRUE(unturned.empty()) << unturned.size() << " frames asked with the star still, first " << unturned.front();
+    EXPECT_TRUE(unevenly.empty()) << unevenly.size() << " steps not of one step's size, first in frame " << unevenly.front();
 }
 
 TEST(Redraw, AFallingPieceAsksOnlyWhenItMoves) {
