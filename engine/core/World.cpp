@@ -514,11 +514,8 @@ std::optional<double> World::IdleSeconds() const {
     if (input_.AnyActivity() || input_.AnyHeld() || !pendingStarts_.empty() || !pendingScene_.empty())
         return 0.0;
     // Particles move with game time: while it stands still they stand still too.
-    if (timeScale_ > 0) {
-        bool moving = false;
-        EachComponent<ParticleEffect>([&moving](const ParticleEffect& fx) { moving = moving || (fx.enabled() && fx.IsPlaying()); });
-        if (moving) return 0.0;
-    }
+    if (timeScale_ > 0 && AnyComponent<ParticleEffect>([](const ParticleEffect& fx) { return fx.enabled() && fx.IsPlaying(); }))
+        return 0.0;
     std::optional<double> soonest;
     const auto consider = [&soonest](double seconds) { soonest = std::max(0.0, soonest ? std::min(*soonest, seconds) : seconds); };
     // Game time stands still at time scale 0: nothing of it falls due then. Counted a little

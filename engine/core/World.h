@@ -118,11 +118,18 @@ public:
             if (c->alive() && c->entity().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
         return out;
     }
-    // FindComponents without a list of its own, for what looks every frame: `visit` gets each.
+    // FindComponents without a list of its own, for what looks every frame: `visit` gets each;
+    // AnyComponent stops at the first for which `test` holds.
     template <class T, class Visit>
     void EachComponent(Visit&& visit) const {
         for (Component* c : ByType(TagOf<T>()))
             if (c->alive() && c->entity().ActiveInHierarchy()) visit(*static_cast<T*>(c));
+    }
+    template <class T, class Test>
+    bool AnyComponent(Test&& test) const {
+        for (Component* c : ByType(TagOf<T>()))
+            if (c->alive() && c->entity().ActiveInHierarchy() && test(*static_cast<const T*>(c))) return true;
+        return false;
     }
     Component* FindComponent(const TypeInfo& type) const;
     const std::vector<Entity*>& entities() const { return entities_; }

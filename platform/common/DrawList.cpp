@@ -146,9 +146,7 @@ std::vector<ScreenElement> ScreenElements(const eng::World& world) {
 }
 
 bool ParticlesPlaying(const eng::World& world) {
-    bool playing = false;
-    world.EachComponent<eng::ParticleEffect>([&playing](const eng::ParticleEffect& fx) { playing = playing || (fx.enabled() && fx.IsPlaying()); });
-    return playing;
+    return world.AnyComponent<eng::ParticleEffect>([](const eng::ParticleEffect& fx) { return fx.enabled() && fx.IsPlaying(); });
 }
 
 DrawList BuildDrawList(const eng::World& world, const eng::SpriteAsset* particle) {

@@ -65,7 +65,7 @@ SDL_Surface* ScaledPictures::Sized(const eng::SpriteAsset& sprite, int w, int h)
     return sized;
 }
 
-ScaledPictures::Scaled* ScaledPictures::Entry(const eng::SpriteAsset& sprite, int w, int h) {
+ScaledPictures::Scaled* ScaledPictures::Entry(const eng::SpriteAsset& sprite, int w, int h, bool keepPixels) {
     if (w <= 0 || h <= 0) return nullptr;
     auto [it, fresh] = scaled_.try_emplace(Key{&sprite, w, h});
     Scaled& entry = it->second;
@@ -74,9 +74,15 @@ ScaledPictures::Scaled* ScaledPictures::Entry(const eng::SpriteAsset& sprite, in
         if (SDL_Surface* sized = Sized(sprite, w, h)) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, sized);
             if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(sized);
+            if (keepPixels) entry.pixels = sized;
+            else SDL_FreeSurface(sized);
         }
     return &entry;
+}
+
+SDL_Surface* ScaledPictures::Pixels(Scaled& entry, const eng::SpriteAsset& sprite, int w, int h) {
+    if (!entry.pixels) entry.pixels = Sized(sprite, w, h);
+    return entry.pixels;
 }
 
 SDL_Texture* ScaledPictures::At(const eng::SpriteAsset& sprite, int w, int h) {
@@ -85,17 +91,15 @@ SDL_Texture* ScaledPictures::At(const eng::SpriteAsset& sprite, int w, int h) {
 }
 
 SDL_Surface* ScaledPictures::Upright(const eng::SpriteAsset& sprite, int w, int h) {
-    Scaled* entry = Entry(sprite, w, h);
-    if (!entry || !entry->texture) return nullptr;
-    if (!entry->pixels) entry->pixels = Sized(sprite, w, h);
-    return entry->pixels;
+    Scaled* entry = Entry(sprite, w, h, true);
+    return entry && entry->texture ? Pixels(*entry, sprite, w, h) : nullptr;
 }
 
 SDL_Texture* ScaledPictures::Turned(const eng::SpriteAsset& sprite, int w, int h, float degrees, int& turnedW, int& turnedH) {
-    Scaled* entry = Entry(sprite, w, h);
+    Scaled* entry = Entry(sprite, w, h, true);
     if (!entry || !entry->texture) return nullptr;
     if (!entry->turned || entry->turnedBy != degrees) {
-        if (!Upright(sprite, w, h)) return nullptr;
+        if (!Pixels(*entry, sprite, w, h)) return nullptr;
         // One texture as large as any turn, turned into in place each time: a picture that turns
         // a step at a time (the menu's star) costs no memory of its own per step.
         if (!entry->turned) {

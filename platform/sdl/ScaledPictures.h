@@ -66,7 +66,10 @@ private:
         bool used = false;
         void Free();
     };
-    Scaled* Entry(const eng::SpriteAsset& sprite, int w, int h);
+    // `keepPixels`: a new entry keeps the scaled picture it made its texture of, for turning.
+    Scaled* Entry(const eng::SpriteAsset& sprite, int w, int h, bool keepPixels = false);
+    // The entry's picture as pixels, scaled once and kept.
+    SDL_Surface* Pixels(Scaled& entry, const eng::SpriteAsset& sprite, int w, int h);
     SDL_Surface* Sized(const eng::SpriteAsset& sprite, int w, int h);
     SDL_Surface* Source(const eng::SpriteAsset& sprite);
 

@@ -212,14 +212,13 @@ Uint32 BlendPixel(Uint32 over, Uint32 under) {
 void BlendRun(const Uint32* over, Uint32* under, int count) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), clear = _mm_setzero_si128(), opaque = _mm_set1_epi32(255);
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255);
     const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0), flip = _mm_set1_epi16(255);
     for (; i + 3 < count; i += 4) {
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
         const __m128i a = _mm_srli_epi32(o, 24);
-        const __m128i isClear = _mm_cmpeq_epi32(a, clear), isOpaque = _mm_cmpeq_epi32(a, opaque);
-        const int clearMask = _mm_movemask_epi8(isClear);
-        if (clearMask == 0xFFFF) continue;  // nothing over these four
+        const __m128i isClear = _mm_cmpeq_epi32(a, zero), isOpaque = _mm_cmpeq_epi32(a, opaque);
+        if (_mm_movemask_epi8(isClear) == 0xFFFF) continue;  // nothing over these four
         const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
         const auto mix = [&](__m128i o16, __m128i u16) {
             // Each pixel's alpha in all four of its lanes; its alpha lane's weight 255.
@@ -256,22 +255,22 @@ bool BlendTurnedPicture(SDL_Surface* source, float degrees, SDL_Surface* target,
         target->format->Rmask != source->format->Rmask || target->format->Gmask != source->format->Gmask ||
         target->format->Bmask != source->format->Bmask)
         return false;
-    const Turner turner(source, degrees, TurnMethod::Fastest);
-    SDL_Rect box{x, y, turner.width(), turner.height()}, bounds{0, 0, target->w, target->h}, area;
-    if (!SDL_IntersectRect(&box, &clip, &area) || !SDL_IntersectRect(&area, &bounds, &area)) return true;  // nothing shows
     if (SDL_MUSTLOCK(source)) SDL_LockSurface(source);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    turner.PrefetchSource();
-    auto* rows = static_cast<char*>(target->pixels);
-    common::PrefetchRows(rows + static_cast<std::ptrdiff_t>(area.y) * target->pitch + area.x * 4, area.h, area.w * 4, target->pitch, true);
-    // A row at a time, turned where the processor keeps it and laid on at once. The row is kept
-    // for the next turn: the menu's star turns eight times a second.
-    thread_local std::vector<Uint32> row;
-    row.resize(static_cast<std::size_t>(turner.width()));
-    for (int ty = area.y - y; ty < area.y - y + area.h; ++ty) {
-        turner.Row(ty, row.data());
-        auto* under = reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y + ty) * target->pitch) + area.x;
-        BlendRun(row.data() + (area.x - x), under, area.w);
+    const Turner turner(source, degrees, TurnMethod::Fastest);
+    SDL_Rect box{x, y, turner.width(), turner.height()}, bounds{0, 0, target->w, target->h}, area;
+    if (SDL_IntersectRect(&box, &clip, &area) && SDL_IntersectRect(&area, &bounds, &area)) {
+        turner.PrefetchSource();  // (a partial paint has asked for the target's pixels already)
+        auto* rows = static_cast<char*>(target->pixels);
+        // A row at a time, turned where the processor keeps it and laid on at once. The row is
+        // kept for the next turn: the menu's star turns eight times a second.
+        thread_local std::vector<Uint32> row;
+        row.resize(static_cast<std::size_t>(turner.width()));
+        for (int ty = area.y - y; ty < area.y - y + area.h; ++ty) {
+            turner.Row(ty, row.data());
+            auto* under = reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y + ty) * target->pitch) + area.x;
+            BlendRun(row.data() + (area.x - x), under, area.w);
+        }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
