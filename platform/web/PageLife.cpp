@@ -2,47 +2,38 @@
 
 #include <emscripten.h>
 
-#include "engine/core/World.h"
-#include "game/GameHooks.h"
+#include <utility>
+
 #include "platform/web/StoreSync.h"
 
 namespace web {
 namespace {
 
 // The page's calls come between animation frames, never inside one; they reach the game here.
-eng::World* g_world = nullptr;
-
-const char* PhaseName(game::GamePhase phase) {
-    switch (phase) {
-    case game::GamePhase::Playing: return "playing";
-    case game::GamePhase::Paused: return "paused";
-    case game::GamePhase::Over: return "over";
-    case game::GamePhase::NoGame: break;
-    }
-    return "none";
-}
+PageLife::Game g_game;
 
 EM_JS(void, TellPhase, (const char* phase), {
     if (Module.onGamePhase) Module.onGamePhase(UTF8ToString(phase));
 });
 
 // A pause asked for between frames: while the page is hidden no frame runs, so the game pauses
-// now, and the page hears of it now (the screen's wake lock goes, the history entry stays).
+// now, and the page hears of it now (the screen's wake lock goes).
 void PauseNow() {
-    if (!g_world) return;
-    game::OnFocusLost(*g_world);
-    TellPhase(PhaseName(game::Phase(*g_world)));
+    if (!g_game.pause) return;
+    g_game.pause();
+    TellPhase(g_game.phase().c_str());
 }
 
 }  // namespace
 
-void PageLife::Attach(eng::World* world) { g_world = world; }
+void PageLife::Attach(Game game) { g_game = std::move(game); }
 
-void PageLife::AfterFrame(eng::World& world) {
-    const game::GamePhase phase = game::Phase(world);
-    if (static_cast<int>(phase) == told_) return;
-    told_ = static_cast<int>(phase);
-    TellPhase(PhaseName(phase));
+void PageLife::AfterFrame() {
+    if (!g_game.phase) return;
+    std::string phase = g_game.phase();
+    if (phase == told_) return;
+    told_ = std::move(phase);
+    TellPhase(told_.c_str());
 }
 
 }  // namespace web

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/StateDump.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
-#include "platform/headless/CommandLine.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
@@ -87,6 +87,17 @@ EM_JS(char*, StoreProblem, (), {
     return text;
 });
 
+// The game's phase in the page's words (platform/web/site/life.js).
+std::string PhaseName(game::GamePhase phase) {
+    switch (phase) {
+    case game::GamePhase::Playing: return "playing";
+    case game::GamePhase::Paused: return "paused";
+    case game::GamePhase::Over: return "over";
+    case game::GamePhase::NoGame: break;
+    }
+    return "none";
+}
+
 void StartGame(WebRun& run);
 
 void Stop(WebRun& run, const std::string& why) {
@@ -131,7 +142,7 @@ void Frame(void* arg) {
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world);
-        run.life.AfterFrame(*run.host->world);
+        run.life.AfterFrame();
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
             Mark("first-frame-end");
@@ -170,7 +181,7 @@ void SetUpGame(WebRun& run) {
     if (*problem && world.store().NotKept().empty()) world.store().SetNotKept(problem);
     std::free(problem);
     web::StoreSync::Attach(&world);
-    web::PageLife::Attach(&world);
+    web::PageLife::Attach({[&world] { game::OnFocusLost(world); }, [&world] { return PhaseName(game::Phase(world)); }});
     Mark("host");
     run.mixer = sdl::SdlMixer::Create(world.log());
     world.SetMixer(run.mixer.get());
