@@ -454,7 +454,29 @@ test('the manifest: both orientations, an id, a 512 px icon and a real maskable 
   assert.ok(drawn > blownUp * 1.2, `sharp edges at 512 (${drawn}, blown up ${blownUp})`);
 });
 
-test('a new version takes over on the next load in the menu, and the page says it was updated', async () => {
+// A new build in the copy of the site: another version of the worker and of the page (a mark in
+// its head, `build`), dated later than the first visit's copies (the server's Last-Modified counts
+// whole seconds).
+function newBuild(copy, build) {
+  const worker = readFileSync(join(copy, 'sw.js'), 'utf8').replace(/cellfall-([0-9a-f]+)\w*'/, `cellfall-$1${build}'`);
+  writeFileSync(join(copy, 'sw.js'), worker);
+  const index = readFileSync(join(copy, 'index.html'), 'utf8').replace(/(<meta name="cellfall-build"[^>]*>\n)?<title>/,
+    `<meta name="cellfall-build" content="${build}">\n<title>`);
+  writeFileSync(join(copy, 'index.html'), index);
+  const later = new Date(Date.now() + 60000 * build.length);
+  for (const name of ['sw.js', 'index.html']) {
+    rmSync(join(copy, name + '.br'), { force: true });
+    rmSync(join(copy, name + '.gz'), { force: true });
+    utimesSync(join(copy, name), later, later);
+  }
+}
+
+const buildOnPage = (page) => page.evaluate(() => {
+  const m = document.querySelector('meta[name="cellfall-build"]');
+  return m ? m.content : null;
+});
+
+test('a new version takes over on the next load in the menu, never during a game, and says so', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'cellfall-site-'));
   cpSync(site, copy, { recursive: true });
   const server = await serve(copy);
@@ -465,20 +487,7 @@ test('a new version takes over on the next load in the menu, and the page says i
     await waitForPage(page, 'the worker controls the page', () => !!navigator.serviceWorker.controller);
     assert.equal(await page.evaluate(() => window.cellfall.updated()), false);
 
-    // A new build: another version of the worker and of the page (a mark in its head).
-    const worker = readFileSync(join(copy, 'sw.js'), 'utf8').replace(/cellfall-([0-9a-f]+)/, 'cellfall-$1new');
-    writeFileSync(join(copy, 'sw.js'), worker);
-    const index = readFileSync(join(copy, 'index.html'), 'utf8').replace('<title>', '<meta name="cellfall-build" content="new">\n<title>');
-    writeFileSync(join(copy, 'index.html'), index);
-    rmSync(join(copy, 'sw.js.br'), { force: true });
-    rmSync(join(copy, 'sw.js.gz'), { force: true });
-    rmSync(join(copy, 'index.html.br'), { force: true });
-    rmSync(join(copy, 'index.html.gz'), { force: true });
-    // Dated later than the first visit's copies, which the server's Last-Modified counts in
-    // whole seconds.
-    const later = new Date(Date.now() + 60000);
-    for (const name of ['sw.js', 'index.html']) utimesSync(join(copy, name), later, later);
-
+    newBuild(copy, 'b');
     await page.reload({ waitUntil: 'load' });
     await waitForPage(page, 'the new version on the page', () => !!document.querySelector('meta[name="cellfall-build"]'), 30000);
     await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
@@ -486,6 +495,27 @@ test('a new version takes over on the next load in the menu, and the page says i
     const note = await page.evaluate(() => { const n = document.getElementById('updated'); return n && !n.classList.contains('gone') ? n.textContent : null; });
     assert.match(note || '', /updated/);
     await shot(page, 'life-updated');
+
+    // Another version while a game is played: it waits until the player is back in the menu.
+    await startGame(page);
+    await page.evaluate(() => {
+      window.sameLoad = true;
+      navigator.serviceWorker.addEventListener('controllerchange', () => { window.newWorker = true; });
+    });
+    newBuild(copy, 'cc');
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await waitForPage(page, 'the newer worker in control', () => window.newWorker === true, 30000);
+    await frames(page, 120);
+    assert.equal(await page.evaluate(() => window.sameLoad === true), true, 'no reload during the game');
+    assert.equal(await buildOnPage(page), 'b');
+    await page.keyboard.press('p');
+    await waitFor(page, 'paused', (d) => d.game.paused);
+    await frames(page, 10);
+    await tap(page, 540, 730);  // the pause panel's Home
+    await waitForPage(page, 'the newest version after Home', () => {
+      const m = document.querySelector('meta[name="cellfall-build"]');
+      return m && m.content === 'cc' && window.cellfall && window.cellfall.updated();
+    }, 30000);
     assert.deepEqual(errors, [], 'console errors');
     await context.close();
   } finally {
