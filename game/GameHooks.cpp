@@ -121,6 +121,9 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
         .Field("rewardText", &GameController::rewardText)
+        .Field("overNote", &GameController::overNote)
+        .Field("noVideoText", &GameController::noVideoText)
+        .Field("noRewardText", &GameController::noRewardText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)
@@ -155,7 +158,14 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("turnmove", &RotationCell::turnmove);
     r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
-    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
+    r.Register<WalkPreview>("WalkPreview")
+        .Field("mark", &WalkPreview::mark)
+        .Field("next", &WalkPreview::next)
+        .Field("refusedMark", &WalkPreview::refusedMark)
+        .Field("hint", &WalkPreview::hint)
+        .Field("highUpText", &WalkPreview::highUpText)
+        .Field("blockedText", &WalkPreview::blockedText)
+        .Field("hintSeconds", &WalkPreview::hintSeconds);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);

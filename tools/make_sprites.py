@@ -562,6 +562,11 @@ def make_walk_marks():
     c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 12.0), WHITE, alpha=0.95)
     c.fill(sd_circle(64.0, 64.0, 13.0), WHITE, alpha=0.95)
     save(c, SPRITES, "walk_mark.png")
+    # The same ring while a step would be refused: fainter, crossed, no dot.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 10.0), WHITE, alpha=0.6)
+    c.fill(sd_segment(30, 30, 98, 98, 11.0), WHITE, alpha=0.85)
+    save(c, SPRITES, "walk_refused.png")
     # Where the next step puts it: a faint outline on an empty cell.
     c = Canvas(128, 128)
     c.fill(stroke(sd_rbox(9, 9, 119, 119, 14.0), 10.0), WHITE, alpha=0.6)
