@@ -256,6 +256,8 @@ def game_scene(reduced=False):
         ui("Lines Label", side + 95, 420, 190, 60, label("3", 56, bold=True), id="linesText"),
         # What a rewarded video granted, or that it granted nothing; shown for a few seconds.
         ui("Reward Label", 360, 1500, 640, 90, label("", 44, "#ffd34d", bold=True), active=False, id="rewardText"),
+        # Why a walk request was refused, once a game; over the field's top rows, for a few seconds.
+        ui("Walk Hint", 360, 1250, 660, 70, label("", 34, "#ffffff", bold=True), active=False, id="walkHint"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
@@ -300,6 +302,8 @@ def game_scene(reduced=False):
         with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
+        # Why "Keep your score" brought no new game (offline, or the video closed early).
+        ui("Over Note", 0, -535, 760, 60, label("", 34, "#ffd34d", bold=True), active=False, id="overNote"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -352,6 +356,8 @@ def game_scene(reduced=False):
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_mark", "color": [1, 1, 1, 0.9], "order": 20}]},
         {"name": "Walk Next", "id": "WalkNext", "position": [0, 0, -0.5], "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_next", "color": [1, 1, 1, 0.55], "order": 20}]},
+        {"name": "Walk Refused", "id": "WalkRefused", "position": [0, 0, -0.5], "active": False,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_refused", "color": [1, 1, 1, 0.9], "order": 20}]},
         {"name": "ScoreManager", "components": [{"type": "ScoreManager", "linesText": "@linesText",
                                                   "levelText": "@levelText", "scoreText": "@scoreText",
                                                   "hscoreText": "@hscoreText", "scoreText1": "@scoreText1",
@@ -367,7 +373,7 @@ def game_scene(reduced=False):
          "components": [{"type": "GameController", "pausePanel": "@pausePanel", "gameOverPanel": "@gameOverPanel",
                          "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
                          "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest",
-                         "rewardText": "@rewardText"}]},
+                         "rewardText": "@rewardText", "overNote": "@overNote"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
@@ -378,7 +384,8 @@ def game_scene(reduced=False):
     if not reduced:
         # The preview tries the main table's steps, which the reduced scene does not take.
         entities.append({"name": "Walk Preview", "components": [{"type": "WalkPreview", "mark": "@WalkMark",
-                                                                 "next": "@WalkNext"}]})
+                                                                 "next": "@WalkNext", "refusedMark": "@WalkRefused",
+                                                                 "hint": "@walkHint"}]})
     if reduced:
         # The reduced twin serves every rotation request: it runs before the cells' own Blocks,
         # which then find the step lock set.
@@ -410,7 +417,7 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Settings Button": "settingsButton",
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Settings Button": "settingsButton",
             "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
 
 
@@ -455,6 +462,7 @@ def game_landscape():
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 520, 930, scale=0.75),
         moved("Reward Label", 560, 330, (520, 90)),
+        moved("Walk Hint", 960, 900, (660, 70)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
