@@ -29,6 +29,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
+#include "game/frontend/TimedNote.h"
 #include "game/rotation/WalkPreview.h"
 
 namespace game {
@@ -88,6 +89,8 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("rturn", &ButtonController::rturn)
         .Field("musiclabel", &ButtonController::musiclabel)
         .Field("fxlabel", &ButtonController::fxlabel)
+        .Field("rateNote", &ButtonController::rateNote)
+        .Field("rateText", &ButtonController::rateText)
         .Operation("PlayButton", &ButtonController::PlayButton)
         .Operation("RateButton", &ButtonController::RateButton)
         .Operation("rt100", &ButtonController::rt100)
@@ -124,6 +127,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Field("overNote", &GameController::overNote)
         .Field("noVideoText", &GameController::noVideoText)
         .Field("noRewardText", &GameController::noRewardText)
+        .Field("rateText", &GameController::rateText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)
@@ -158,6 +162,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("turnmove", &RotationCell::turnmove);
     r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
+    r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<WalkPreview>("WalkPreview")
         .Field("mark", &WalkPreview::mark)
         .Field("next", &WalkPreview::next)

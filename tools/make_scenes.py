@@ -149,6 +149,14 @@ def cell_sprite(name, at, kind, id=None):
     return e
 
 
+def feedback_button():
+    # The event goes to analytics, and the player is thanked on screen.
+    b = icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback")
+    clicks = next(c for c in b["components"] if c["type"] == "Button")["onClick"]
+    clicks.append({"target": "@menuNote", "type": "TimedNote", "operation": "Show"})
+    return b
+
+
 def menu_scene():
     bc = "@ButtonController"
     sm = "@SoundManager"
@@ -170,7 +178,10 @@ def menu_scene():
                {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
             ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
-        icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
+        feedback_button(),
+        # A thank-you for the feedback, or where to rate: a line for a few seconds, empty otherwise.
+        ui("Menu Note", 540, 1290, 1000, 60, label("", 32, "#ffd34d", bold=True),
+           {"type": "TimedNote", "text": "Thank you for your feedback!"}, id="menuNote"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
         ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
@@ -191,7 +202,7 @@ def menu_scene():
         {"name": "ButtonController", "id": "ButtonController", "components": [
             {"type": "AudioSource", "volume": 0.8},
             {"type": "ButtonController", "Loading": "@Loading", "rturn": "sounds/rturn",
-             "musiclabel": "@musiclabel", "fxlabel": "@fxlabel"}]},
+             "musiclabel": "@musiclabel", "fxlabel": "@fxlabel", "rateNote": "@menuNote"}]},
         {"name": "Music", "id": "Music", "components": [{"type": "AudioSource", "loop": True, "volume": 0.7}]},
         {"name": "SoundManager", "id": "SoundManager", "components": [{"type": "SoundManager", "musicSource": "@Music",
             "musicClips": ["sounds/music0", "sounds/music1"], "musicIconToggle": "@musicIcon", "fxIconToggle": "@fxIcon"}]},
@@ -303,7 +314,7 @@ def game_scene(reduced=False):
                 "overHomeButton"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
         # Why "Keep your score" brought no new game (offline, or the video closed early).
-        ui("Over Note", 0, -535, 760, 60, label("", 34, "#ffd34d", bold=True), active=False, id="overNote"),
+        ui("Over Note", 0, -535, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -417,7 +428,7 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Settings Button": "settingsButton",
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Menu Note": "menuNote", "Settings Button": "settingsButton",
             "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
 
 
@@ -484,6 +495,7 @@ def menu_landscape():
         moved("Settings Button", 170, 1020),
         # Under the music and sound switches, which its line would run across where the phone has it.
         moved("Store Notice", 960, 95),
+        moved("Menu Note", 960, 30, (1000, 50)),
     ]
     # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
     # the screen's height; their shade grows to cover the wide canvas still.

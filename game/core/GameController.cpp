@@ -502,7 +502,11 @@ eng::Routine GameController::ShowRewardText(std::string text) {
 }
 
 void GameController::RateButton() {
-    if (world().device().RunningPlatform() == eng::Platform::Android) world().device().OpenAddress(AppURL::ANDROID());
+    if (world().device().RunningPlatform() == eng::Platform::Android) {
+        world().device().OpenAddress(AppURL::ANDROID());
+        return;
+    }
+    TellOnPanel(rateText);
 }
 
 }  // namespace game
