@@ -124,7 +124,7 @@ def settings_entities():
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
     keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
         ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key or pad button", 36, "#9fb4d8")),
+        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key; + adds one more", 36, "#9fb4d8")),
         text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
         with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel")

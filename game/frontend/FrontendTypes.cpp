@@ -59,7 +59,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
-    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
+    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen).Operation("ListenToAdd", &BindingRow::ListenToAdd);
 }
 
 }  // namespace game
