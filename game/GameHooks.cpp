@@ -79,7 +79,7 @@ void RegisterTypes(eng::TypeRegistry& r) {
         .Operation("Reset", &ScoreManager::Reset)
         .Operation("levelupmove", &ScoreManager::levelupmove);
     r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
-    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Operation("Reset", &Ghost::Reset);
+    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Field("cellSprite", &Ghost::cellSprite).Operation("Reset", &Ghost::Reset);
     r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
     RegisterFrontendTypes(r);
     RegisterInputTypes(r);

@@ -263,12 +263,16 @@ def game_scene(reduced=False):
         ui("Best Label", side, 545, 380, 60, label("0", 52), id="hscoreText"),
         ui("Level Caption", side - 95, 470, 190, 50, label("LEVEL", 34, "#9fb4d8")),
         ui("Level Label", side - 95, 420, 190, 60, label("1", 56, bold=True), id="levelText"),
-        ui("Lines Caption", side + 95, 470, 190, 50, label("LINES", 34, "#9fb4d8")),
+        # Counts down: the lines still to clear before the next level.
+        ui("Lines Caption", side + 95, 470, 190, 50, label("LINES TO GO", 28, "#9fb4d8")),
         ui("Lines Label", side + 95, 420, 190, 60, label("3", 56, bold=True), id="linesText"),
         # What a rewarded video granted, or that it granted nothing; shown for a few seconds.
-        ui("Reward Label", 360, 1500, 640, 90, label("", 44, "#ffd34d", bold=True), active=False, id="rewardText"),
+        # On a plate of its own, so no falling piece shows through the words.
+        ui("Reward Label", 360, 1500, 640, 90, image("sprites/panel"), label("", 44, "#ffd34d", bold=True), active=False,
+           id="rewardText"),
         # Why a walk request was refused, once a game; over the field's top rows, for a few seconds.
-        ui("Walk Hint", 360, 1250, 660, 70, label("", 34, "#ffffff", bold=True), active=False, id="walkHint"),
+        ui("Walk Hint", 360, 1250, 660, 70, image("sprites/panel"), label("", 34, "#ffffff", bold=True), active=False,
+           id="walkHint"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
@@ -360,8 +364,10 @@ def game_scene(reduced=False):
         {"name": "Queue2", "position": [q[2][0], q[2][1], 0]},
         {"name": "HoldSlot", "position": [hold[0], hold[1], 0]},
         {"name": "Holder", "components": [{"type": "Holder", "holderXform": "@HoldSlot"}]},
-        # Faint enough that every kind keeps 3:1 against any ghost (tools/make_sprites.py checks).
-        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.15]}]},
+        # The ghost's own cell picture (a faint face, bright corners) in place of the piece's cells:
+        # every kind keeps 3:1 against it, its corners 1.5:1 against the empty cell
+        # (tools/make_sprites.py checks).
+        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 1], "cellSprite": "sprites/ghost_cell"}]},
         # The walking cell and its next place; the component moves and hides the two pictures.
         {"name": "Walk Mark", "id": "WalkMark", "position": [0, 0, -0.5], "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_mark", "color": [1, 1, 1, 0.9], "order": 20}]},
@@ -450,13 +456,19 @@ def game_landscape():
     hx, hy = land_world_to_canvas(*canvas_to_world(870, 900))
     k = LAND_CELL / CELL
     left = 560
+    # Round the preview's three slots with the same margin at both ends, so the box stays centred
+    # on the middle one.
+    queue_top = land_world_to_canvas(*canvas_to_world(870, 1530))[1] + 45
+    queue_bottom = land_world_to_canvas(*canvas_to_world(870, 1170))[1] - 45
+    hold_top = hy + 260 * k / 2
     objects = [
         camera_at(LAND_CAMERA[0], LAND_CAMERA[1], LAND_CELL),
-        moved("Queue Box", qx, qy, (380 * k, 540 * k)),
-        moved("Next Caption", qx, qy + 540 * k / 2 + 40, (300, 60)),
+        # The preview box ends a little under its last piece, which leaves room for HOLD's title
+        # above its box, as NEXT's is above the preview's.
+        moved("Queue Box", qx, queue_bottom + (queue_top - queue_bottom) / 2, (380 * k, queue_top - queue_bottom)),
+        moved("Next Caption", qx, queue_top + 40, (300, 60)),
         moved("Hold Box", hx, hy, (380 * k, 260 * k)),
-        # Below its box: above it the preview box leaves no room at this cell size.
-        moved("Hold Caption", hx, hy - 260 * k / 2 - 35, (300, 60)),
+        moved("Hold Caption", hx, (queue_bottom + hold_top) / 2, (300, 40), scale=0.7),
         moved("Score Caption", left, 760), moved("Score Label", left, 705),
         moved("Best Caption", left, 635), moved("Best Label", left, 585),
         moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
@@ -495,7 +507,8 @@ def menu_landscape():
         moved("Settings Button", 170, 1020),
         # Under the music and sound switches, which its line would run across where the phone has it.
         moved("Store Notice", 960, 95),
-        moved("Menu Note", 960, 30, (1000, 50)),
+        # Right of the buttons, clear of the banner along the bottom.
+        moved("Menu Note", 1590, 540, (620, 50), scale=0.85),
     ]
     # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
     # the screen's height; their shade grows to cover the wide canvas still.

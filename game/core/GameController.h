@@ -62,7 +62,7 @@ public:
     eng::Ref<eng::Label> overNote;
     std::string noVideoText = "Offline: no video can be shown now";
     std::string noRewardText = "Video closed early: no reward";
-    std::string rateText = "Rate cellfall where you got it. Thank you!";  // where no store page opens
+    std::string rateText = "Rate cellfall where you got it: thanks!";  // where no store page opens
 
     // What a game that ended hands on to the next through a watched rewarded video: the board
     // starts empty, the rest carries on.

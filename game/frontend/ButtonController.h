@@ -19,7 +19,7 @@ public:
     eng::Ref<eng::Label> fxlabel;
     // Where no store page opens (the desktop, a browser), Rate says where to rate instead.
     eng::Ref<TimedNote> rateNote;
-    std::string rateText = "Rate cellfall where you got it. Thank you!";
+    std::string rateText = "Rate cellfall where you got it: thanks!";
 
     static constexpr eng::Color kOn{1, 1, 1, 1};
     static constexpr eng::Color kOff{1, 0, 0, 1};
