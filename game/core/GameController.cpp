@@ -467,6 +467,8 @@ void GameController::TakeReward(const Carry& carry) {
     if (!sm || gameOver_) return;
     // Whatever this game scored before the video came adds to what it carries on.
     sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    // The waiting pieces were drawn at level 1, before the level came back: drawn again for it.
+    if (Spawner* sp = spawner_.get(); sp && carry.level != 1) sp->RedrawQueue();
     ++rewardsTaken_;
     dropIntervalModded = carry.dropIntervalModded;
     world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +

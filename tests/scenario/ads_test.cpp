@@ -2,6 +2,8 @@
 // a time across scene loads, the interstitial's interval and loading, the rewarded video's states,
 // and the settings file that names the ad units.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "game/core/Shape.h"
+#include "game/core/Spawner.h"
 #include "support/UniqueSuffix.h"
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/core/TypeRegistry.h"
@@ -377,13 +381,15 @@ TEST(Interstitial, TheScenesShowOneEachThreeMinutesAndNoneAsTheRunsFirstGameStar
 struct EndedGame : AdsRun {
     game::GameController::Carry before;
     eng::Ref<game::GameController> ended;
-    explicit EndedGame(const char* network = "on") : AdsRun(std::string("0 network ") + network + "\n0 click PlayButton\n") {
+    explicit EndedGame(const char* network = "on", int level = 0)
+        : AdsRun(std::string("0 network ") + network + "\n0 click PlayButton\n") {
         Run(20);
         game::GameController* gc = scenario::Controller(w());
         game::ScoreManager* sm = gc->scoreManager();
         sm->ScoreLines(4);  // 1200, and level 2
         gc->dropIntervalModded = game::GameController::DropIntervalForLevel(sm->level);
         sm->ScoreLines(1);
+        if (level) sm->level = level;
         before = gc->Carried();
         ended = gc;
         gc->GameOver();
@@ -436,6 +442,32 @@ TEST(Rewarded, AVideoWatchedToItsEndLetsTheNewGameCarryOnTheEndedOnesScoreLevelL
     r.Run(40);
     EXPECT_FALSE(r.gc()->rewardText->entity().activeSelf());
     EXPECT_EQ(r.gc()->scoreManager()->score(), 1280);
+}
+
+// The new game's waiting pieces are drawn for the level it carries on: at level 4 only the
+// five-cell kinds, the L and the I9 come (level 1 deals I, O, T, L and J).
+TEST(Rewarded, TheQueueOfTheGameThatCarriesOnIsDrawnForItsLevel) {
+    EndedGame r("on", 4);
+    r.Run(60);
+    r.Next("ad close");
+    r.Run(3);
+    game::GameController* gc = r.gc();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(gc, r.ended.get());
+    ASSERT_EQ(gc->scoreManager()->level, 4);
+    const std::set<std::string> levelFour = {"ShapeL(Clone)", "ShapeF(Clone)", "ShapeU(Clone)", "ShapeY(Clone)",
+                                             "ShapeW(Clone)", "ShapeRRRR(Clone)", "ShapeI9(Clone)"};
+    const auto& queue = gc->spawner()->queue();
+    ASSERT_EQ(queue.size(), 3u);
+    for (const auto& q : queue) {
+        ASSERT_TRUE(q);
+        EXPECT_TRUE(levelFour.count(q->entity().name())) << q->entity().name();
+    }
+    // Only the three waiting pieces were made again: nothing else of them is left about.
+    int queued = 0;
+    for (eng::Entity* e : r.w().entities())
+        if (e->alive() && !e->isTemplate() && !e->parent() && e->GetComponent<game::Shape>() && e->name() != "GhostShape") ++queued;
+    EXPECT_EQ(queued, 3 + 1);  // the queue and the active piece
 }
 
 TEST(Rewarded, AVideoClosedEarlyLeavesTheEndedGameOnItsPanelAndSaysSo) {
