@@ -4,7 +4,7 @@
 // headless runner keeps its fixed default, so scripts and dumps stay the same run after run.
 #include <cstdint>
 
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace app {
 

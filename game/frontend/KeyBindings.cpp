@@ -40,14 +40,6 @@ std::string Join(const std::vector<std::string>& parts, const char* between) {
 
 }  // namespace
 
-void BindingRow::Listen() {
-    if (KeyBindings* o = owner.get()) o->Listen(*this);
-}
-
-void BindingRow::ListenToAdd() {
-    if (KeyBindings* o = owner.get()) o->Listen(*this, true);
-}
-
 std::string KeyBindings::RowCaption(const std::vector<std::string>& buttons) {
     std::vector<std::string> words;
     for (const auto& b : buttons) {
