@@ -328,14 +328,19 @@ def game_scene(reduced=False):
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
-    prompts = ["1/4  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons",
-               "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
-               "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
-               "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
+    # The last page tells what the moves do not show; it goes after a hard drop or a while.
+    prompts = [("1/5  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons", 36),
+               ("2/5  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline", 36),
+               ("3/5  DROP IT\nhold Space or the double arrow,\nor press Down", 36),
+               ("4/5  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD", 36),
+               ("5/5  HARD DROP, SCORE, LEVELS\nX or pad Y: the piece lands at once\nrows cleared together score more\n"
+                "LINES TO GO at 0: next level, faster\nfrom level 3: five-cell pieces too", 26)]
     lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
                                                              "color": [1, 1, 1, 0.85]}, children=[
-        ui("Lesson Step %d" % (i + 1), 0, 30, 580, 170, label(text, 36), active=False, id="lessonStep%d" % (i + 1))
-        for i, text in enumerate(prompts)] + [
+        # Five lines sit a little higher, clear of the Skip button.
+        ui("Lesson Step %d" % (i + 1), 0, 30 if size >= 36 else 44, 580, 170, label(text, size), active=False,
+           id="lessonStep%d" % (i + 1))
+        for i, (text, size) in enumerate(prompts)] + [
         text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
         active=False, id="lessonPanel")
     canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
@@ -394,7 +399,7 @@ def game_scene(reduced=False):
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
-                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)]}]},
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, len(prompts) + 1)]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}
