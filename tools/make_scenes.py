@@ -180,7 +180,7 @@ def menu_scene():
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
         feedback_button(),
         # A thank-you for the feedback, or where to rate: a line for a few seconds, empty otherwise.
-        ui("Menu Note", 540, 1290, 1000, 60, label("", 32, "#ffd34d", bold=True),
+        ui("Menu Note", 540, 160, 1000, 60, label("", 32, "#ffd34d", bold=True),
            {"type": "TimedNote", "text": "Thank you for your feedback!"}, id="menuNote"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
         ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
@@ -271,7 +271,7 @@ def game_scene(reduced=False):
         ui("Reward Label", 360, 1500, 640, 90, image("sprites/panel"), label("", 44, "#ffd34d", bold=True), active=False,
            id="rewardText"),
         # Why a walk request was refused, once a game; over the field's top rows, for a few seconds.
-        ui("Walk Hint", 360, 1250, 660, 70, image("sprites/panel"), label("", 34, "#ffffff", bold=True), active=False,
+        ui("Walk Hint", 360, 1250, 620, 70, image("sprites/panel"), label("", 34, "#ffffff", bold=True), active=False,
            id="walkHint"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
@@ -490,7 +490,7 @@ def game_landscape():
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 520, 930, scale=0.75),
         moved("Reward Label", 560, 330, (520, 90)),
-        moved("Walk Hint", 960, 900, (660, 70)),
+        moved("Walk Hint", 960, 900, (620, 70)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
