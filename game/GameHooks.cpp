@@ -386,7 +386,14 @@ std::string ScenarioAd(eng::World& w, const std::string& what, const std::string
 }
 
 void SetAdDelay(eng::World& w, double seconds) { LocalNetwork(w).SetLoadDelay(seconds); }
-void OnFocusLost(eng::World& w) {
+void OnFocusLost(eng::World& w) { PauseGame(w); }
+
+bool GameInPlay(eng::World& w) {
+    const GameController* gc = Controller(w);
+    return gc && gc->started() && !gc->gameOver();
+}
+
+void PauseGame(eng::World& w) {
     if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
 }
 

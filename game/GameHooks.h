@@ -36,4 +36,9 @@ void SetAdDelay(eng::World& world, double seconds);
 // The window lost focus (desktop): a game in play pauses.
 void OnFocusLost(eng::World& world);
 
+// A game is in play: the game scene's controller has started and the game is not over.
+bool GameInPlay(eng::World& world);
+// A game in play pauses, its pause panel up; one paused already, or none in play, stays as it is.
+void PauseGame(eng::World& world);
+
 }  // namespace game
