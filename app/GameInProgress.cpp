@@ -176,6 +176,7 @@ void GameInProgress::Begin() {
     frames_ = 0;
     script_.str("");
     savedLength_ = 0;
+    savedFrames_ = 0;
     wasPaused_ = false;
     recorder_.Restart(firstFrame_);
 }
@@ -184,6 +185,7 @@ void GameInProgress::End() {
     starting_ = recording_ = false;
     script_.str("");
     savedLength_ = 0;
+    savedFrames_ = 0;
     if (!onFile_ || folder_.empty()) return;
     onFile_ = false;
     std::error_code ec;
@@ -240,6 +242,7 @@ void GameInProgress::Save() {
     lastSave_ = std::nullopt;
     const std::string text = Text();
     savedLength_ = static_cast<std::size_t>(script_.tellp());
+    savedFrames_ = frames_;
     std::string failure;
     if (!eng::storefile::Replace(file(), text, failure)) {
         if (!writeFailing_) world_.log().Write("game in progress: " + file().string() + " could not be written: " + failure);
@@ -252,8 +255,7 @@ void GameInProgress::Save() {
 }
 
 void GameInProgress::Close() {
-    if (recording_ && static_cast<std::size_t>(script_.tellp()) != savedLength_) Save();
-    else if (recording_ && !onFile_) Save();
+    if (recording_ && (static_cast<std::size_t>(script_.tellp()) != savedLength_ || frames_ != savedFrames_ || !onFile_)) Save();
 }
 
 void GameInProgress::KeepAside(const std::string& why) {
@@ -310,9 +312,14 @@ bool GameInProgress::Resume() {
         world_.LoadSceneNow("Menu");
         return false;
     }
-    savedLength_ = static_cast<std::size_t>(script_.tellp());
     onFile_ = true;
-    game::PauseGame(world_);
+    // Nothing the record left held is held now, and the game waits for the player: what a lost
+    // focus does, and written as one, so the record still plays to what this run sees.
+    recorder_.Focus(world_.FramesRun());
+    world_.input().ReleaseAll();
+    game::OnFocusLost(world_);
+    savedLength_ = static_cast<std::size_t>(script_.tellp());
+    savedFrames_ = frames_;
     wasPaused_ = true;
     resumeSeconds_ = SecondsSince(t0);
     world_.log().Write("game in progress: brought back after " + std::to_string(frames_) + " frames, paused");

@@ -111,6 +111,7 @@ private:
     long frames_ = 0;  // frames the recorded game ran
     long firstFrame_ = 0;
     std::size_t savedLength_ = 0;     // of the script, when last written
+    long savedFrames_ = 0;            // frames the last written record held
     std::optional<double> lastSave_;  // when the timed writes last wrote (or the game began)
     std::size_t writes_ = 0;
     double resumeSeconds_ = 0;
