@@ -11,7 +11,7 @@
 #include "engine/store/StoreFile.h"
 #include "engine/store/StoreKey.h"
 #include "game/GameHooks.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace app {
 namespace {

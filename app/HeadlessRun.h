@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/GameInProgress.h"
 #include "app/ScriptPlayer.h"
-#include "platform/headless/CommandLine.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace app {
 

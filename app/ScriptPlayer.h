@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace eng {
 class World;
