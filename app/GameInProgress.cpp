@@ -258,11 +258,11 @@ void GameInProgress::Close() {
     if (recording_ && (static_cast<std::size_t>(script_.tellp()) != savedLength_ || frames_ != savedFrames_ || !onFile_)) Save();
 }
 
-void GameInProgress::KeepAside(const std::string& why) {
+void GameInProgress::KeepAside(const std::filesystem::path& from, const std::string& why) {
     std::filesystem::path aside = file();
     aside += ".damaged";
     std::error_code ec;
-    std::filesystem::rename(file(), aside, ec);
+    std::filesystem::rename(from, aside, ec);
     const std::string line = "game in progress: " + why + "; the game starts at the menu" +
                              (ec ? " (the record could not be set aside: " + ec.message() + ")" : " (the record is kept as " + aside.string() + ")");
     world_.log().Write(line);
@@ -279,6 +279,17 @@ bool GameInProgress::Resume() {
         case eng::storefile::Read::Failed:
             world_.log().Write("game in progress: " + file().string() + " cannot be read (" + failure + "); the game starts at the menu");
             return false;
+    }
+    // A record whose replay brings the program down (a fault of the game itself) must not do so
+    // at every start: while it plays it goes by another name, and only a replay that ends well
+    // gives it its name back.
+    std::filesystem::path playing = file();
+    playing += ".playing";
+    std::error_code moved;
+    std::filesystem::rename(file(), playing, moved);
+    if (moved) {
+        world_.log().Write("game in progress: " + file().string() + " cannot be renamed (" + moved.message() + "); the game starts at the menu");
+        return false;
     }
     const auto t0 = std::chrono::steady_clock::now();
     const std::filesystem::path storeFolder = world_.store().FilePath().parent_path();
@@ -308,11 +319,12 @@ bool GameInProgress::Resume() {
     putStoreBack();
     if (!problem.empty()) {
         recording_ = starting_ = false;
-        KeepAside(problem);
+        KeepAside(playing, problem);
         world_.LoadSceneNow("Menu");
         return false;
     }
-    onFile_ = true;
+    std::filesystem::rename(playing, file(), moved);
+    onFile_ = !moved;
     // Nothing the record left held is held now, and the game waits for the player: what a lost
     // focus does, and written as one, so the record still plays to what this run sees.
     recorder_.Focus(world_.FramesRun());

@@ -94,7 +94,7 @@ public:
 private:
     void Begin();
     void End();
-    void KeepAside(const std::string& why);
+    void KeepAside(const std::filesystem::path& from, const std::string& why);
     std::string Text();
 
     eng::World& world_;

@@ -34,12 +34,13 @@ EM_JS(void, SaveStoreFolder, (), {
 
 }  // namespace
 
-void StoreSync::AfterFrame(eng::World& world) {
+void StoreSync::AfterFrame(eng::World& world, std::size_t otherWrites) {
     const std::size_t writes = world.store().WriteCount();
     const eng::Analytics* analytics = world.Service<eng::Analytics>();
     const std::size_t lines = analytics ? analytics->Sent().size() : 0;
-    if (writes == storeWrites_ && lines == analyticsLines_) return;
+    if (writes == storeWrites_ && lines == analyticsLines_ && otherWrites == otherWrites_) return;
     storeWrites_ = writes;
+    otherWrites_ = otherWrites;
     analyticsLines_ = lines;
     SaveNow();
 }

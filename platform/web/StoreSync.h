@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the store folder (an IndexedDB-backed folder the page mounts before the game starts) saved
 // in the browser: after every frame in which the store wrote its file or the analytics service
-// added a line beside it, the folder is written back to IndexedDB. So a reload or a killed tab
+// added a line beside it (or another writer of the folder wrote), the folder is written back to
+// IndexedDB. So a reload or a killed tab
 // keeps the best score and the switches, as the file in the user's folder does on the desktop.
 #include <cstddef>
 
@@ -14,13 +15,15 @@ namespace web {
 class StoreSync {
 public:
     // After a frame: saves the folder if anything in it changed since the last save.
-    void AfterFrame(eng::World& world);
+    // `otherWrites` counts the writes of the folder's other files (the game in play's record).
+    void AfterFrame(eng::World& world, std::size_t otherWrites = 0);
     // Saves now (the page is being hidden or the game stopped).
     static void SaveNow();
 
 private:
     std::size_t storeWrites_ = 0;
     std::size_t analyticsLines_ = 0;
+    std::size_t otherWrites_ = 0;
 };
 
 }  // namespace web
