@@ -191,6 +191,7 @@ void GameInProgress::End() {
     std::error_code ec;
     std::filesystem::remove(file(), ec);
     if (ec) world_.log().Write("game in progress: " + file().string() + " could not be removed: " + ec.message());
+    else ++changes_;
 }
 
 void GameInProgress::BeforeInput() {
@@ -251,7 +252,7 @@ void GameInProgress::Save() {
     }
     writeFailing_ = false;
     onFile_ = true;
-    ++writes_;
+    ++changes_;
 }
 
 void GameInProgress::Close() {

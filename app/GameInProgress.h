@@ -86,8 +86,8 @@ public:
     bool Resume();
 
     std::filesystem::path file() const { return folder_.empty() ? std::filesystem::path() : folder_ / kFileName; }
-    // Writes that reached the file (a browser saves its folder after one).
-    std::size_t writes() const { return writes_; }
+    // Writes and removals of the record that reached the folder (a browser saves its folder after one).
+    std::size_t changes() const { return changes_; }
     // How long the last Resume took to play the record, in seconds.
     double resumeSeconds() const { return resumeSeconds_; }
 
@@ -113,7 +113,7 @@ private:
     std::size_t savedLength_ = 0;     // of the script, when last written
     long savedFrames_ = 0;            // frames the last written record held
     std::optional<double> lastSave_;  // when the timed writes last wrote (or the game began)
-    std::size_t writes_ = 0;
+    std::size_t changes_ = 0;
     double resumeSeconds_ = 0;
 };
 

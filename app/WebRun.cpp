@@ -128,7 +128,7 @@ void Frame(void* arg) {
         if (run.step->WaitTime() > 0) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
-        run.sync.AfterFrame(*run.host->world, run.game->writes());
+        run.sync.AfterFrame(*run.host->world, run.game->changes());
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
             Mark("first-frame-end");
@@ -166,6 +166,7 @@ void SetUpGame(WebRun& run) {
     world.SetMixer(run.mixer.get());
     // A game cut short (a reload, a tab the browser ended) comes back, paused.
     run.game = std::make_unique<app::GameInProgress>(world, world.store().FilePath().parent_path());
+    Mark("resume-start");
     if (!run.options.scene.empty() || !run.game->Resume()) app::LoadFirstScene(*run.host, run.options);
     else Mark("resumed");
     Mark("scene");
