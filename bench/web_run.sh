@@ -17,9 +17,9 @@ runs=${WEB_BENCH_RUNS:-5}
 logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
 cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target cellfall cellfall_frame_timer cellfall_launch_timer >/dev/null
+cmake --build --preset release -j8 --target cellfall cellfall_frame_timer cellfall_launch_timer cellfall_resume_timer >/dev/null
 cmake --preset web >/dev/null
-cmake --build --preset web -j8 --target cellfall_frame_timer cellfall_web_site >/dev/null
+cmake --build --preset web -j8 --target cellfall_frame_timer cellfall_resume_timer cellfall_web_site >/dev/null
 site=$root/build/web/site
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -49,6 +49,14 @@ native_empty=$(ns empty "$logs/logic.native.txt")
 native_full=$(ns full "$logs/logic.native.txt")
 node_empty=$(ns empty "$logs/logic.node.txt")
 node_full=$(ns full "$logs/logic.node.txt")
+
+# A ten-minute game in play brought back from its record, native and node (the page's replay is
+# node's code in the browser's V8).
+"$root/build/release/bench/cellfall_resume_timer" 10 >"$logs/resume.native.txt"
+node --no-experimental-fetch "$root/build/web/bench/web/cellfall_resume_timer.js" 10 >"$logs/resume.node.txt"
+resumed() { sed -n 's/.* brought back in \([0-9.]*\) ms.*/\1/p' "$1"; }
+resume_native=$(resumed "$logs/resume.native.txt")
+resume_node=$(resumed "$logs/resume.node.txt")
 
 # The native start-up beside the page's: exec to the end of the first frame of the menu, headless.
 "$root/build/release/bench/cellfall_launch_timer" --runs 30 -- "$root/build/release/app/cellfall" --headless \
@@ -86,6 +94,7 @@ r_empty=$(ratio "$node_empty" "$native_empty")
 r_full=$(ratio "$node_full" "$native_full")
 row "logic, node / native, empty board" "$r_empty" "1" "<= 2" "$(met "$r_empty" 2)"
 row "logic, node / native, nearly full board" "$r_full" "1" "<= 2" "$(met "$r_full" 2)"
+row "a 10-minute game brought back" "$resume_node ms (node)" "$resume_native ms" "<= 100" "$(met "$resume_node" 100)"
 echo
 echo "page: $rounds fresh loads in headless Chromium (loopback, 390x844 at DPR 3); first frame $first_range"
 echo "logic: median of $runs runs each (each the fastest of 15 rounds of 2000 frames after a second's warm-up)"
