@@ -7,7 +7,8 @@
 #   bash bench/web_run.sh        # builds what it measures (the web deps from their cache)
 #
 # WEB_BENCH_ROUNDS (default 9) fresh page loads; WEB_BENCH_RUNS (default 5) runs of the logic
-# timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace.
+# timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace;
+# WEB_BENCH_IDLE_SECONDS (default 20) how long each idle state is measured.
 # The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +70,9 @@ trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q http "$logs/serve.txt" && break; sleep 0.1; done
 origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$logs/serve.txt")
 node bench/web_page_bench.mjs "$origin" "$rounds" ${WEB_BENCH_TRACE:+"$WEB_BENCH_TRACE"} >"$logs/page.txt"
+# Idle and slow-CPU figures: animation frames a second and CPU in the menu and paused, beside an
+# empty page; game frames a second at CPU x4 (bench/web_idle_bench.mjs).
+node bench/web_idle_bench.mjs "$origin" "${WEB_BENCH_IDLE_SECONDS:-20}" >"$logs/idle.txt"
 first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
 first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")
 longest=$(sed -n 's/^longest_task_after_ms \([0-9]*\)/\1/p' "$logs/page.txt")
@@ -101,3 +105,7 @@ echo "logic: median of $runs runs each (each the fastest of 15 rounds of 2000 fr
 cat "$logs/load.txt"
 echo
 sed -n '/^start-up/,$p' "$logs/page.txt"
+echo
+echo "idle and slow CPU (targets: paused <= 2 animation frames a second, idle menu <= 12; renderer CPU"
+echo "in the menu and paused <= 1.5 x the empty page's; >= 59 game frames a second at CPU x4):"
+cat "$logs/idle.txt"
