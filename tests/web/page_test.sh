@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a page test (page_test.mjs unless named: the site in headless Chromium) after checking what
-# it needs: without Chromium or the locked node packages it skips (exit 77), except in CI
-# (CI=true), where it fails.
+# Runs page_test.mjs, or the test file named third (the site in headless Chromium), after checking
+# what it needs: without
+# Chromium or the locked node packages it skips (exit 77), except in CI (CI=true), where it fails.
 # Usage: page_test.sh SITE_DIR SCREENSHOT_DIR [TEST_FILE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
