@@ -12,6 +12,7 @@
 #include "app/FrameLog.h"
 #include "app/FrameStep.h"
 #include "app/FrameWait.h"
+#include "app/GameInProgress.h"
 #include "app/GameHost.h"
 #include "app/OutputFile.h"
 #include "app/RecordedNetwork.h"
@@ -82,9 +83,11 @@ struct DesktopRun {
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
+    std::unique_ptr<GameInProgress> game;
     bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
+        game.reset();
         host.reset();
         mixer.reset();
         SDL_Quit();
@@ -144,7 +147,7 @@ struct DesktopRun {
         world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
-        FrameStep step(world, options, window, painter, adPicture, recorder.get());
+        FrameStep step(world, options, window, painter, adPicture, recorder.get(), game.get());
         std::optional<FrameLog> frameLog;
         if (frameLogFile) frameLog.emplace(frameLogFile->stream(), Now());
         for (bool more = step.Step(); more;) {
@@ -172,6 +175,7 @@ struct DesktopRun {
     void Finish() {
         eng::World& world = *host->world;
         world.Quit();
+        game->Close();
         if (recorder) {
             recorder->Finish(world.FramesRun());
             recordFile->Close();
@@ -211,7 +215,11 @@ int RunDesktop(const headless::Options& asked, const char* argv0) {
         run.OpenFiles(options);
         run.MakeMixer();
         if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
-        LoadFirstScene(*run.host, options);
+        run.game = std::make_unique<GameInProgress>(*run.host->world, run.host->world->store().FilePath().parent_path());
+        // A game cut short comes back, unless the run asks for a scene of its own, or records
+        // its play (a recording's replay starts from the first scene).
+        const bool resume = options.scene.empty() && options.recordFile.empty();
+        if (!resume || !run.game->Resume()) LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);
         run.Finish();

@@ -24,7 +24,7 @@ need valgrind valgrind
 need /usr/bin/time time
 
 cmake --preset release >/dev/null
-targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer cellfall_sleep_lateness)
+targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer cellfall_sleep_lateness cellfall_resume_timer)
 window_build=0
 if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
   targets+=(cellfall_window_frames)
@@ -87,6 +87,11 @@ row "headless start-up to end of first frame (best of 30)" "$best ms" "< 30 ms" 
 kb=$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\)/\1/p' "$logs/time.headless.txt")
 mb=$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')
 row "headless peak memory (max RSS)" "$mb MB" "< 20 MB" "$(met "$mb" lt 20)"
+
+# ---- a game in play brought back at start-up ------------------------------------------------------
+"$build/bench/cellfall_resume_timer" 10 >"$logs/resume.txt"
+resume=$(sed -n 's/.* brought back in \([0-9.]*\) ms.*/\1/p' "$logs/resume.txt")
+row "a 10-minute game brought back (fastest of 5)" "$resume ms" "<= 100 ms" "$(met "$resume" le 100)"
 
 # ---- the window, under Xvfb ----------------------------------------------------------------------
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -223,8 +223,15 @@ std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
 std::string ScenarioCell(eng::World& w, int x, int y) {
     Board* b = w.FindComponent<Board>();
     if (!b) return "cell needs the game scene";
-    if (!b->InGrid(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid";
-    if (b->At(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a cell";
+    // Joined by appending: GCC 12 at -O3 wrongly warns (-Werror=restrict) on a chain of
+    // `"literal" + std::string` here.
+    std::string place = "(";
+    place += std::to_string(x);
+    place += ", ";
+    place += std::to_string(y);
+    place += ")";
+    if (!b->InGrid(x, y)) return place + " is outside the grid";
+    if (b->At(x, y)) return place + " already holds a cell";
     eng::Entity* piece = w.CreateEntity("ScenarioCell");
     piece->SetPosition({static_cast<float>(x), static_cast<float>(y), 0});
     eng::Entity* cell = w.CreateEntity("Cell", piece);
@@ -261,7 +268,14 @@ std::string ScenarioAd(eng::World& w, const std::string& what, const std::string
 }
 
 void SetAdDelay(eng::World& w, double seconds) { LocalNetwork(w).SetLoadDelay(seconds); }
-void OnFocusLost(eng::World& w) {
+void OnFocusLost(eng::World& w) { PauseGame(w); }
+
+bool GameInPlay(eng::World& w) {
+    const GameController* gc = Controller(w);
+    return gc && gc->started() && !gc->gameOver();
+}
+
+void PauseGame(eng::World& w) {
     if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
 }
 

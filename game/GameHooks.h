@@ -37,6 +37,10 @@ void SetAdDelay(eng::World& world, double seconds);
 // play pauses.
 void OnFocusLost(eng::World& world);
 
+// A game is in play: the game scene's controller has started and the game is not over.
+bool GameInPlay(eng::World& world);
+// A game in play pauses, its pause panel up; one paused already, or none in play, stays as it is.
+void PauseGame(eng::World& world);
 // Where the player is, for a backend that keeps the screen awake, or a page's history, while a
 // game is played: no game scene (or none begun), a game going on, paused, or over.
 enum class GamePhase { NoGame, Playing, Paused, Over };

@@ -121,7 +121,7 @@ void InputRecorder::AdClose(long frame) {
 void InputRecorder::Note(long frame, const std::string& what) {
     std::string line;
     for (const char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;
-    out_ << "# frame " << frame << ": " << line << '\n';
+    out_ << "# frame " << frame - frameOffset_ << ": " << line << '\n';
     unflushed_ = true;
 }
 
@@ -131,7 +131,16 @@ void InputRecorder::Finish(long framesRun) {
     out_.flush();
 }
 
-void InputRecorder::Write(const headless::ScriptEvent& e) {
+void InputRecorder::Restart(long firstFrame) {
+    frameOffset_ = firstFrame;
+    lastFrameTime_ = kReplayFrameTime;
+    reachable_ = true;
+}
+
+void InputRecorder::Event(headless::ScriptEvent e) { Write(e); }
+
+void InputRecorder::Write(headless::ScriptEvent e) {
+    e.frame -= frameOffset_;
     out_ << headless::FormatEvent(e) << '\n';
     unflushed_ = true;
 }

@@ -34,10 +34,11 @@ bool IsPlayerInput(Uint32 type) {
 
 }  // namespace
 
-EventFeeder::EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder)
-    : world_(world), hooks_(std::move(hooks)), recorder_(recorder), router_(world), adGate_(world) {
+EventFeeder::EventFeeder(eng::World& world, Hooks hooks, std::vector<common::InputRecorder*> recorders)
+    : world_(world), hooks_(std::move(hooks)), recorders_(std::move(recorders)), router_(world), adGate_(world) {
+    std::erase(recorders_, nullptr);
     router_.SetObserver([this](common::PointerAction action, eng::Entity& element) {
-        if (recorder_) recorder_->Pointer(world_.FramesRun(), action, world_, element);
+        for (common::InputRecorder* r : recorders_) r->Pointer(world_.FramesRun(), action, world_, element);
     });
 }
 
@@ -90,7 +91,8 @@ void EventFeeder::SetKey(eng::Key key, bool down) {
     eng::Input& input = world_.input();
     const bool before = input.KeyHeld(key);
     input.SetKey(key, down);
-    if (before != down && recorder_) recorder_->Key(world_.FramesRun(), key, down);
+    if (before != down)
+        for (common::InputRecorder* r : recorders_) r->Key(world_.FramesRun(), key, down);
 }
 
 void EventFeeder::MouseButton(const SDL_MouseButtonEvent& button, bool down) {
@@ -161,7 +163,8 @@ void EventFeeder::TouchUp(int id, eng::Vec2 at) {
 
 void EventFeeder::Touch(int id, eng::TouchPhase phase, eng::Vec2 at) {
     world_.input().TouchEvent(id, phase, at);
-    if (id == 0 && recorder_) recorder_->Touch(world_.FramesRun(), phase, at);
+    if (id == 0)
+        for (common::InputRecorder* r : recorders_) r->Touch(world_.FramesRun(), phase, at);
 }
 
 void EventFeeder::Window(const SDL_WindowEvent& window) {
@@ -183,17 +186,17 @@ void EventFeeder::Window(const SDL_WindowEvent& window) {
 void EventFeeder::FocusLost() {
     const long frame = world_.FramesRun();
     ReleaseHeld(frame);
-    if (recorder_) recorder_->Focus(frame);
+    for (common::InputRecorder* r : recorders_) r->Focus(frame);
     if (hooks_.focusLost) hooks_.focusLost();
 }
 
 void EventFeeder::ReleaseHeld(long frame) {
     eng::Input& input = world_.input();
-    if (recorder_) {
+    for (common::InputRecorder* r : recorders_) {
         // In the order ReleaseAll lets go, so the replay's releases arrive as the game saw them.
         for (int k = 1; k < static_cast<int>(eng::Key::Count); ++k)
-            if (input.KeyHeld(static_cast<eng::Key>(k))) recorder_->Key(frame, static_cast<eng::Key>(k), false);
-        if (auto t = touches_.find(0); t != touches_.end()) recorder_->Touch(frame, eng::TouchPhase::Cancelled, t->second);
+            if (input.KeyHeld(static_cast<eng::Key>(k))) r->Key(frame, static_cast<eng::Key>(k), false);
+        if (auto t = touches_.find(0); t != touches_.end()) r->Touch(frame, eng::TouchPhase::Cancelled, t->second);
     }
     input.ReleaseAll();
     touches_.clear();
@@ -250,7 +253,8 @@ void EventFeeder::AdInput(const SDL_Event& event) {
         }
         default: break;  // the rest is the game's, and the game is covered
     }
-    if (closed && recorder_) recorder_->AdClose(frame);
+    if (closed)
+        for (common::InputRecorder* r : recorders_) r->AdClose(frame);
 }
 
 void EventFeeder::PadAdded(int deviceIndex) {

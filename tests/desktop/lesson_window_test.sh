@@ -71,6 +71,9 @@ assert d["game"]["lesson"] is None, d["game"]["lesson"]
 assert d["store"].get("lesson_done") == 1, d["store"]
 PY
 
+# The first game was in play when the window closed: the next start would bring it back. A new
+# game is what this start is about.
+rm -f "$store/game-in-progress.txt"
 run lesson-second
 shot lesson-second
 quit

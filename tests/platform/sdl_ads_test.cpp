@@ -154,7 +154,7 @@ struct AdInputTest : ::testing::Test {
         hooks.mouseToCanvas = [](float x, float y) { return Vec2{x, y}; };
         hooks.fingerToCanvas = [](float x, float y) { return Vec2{x * 1080, y * 1920}; };
         hooks.toggleFullscreen = [this] { ++fullscreenToggles; };
-        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, &recorder);
+        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, std::vector<common::InputRecorder*>{&recorder});
     }
 
     void Frame() {
