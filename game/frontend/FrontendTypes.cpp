@@ -2,8 +2,10 @@
 
 #include "game/frontend/IconToggle.h"
 #include "game/frontend/KeyBindings.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/Statistics.h"
 
 namespace game {
 
@@ -44,6 +46,9 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delayText", &SettingsPanel::delayText)
         .Field("intervalText", &SettingsPanel::intervalText)
         .Field("ghostText", &SettingsPanel::ghostText)
+        .Field("startLevelText", &SettingsPanel::startLevelText)
+        .Field("musicVolumeText", &SettingsPanel::musicVolumeText)
+        .Field("fxVolumeText", &SettingsPanel::fxVolumeText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
         .Operation("OpenKeys", &SettingsPanel::OpenKeys)
@@ -52,13 +57,29 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("DelayUp", &SettingsPanel::DelayUp)
         .Operation("IntervalDown", &SettingsPanel::IntervalDown)
         .Operation("IntervalUp", &SettingsPanel::IntervalUp)
-        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost);
+        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost)
+        .Operation("StartLevelDown", &SettingsPanel::StartLevelDown)
+        .Operation("StartLevelUp", &SettingsPanel::StartLevelUp)
+        .Operation("MusicVolumeDown", &SettingsPanel::MusicVolumeDown)
+        .Operation("MusicVolumeUp", &SettingsPanel::MusicVolumeUp)
+        .Operation("FxVolumeDown", &SettingsPanel::FxVolumeDown)
+        .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
         .Field("rowHeight", &KeyBindings::rowHeight)
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
+    r.Register<ScoreTable>("ScoreTable")
+        .Field("cells", &ScoreTable::cells)
+        .Field("emptyText", &ScoreTable::emptyText)
+        .Field("panel", &ScoreTable::panel)
+        .Field("statistics", &ScoreTable::statistics)
+        .Field("enterGame", &ScoreTable::enterGame)
+        .Field("markColor", &ScoreTable::markColor)
+        .Operation("Open", &ScoreTable::Open)
+        .Operation("Close", &ScoreTable::Close);
+    r.Register<Statistics>("Statistics").Field("values", &Statistics::values);
     r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
 }
 

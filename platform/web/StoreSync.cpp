@@ -4,6 +4,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/World.h"
+#include "game/GameHooks.h"
 
 namespace web {
 namespace {
@@ -38,8 +39,10 @@ void StoreSync::AfterFrame(eng::World& world) {
     const std::size_t writes = world.store().WriteCount();
     const eng::Analytics* analytics = world.Service<eng::Analytics>();
     const std::size_t lines = analytics ? analytics->Sent().size() : 0;
-    if (writes == storeWrites_ && lines == analyticsLines_) return;
+    const std::size_t files = game::FileWrites(world);
+    if (writes == storeWrites_ && lines == analyticsLines_ && files == fileWrites_) return;
     storeWrites_ = writes;
+    fileWrites_ = files;
     analyticsLines_ = lines;
     SaveNow();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the store folder (an IndexedDB-backed folder the page mounts before the game starts) saved
 // in the browser: after every frame in which the store wrote its file or the analytics service
-// added a line beside it, the folder is written back to IndexedDB. So a reload or a killed tab
+// added a line beside it or the scores were written, the folder is written back to IndexedDB. So a reload or a killed tab
 // keeps the best score and the switches, as the file in the user's folder does on the desktop.
 #include <cstddef>
 
@@ -21,6 +21,7 @@ public:
 private:
     std::size_t storeWrites_ = 0;
     std::size_t analyticsLines_ = 0;
+    std::size_t fileWrites_ = 0;  // the scores beside the store
 };
 
 }  // namespace web
