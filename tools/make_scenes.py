@@ -351,22 +351,22 @@ def game_scene(reduced=False):
     # not resume or restart by accident, so here Enter and pad A press buttons.
     focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
     # The ten best games under the score, the one just played marked (ScoreTable).
-    over_table, over_cells = score_table("Over Scores", 420, 38, 32)
+    over_table, over_cells = score_table("Over Scores", 392, 38, 32)
     over_card = ui("Game Over Card", 0, 0, 960, 1640, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 720, 900, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
-        ui("Final Score Caption", 0, 630, 760, 60, label("SCORE", 44, "#9fb4d8")),
-        ui("Final Score", 0, 565, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
-        ui("Final Best Caption", 0, 490, 760, 50, label("BEST", 40, "#9fb4d8")),
-        ui("Final Best", 0, 447, 760, 60, label("0", 54), id="hscoreText1"),
+        ui("Final Score Caption", 0, 640, 760, 60, label("SCORE", 44, "#9fb4d8")),
+        ui("Final Score", 0, 575, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
+        ui("Final Best Caption", 0, 505, 760, 50, label("BEST", 40, "#9fb4d8")),
+        ui("Final Best", 0, 455, 760, 60, label("0", 50), id="hscoreText1"),
         ui("New Best Badge", 330, 575, 170, 170, image("sprites/badge_best"), id="cupbest"),
         *over_table,
-        with_id(text_button("Again Button", 0, -60, 600, 120, "Play again", gc, "GameController", "Restart", "restart"),
+        with_id(text_button("Again Button", 0, -80, 600, 120, "Play again", gc, "GameController", "Restart", "restart"),
                 "againButton"),
         # A watched video lets the next game carry on this one's score, level and pace.
-        text_button("Again Video Button", 0, -200, 600, 120, "Keep your score", gc, "GameController", "RestartReward", "video"),
-        with_id(text_button("Over Home Button", 0, -340, 600, 120, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Again Video Button", 0, -220, 600, 120, "Keep your score", gc, "GameController", "RestartReward", "video"),
+        with_id(text_button("Over Home Button", 0, -360, 600, 120, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
-        text_button("Rate Button", 0, -480, 600, 120, "Rate", gc, "GameController", "RateButton", "rate"),
+        text_button("Rate Button", 0, -500, 600, 120, "Rate", gc, "GameController", "RateButton", "rate"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.

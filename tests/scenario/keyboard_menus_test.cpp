@@ -32,7 +32,8 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
         {"Down", "RateButton"},     {"Down", "MusicButton"},  {"Right", "FxButton"},         {"Left", "MusicButton"},
         {"Left", "MusicButton"},  // nothing further that way: the focus stays
         {"Up", "RateButton"},       {"PadUp", "PlayButton"},  {"PadUp", "HowToPlayButton"},  {"Up", "SettingsButton"},
-        {"Right", "FeedbackButton"}, {"Tab", "SettingsButton"},  // Tab wraps round
+        {"Right", "ScoresButton"},  {"Right", "FeedbackButton"},
+        {"Tab", "SettingsButton"},  // Tab goes on in the order of the menu's tree
     };
     auto s = scenario::Start("", MenuOptions());
     s->Run(2);
