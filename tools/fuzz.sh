@@ -18,7 +18,7 @@ usage() {
 seconds=${1:-60}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
 shift $(( $# > 0 ? 1 : 0 ))
-targets=(scene template script command_line store rotation input_map)
+targets=(scene template script command_line store rotation input_map scores)
 (( $# > 0 )) && targets=("$@")
 for name in "${targets[@]}"; do
   [[ $name =~ ^(scene|template|script|command_line|store|rotation|input_map)$ ]] || usage

@@ -93,8 +93,8 @@ def sheet(name, extra, children, id):
 
 
 # The scores table's columns: caption, x and width on its card, and how the text sits.
-SCORE_COLUMNS = [("#", -405, 80, "right"), ("SCORE", -270, 180, "right"), ("LEVEL", -140, 100, "right"),
-                 ("LINES", -40, 110, "right"), ("PIECES", 70, 120, "right"), ("TIME", 190, 120, "right"),
+SCORE_COLUMNS = [("#", -410, 60, "right"), ("SCORE", -320, 160, "right"), ("LEVEL", -180, 100, "right"),
+                 ("LINES", -70, 100, "right"), ("PIECES", 55, 110, "right"), ("TIME", 180, 100, "right"),
                  ("DATE", 345, 190, "right")]
 
 
@@ -119,7 +119,7 @@ def scores_entities():
     sc = "@Scores"
     opener = with_id(text_button("Scores Button", 540, 1835, 300, 100, "Scores", sc, "ScoreTable", "Open"),
                      "scoresButton")
-    table, cells = score_table("Menu Scores", 540, 44, 36)
+    table, cells = score_table("Menu Scores", 540, 44, 34)
     stats = ["Games played", "Lines cleared", "Pieces landed", "Time played", "Best level", "Average score"]
     stat_rows = []
     for i, caption in enumerate(stats):
@@ -159,7 +159,8 @@ def settings_entities():
 
     def switch(name, y, target, type_, op, text_id, id=None, x=0, w=820):
         return ui(name, x, y, w, 110, image("sprites/button"), button(target, type_, op),
-                  children=[ui(name + " Text", 0, 0, w - 40, 100, label("", 48, bold=True), id=text_id)], id=id)
+                  children=[ui(name + " Text", 0, 0, w - 40, 100, label("", 48 if w > 600 else 42, bold=True), id=text_id)],
+                  id=id)
 
     def volume(name, y, down_op, up_op, value_id):
         # Beside its switch: down, the volume, up.
@@ -238,7 +239,8 @@ def menu_scene():
     ]}
     settings_ui, settings_owner = settings_entities()
     scores_ui, scores_owner = scores_entities()
-    canvas["children"] += settings_ui + scores_ui
+    # The scores' button before the settings' sheets, which cover it; its own sheet last.
+    canvas["children"] += scores_ui[:1] + settings_ui + scores_ui[1:]
     # Space stays the menu's ray-test key (PointerScript); Enter and pad A press buttons here.
     focus_group(canvas, "@playButton", None, 0, "Menu Focus", space_clicks=False)
     entities = [
@@ -351,7 +353,7 @@ def game_scene(reduced=False):
     # not resume or restart by accident, so here Enter and pad A press buttons.
     focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
     # The ten best games under the score, the one just played marked (ScoreTable).
-    over_table, over_cells = score_table("Over Scores", 392, 38, 32)
+    over_table, over_cells = score_table("Over Scores", 392, 38, 30)
     over_card = ui("Game Over Card", 0, 0, 960, 1640, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
         ui("Game Over Title", 0, 720, 900, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
         ui("Final Score Caption", 0, 640, 760, 60, label("SCORE", 44, "#9fb4d8")),

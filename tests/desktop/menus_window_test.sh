@@ -50,7 +50,7 @@ open_window
 shot menu_focus
 expect_frame Play 540 780 620 170 menu_focus
 
-press Up Up Return
+press Up Up Left Return
 shot settings
 expect_frame Music 340 1450 500 110 settings
 press Down Down Right Return
@@ -70,7 +70,7 @@ grep -q 'set_repeat_delay_ms 180' "$store/store.txt" || { echo "FAIL: the repeat
 
 # A restart plays with the player's keys, and the key panel shows them.
 open_window
-press Up Up Return Down Down Down Down Down Return
+press Up Up Left Return Down Down Down Down Down Return
 shot keys_after_restart
 press Escape Escape Down Down Return
 sleep 1.5
