@@ -2,11 +2,9 @@
 // game on one folder, the file's strict format and what a damaged one costs; the start level;
 // the player's volumes as the dump's music and sounds show them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Scenario.h"
 #include "game/core/ScoreManager.h"
@@ -14,29 +12,17 @@
 #include "game/frontend/ScoreBook.h"
 #include "game/frontend/ScoreTable.h"
 #include "game/frontend/Statistics.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "cellfall-scores-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("cellfall-scores") {}
 };
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Read(const fs::path& p) { return test::ReadWhole(p); }
 
 headless::Options InFolder(const fs::path& store, const std::string& scene = "Game") {
     auto o = scenario::GameOptions();
