@@ -126,7 +126,7 @@ void Frame(void* arg) {
         if (run.step->WaitTime() > 0) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
-        run.sync.AfterFrame(*run.host->world);
+        run.sync.AfterFrame(*run.host->world, game::FileWrites(*run.host->world));
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
             Mark("first-frame-end");

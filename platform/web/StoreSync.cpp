@@ -4,7 +4,6 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/World.h"
-#include "game/GameHooks.h"
 
 namespace web {
 namespace {
@@ -35,14 +34,13 @@ EM_JS(void, SaveStoreFolder, (), {
 
 }  // namespace
 
-void StoreSync::AfterFrame(eng::World& world) {
+void StoreSync::AfterFrame(eng::World& world, std::size_t otherWrites) {
     const std::size_t writes = world.store().WriteCount();
     const eng::Analytics* analytics = world.Service<eng::Analytics>();
     const std::size_t lines = analytics ? analytics->Sent().size() : 0;
-    const std::size_t files = game::FileWrites(world);
-    if (writes == storeWrites_ && lines == analyticsLines_ && files == fileWrites_) return;
+    if (writes == storeWrites_ && lines == analyticsLines_ && otherWrites == otherWrites_) return;
     storeWrites_ = writes;
-    fileWrites_ = files;
+    otherWrites_ = otherWrites;
     analyticsLines_ = lines;
     SaveNow();
 }
