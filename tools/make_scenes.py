@@ -94,7 +94,7 @@ def sheet(name, extra, children, id):
 
 # The scores table's columns: caption, x and width on its card, and how the text sits.
 SCORE_COLUMNS = [("#", -410, 60, "right"), ("SCORE", -320, 160, "right"), ("LEVEL", -180, 100, "right"),
-                 ("LINES", -70, 100, "right"), ("PIECES", 55, 110, "right"), ("TIME", 180, 100, "right"),
+                 ("LINES", -70, 100, "right"), ("PIECES", 55, 110, "right"), ("TIME", 165, 100, "right"),
                  ("DATE", 345, 190, "right")]
 
 
