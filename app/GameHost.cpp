@@ -70,8 +70,6 @@ void CheckAllScenes(const Host& host) {
     }
 }
 
-namespace {
-
 std::string LocalDate() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -79,8 +77,6 @@ std::string LocalDate() {
     if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
     return text;
 }
-
-}  // namespace
 
 std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir,
                                SceneCheck check) {
@@ -118,8 +114,9 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     game::SetAdDelay(w, options.adDelay);
     game::Prepare(w);
     // Scores are dated by the player's calendar; a headless run keeps the fixed day, so that it
-    // repeats exactly.
-    if (!options.headless) game::SetCalendar(w, LocalDate);
+    // repeats exactly; --date fixes the day for either (a window's recording replays with it).
+    if (!options.date.empty()) game::SetCalendar(w, [day = options.date] { return day; });
+    else if (!options.headless) game::SetCalendar(w, LocalDate);
     return host;
 }
 

@@ -138,6 +138,16 @@ TEST(Scores, TheGameOverTableMarksTheNewGameAndOnlyTheTenBestStay) {
     }
 }
 
+TEST(Scores, DateOptionDatesTheGames) {
+    TempDir dir;
+    auto o = InFolder(dir.path);
+    o.date = "2027-01-03";
+    auto s = scenario::Start(GameScript(0), o);
+    s->Run(kGameFrames);
+    EXPECT_EQ(s->Dump()["scores"][0]["date"], "2027-01-03");
+    EXPECT_NE(Read(dir.path / "scores.txt").find(" 2027-01-03\n"), std::string::npos);
+}
+
 TEST(Scores, TwoCopiesOnOneFolderLoseNoGame) {
     TempDir dir;
     // Both start before either game ends, so each read the folder before the other wrote.
