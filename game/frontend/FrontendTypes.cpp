@@ -57,6 +57,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("startLevelText", &SettingsPanel::startLevelText)
         .Field("musicVolumeText", &SettingsPanel::musicVolumeText)
         .Field("fxVolumeText", &SettingsPanel::fxVolumeText)
+        .Field("vibrateText", &SettingsPanel::vibrateText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
         .Operation("OpenKeys", &SettingsPanel::OpenKeys)
@@ -72,6 +73,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("MusicVolumeUp", &SettingsPanel::MusicVolumeUp)
         .Operation("FxVolumeDown", &SettingsPanel::FxVolumeDown)
         .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp);
+        .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
         .Field("rowHeight", &KeyBindings::rowHeight)

@@ -1,6 +1,6 @@
 #pragma once
 // The menu's settings: opens and closes the settings and key panels, steps the key repeat
-// timing, switches the ghost piece, and keeps the panel's words in line with the settings (the
+// timing, switches the ghost piece and the vibration, and keeps the panel's words in line with the settings (the
 // sound switches themselves are the sound manager's, bound to their own buttons).
 #include <string>
 
@@ -18,7 +18,7 @@ class SettingsPanel : public eng::Component {
 public:
     eng::Ref<eng::Entity> panel;
     eng::Ref<eng::Entity> keysPanel;
-    eng::Ref<eng::Label> musicText, fxText, delayText, intervalText, ghostText;
+    eng::Ref<eng::Label> musicText, fxText, delayText, intervalText, ghostText, vibrateText;
     eng::Ref<eng::Label> startLevelText, musicVolumeText, fxVolumeText;
 
     void OnStart() override;
@@ -39,6 +39,7 @@ public:
     void MusicVolumeUp();
     void FxVolumeDown();
     void FxVolumeUp();
+    void ToggleVibration();
 
 private:
     void StepValue(const StepSetting& setting, int direction);
