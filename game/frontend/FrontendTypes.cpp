@@ -72,7 +72,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("MusicVolumeDown", &SettingsPanel::MusicVolumeDown)
         .Operation("MusicVolumeUp", &SettingsPanel::MusicVolumeUp)
         .Operation("FxVolumeDown", &SettingsPanel::FxVolumeDown)
-        .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp);
+        .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp)
         .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
