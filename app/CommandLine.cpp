@@ -69,6 +69,15 @@ int ParseIntInRange(std::string_view option, std::string_view value, int lo, int
     return *n;
 }
 
+// YYYY-MM-DD, digits where digits go, a month of 01 to 12 and a day of 01 to 31.
+bool IsDay(std::string_view v) {
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (i != 4 && i != 7 && (v[i] < '0' || v[i] > '9')) return false;
+    const int month = (v[5] - '0') * 10 + (v[6] - '0'), day = (v[8] - '0') * 10 + (v[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string ParseNonEmpty(std::string_view option, std::string_view value, const char* what) {
     if (value.empty()) Fail(option, Cat({"expected ", what, ", got ''"}));
     return std::string(value);
@@ -154,6 +163,11 @@ constexpr OptionInfo kHeadlessOptions[] = {
          const auto s = ParseDecimal(v);
          if (!s || *s < 0) Fail(opt, Cat({"expected a number of seconds, 0 or more, got ", Quoted(v)}));
          o.adDelay = *s;
+     }},
+    {"--date", "YYYY-MM-DD", "the day games are dated with in the scores (default: today in the window, 2000-01-01 headless)",
+     [](Options& o, std::string_view opt, std::string_view v) {
+         if (!IsDay(v)) Fail(opt, Cat({"expected a day as YYYY-MM-DD (month 01 to 12, day 01 to 31), got ", Quoted(v)}));
+         o.date = std::string(v);
      }},
 };
 

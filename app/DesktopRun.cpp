@@ -134,6 +134,8 @@ struct DesktopRun {
         // A machine without a network plays as offline, so its replay must be offline too.
         start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
+        // The games a replay enters into its scores carry the window's day.
+        start.date = options.date.empty() ? LocalDate() : options.date;
         recorder->Start(start);
         // A recording that cannot be written is reported before the window opens.
         recordFile->Check();

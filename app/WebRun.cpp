@@ -144,7 +144,7 @@ void Frame(void* arg) {
         if (run.step->WaitTime() > 0) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
-        run.sync.AfterFrame(*run.host->world, run.game->changes());
+        run.sync.AfterFrame(*run.host->world, run.game->changes() + game::FileWrites(*run.host->world));
         run.life.AfterFrame();
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;

@@ -19,6 +19,7 @@
 #include "game/core/Vectorf.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/Lesson.h"
+#include "game/frontend/ScoreBook.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
@@ -61,6 +62,36 @@ void Prepare(eng::World& world) {
     // Analytics writes beside the store, in the user's data folder (none for a store in memory).
     if (!world.Service<eng::Analytics>())
         world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
+    // The scores too (kept in memory only for a store in memory).
+    if (!ScoreBook::Of(world)) world.AddService(std::make_unique<ScoreBook>(world.store().FilePath().parent_path(), world.log()));
+}
+
+void SetCalendar(eng::World& world, std::function<std::string()> today) {
+    if (ScoreBook* book = ScoreBook::Of(world)) book->SetToday(std::move(today));
+}
+
+std::size_t FileWrites(const eng::World& world) {
+    const ScoreBook* book = ScoreBook::Of(world);
+    return book ? book->WriteCount() : 0;
+}
+
+nlohmann::json DumpScores(const eng::World& w) {
+    const ScoreBook* book = ScoreBook::Of(w);
+    if (!book) return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    for (const ScoreEntry& g : book->Entries())
+        list.push_back({{"score", g.score}, {"level", g.level}, {"lines", g.lines}, {"pieces", g.pieces},
+                        {"seconds", static_cast<double>(g.millis) / 1000.0}, {"date", g.date}});
+    return list;
+}
+
+nlohmann::json DumpStatistics(const eng::World& w) {
+    const ScoreBook* book = ScoreBook::Of(w);
+    if (!book) return nullptr;
+    const PlayTotals& t = book->Totals();
+    return {{"games", t.games}, {"lines", t.lines}, {"pieces", t.pieces},
+            {"seconds", static_cast<double>(t.millis) / 1000.0}, {"bestLevel", t.bestLevel},
+            {"averageScore", t.games > 0 ? nlohmann::json((t.scoreSum + t.games / 2) / t.games) : nlohmann::json()}};
 }
 
 void Shutdown(eng::World&) {}

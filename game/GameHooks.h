@@ -1,6 +1,8 @@
 #pragma once
 // What the programs (desktop and headless) need of the game: its component types, the game's part
 // of a state dump and the scenario set-up verbs of input scripts.
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,9 +20,18 @@ void Prepare(eng::World& world);
 // Called when the program quits (window closed, run ended).
 void Shutdown(eng::World& world);
 
+// The day a game that ends is dated with in the scores (YYYY-MM-DD), asked as each game ends.
+// Without it every game is dated 2000-01-01, so that headless runs repeat exactly.
+void SetCalendar(eng::World& world, std::function<std::string()> today);
+// How many times the game wrote a file of its own beside the store (the scores).
+std::size_t FileWrites(const eng::World& world);
+
 // The dump's "game" section (null outside the game scene) and its "music" section.
 nlohmann::json DumpGame(eng::World& world);
 nlohmann::json DumpMusic(eng::World& world);
+// The dump's "scores" (the ten best games, best first) and "statistics" sections.
+nlohmann::json DumpScores(const eng::World& world);
+nlohmann::json DumpStatistics(const eng::World& world);
 // The dump's "ads" and "analytics" sections (null until ads exist).
 nlohmann::json DumpAds(eng::World& world);
 nlohmann::json DumpAnalytics(eng::World& world);

@@ -85,6 +85,63 @@ def focus_group(owner, first, back, layer, marker_name, space_clicks=True):
     return owner
 
 
+def sheet(name, extra, children, id):
+    """A menu panel: a full-screen shade keeps the menu behind from showing through its card."""
+    shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
+    card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
+    return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
+
+
+# The scores table's columns: caption, x and width on its card, and how the text sits.
+SCORE_COLUMNS = [("#", -410, 60, "right"), ("SCORE", -320, 160, "right"), ("LEVEL", -180, 100, "right"),
+                 ("LINES", -70, 100, "right"), ("PIECES", 55, 110, "right"), ("TIME", 165, 100, "right"),
+                 ("DATE", 345, 190, "right")]
+
+
+def score_table(prefix, top, step, size, rows=10):
+    """The caption row at `top` and `rows` rows of labels below it, `step` apart; returns the
+    entities and the cells' references, row after row (ScoreTable's `cells`)."""
+    entities, cells = [], []
+    for caption, x, w, align in SCORE_COLUMNS:
+        entities.append(ui("%s Head %s" % (prefix, caption.strip("#") or "Place"), x, top, w, size + 10,
+                           label(caption, size - 6, "#9fb4d8", align=align)))
+    for r in range(rows):
+        for c, (caption, x, w, align) in enumerate(SCORE_COLUMNS):
+            cell_id = "%sRow%dCol%d" % (prefix.replace(" ", ""), r, c)
+            entities.append(ui(cell_id, x, top - step * (r + 1), w, size + 8, label("", size, align=align), id=cell_id))
+            cells.append("@" + cell_id)
+    return entities, cells
+
+
+def scores_entities():
+    """The menu's scores: its button, the scores sheet (the ten best games and the statistics,
+    hidden) and the object whose ScoreTable and Statistics fill it."""
+    sc = "@Scores"
+    opener = with_id(text_button("Scores Button", 540, 1835, 300, 100, "Scores", sc, "ScoreTable", "Open"),
+                     "scoresButton")
+    table, cells = score_table("Menu Scores", 540, 44, 34)
+    stats = ["Games played", "Lines cleared", "Pieces landed", "Time played", "Best level", "Average score"]
+    stat_rows = []
+    for i, caption in enumerate(stats):
+        y = -80 - 62 * i
+        stat_rows += [ui("Stat Caption %d" % i, -170, y, 520, 60, label(caption, 40, align="left")),
+                      ui("Stat Value %d" % i, 250, y, 300, 60, label("", 40, bold=True, align="right"), id="statValue%d" % i)]
+    panel = sheet("Scores Panel", [], [
+        ui("Scores Title", 0, 660, 900, 120, label("SCORES", 96, bold=True)),
+        *table,
+        ui("Scores Empty", 0, 300, 900, 60, label("", 40, "#9fb4d8"), id="scoresEmpty"),
+        ui("Statistics Title", 0, 0, 900, 70, label("STATISTICS", 52, "#9fb4d8", bold=True)),
+        *stat_rows,
+        with_id(text_button("Scores Back", 0, -640, 620, 120, "Back", sc, "ScoreTable", "Close"), "scoresBack"),
+    ], "scoresPanel")
+    focus_group(panel, "@scoresBack", "@scoresBack", 1, "Scores Focus")
+    owner = {"name": "Scores", "id": "Scores", "components": [
+        {"type": "ScoreTable", "cells": cells, "emptyText": "@scoresEmpty", "panel": "@scoresPanel",
+         "statistics": "@Scores"},
+        {"type": "Statistics", "values": ["@statValue%d" % i for i in range(len(stats))]}]}
+    return [opener, panel], owner
+
+
 def settings_entities():
     """The menu's settings: its button, the settings panel and the key-binding panel (hidden),
     and the object whose SettingsPanel runs them."""
@@ -100,25 +157,30 @@ def settings_entities():
                 ui(name + " Value", 225, y, 170, 90, label("", 40, bold=True), id=value_id),
                 text_button(name + " Up", 375, y, 120, 100, "+", st, "SettingsPanel", up_op)]
 
-    def sheet(name, extra, children, id):
-        # A full-screen shade keeps the menu behind from showing through the panel's card.
-        shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
-        card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
-        return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
+    def switch(name, y, target, type_, op, text_id, id=None, x=0, w=820):
+        return ui(name, x, y, w, 110, image("sprites/button"), button(target, type_, op),
+                  children=[ui(name + " Text", 0, 0, w - 40, 100, label("", 48 if w > 600 else 42, bold=True), id=text_id)],
+                  id=id)
 
-    def switch(name, y, target, type_, op, text_id, id=None):
-        return ui(name, 0, y, 820, 110, image("sprites/button"), button(target, type_, op),
-                  children=[ui(name + " Text", 0, 0, 780, 100, label("", 48, bold=True), id=text_id)], id=id)
+    def volume(name, y, down_op, up_op, value_id):
+        # Beside its switch: down, the volume, up.
+        return [text_button(name + " Down", 120, y, 110, 100, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 245, y, 140, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 370, y, 110, 100, "+", st, "SettingsPanel", up_op)]
 
     panel = sheet("Settings Panel", [], [
         ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
-        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
-        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText"),
+        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic",
+               x=-200, w=500),
+        *volume("Music Volume", 490, "MusicVolumeDown", "MusicVolumeUp", "musicVolumeText"),
+        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText", x=-200, w=500),
+        *volume("Fx Volume", 350, "FxVolumeDown", "FxVolumeUp", "fxVolumeText"),
         ui("Repeat Caption", 0, 225, 900, 60, label("KEY REPEAT (keyboard and pad)", 38, "#9fb4d8")),
         *setting_row("Repeat Delay", 135, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
         *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
         switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
         text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        *setting_row("Start Level", -525, "Start at level", "StartLevelDown", "StartLevelUp", "startLevelText"),
         switch("Settings Vibration", -415, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
         with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
@@ -134,6 +196,7 @@ def settings_entities():
         "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
         "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
         "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText",
+        "startLevelText": "@startLevelText", "musicVolumeText": "@musicVolumeText", "fxVolumeText": "@fxVolumeText",
         "vibrateText": "@settingsVibrateText"}]}
     return [opener, panel, keys], owner
 
@@ -188,7 +251,9 @@ def menu_scene():
         ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
     settings_ui, settings_owner = settings_entities()
-    canvas["children"] += settings_ui
+    scores_ui, scores_owner = scores_entities()
+    # The scores' button before the settings' sheets, which cover it; its own sheet last.
+    canvas["children"] += scores_ui[:1] + settings_ui + scores_ui[1:]
     # Space stays the menu's ray-test key (PointerScript); Enter and pad A press buttons here.
     focus_group(canvas, "@playButton", None, 0, "Menu Focus", space_clicks=False)
     entities = [
@@ -220,6 +285,7 @@ def menu_scene():
         {"name": "Analytics", "id": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         {"name": "LessonButton", "id": "LessonButton", "components": [{"type": "LessonButton"}]},
         settings_owner,
+        scores_owner,
         canvas,
     ]
     return {"entities": entities}
@@ -305,22 +371,25 @@ def game_scene(reduced=False):
     # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
     # not resume or restart by accident, so here Enter and pad A press buttons.
     focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
-    over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
-        ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
-        ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
-        ui("Final Score", 0, 290, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
-        ui("Final Best Caption", 0, 200, 760, 60, label("BEST", 44, "#9fb4d8")),
-        ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
-        ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
-        with_id(text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+    # The ten best games under the score, the one just played marked (ScoreTable).
+    over_table, over_cells = score_table("Over Scores", 392, 38, 30)
+    over_card = ui("Game Over Card", 0, 0, 960, 1640, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
+        ui("Game Over Title", 0, 720, 900, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
+        ui("Final Score Caption", 0, 640, 760, 60, label("SCORE", 44, "#9fb4d8")),
+        ui("Final Score", 0, 575, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
+        ui("Final Best Caption", 0, 505, 760, 50, label("BEST", 40, "#9fb4d8")),
+        ui("Final Best", 0, 455, 760, 60, label("0", 50), id="hscoreText1"),
+        ui("New Best Badge", 330, 575, 170, 170, image("sprites/badge_best"), id="cupbest"),
+        *over_table,
+        with_id(text_button("Again Button", 0, -80, 600, 120, "Play again", gc, "GameController", "Restart", "restart"),
                 "againButton"),
         # A watched video lets the next game carry on this one's score, level and pace.
-        text_button("Again Video Button", 0, -130, 600, 130, "Keep your score", gc, "GameController", "RestartReward", "video"),
-        with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Again Video Button", 0, -220, 600, 120, "Keep your score", gc, "GameController", "RestartReward", "video"),
+        with_id(text_button("Over Home Button", 0, -360, 600, 120, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
-        text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
+        text_button("Rate Button", 0, -500, 600, 120, "Rate", gc, "GameController", "RateButton", "rate"),
         # Why "Keep your score" brought no new game (offline, or the video closed early).
-        ui("Over Note", 0, -535, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
+        ui("Over Note", 0, -610, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -400,6 +469,9 @@ def game_scene(reduced=False):
                          "rewardText": "@rewardText", "overNote": "@overNote"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        # Always active (the panel it fills is not, until the game is over), so that it enters
+        # the game into the scores as it ends.
+        {"name": "Score Table", "components": [{"type": "ScoreTable", "cells": over_cells, "enterGame": True}]},
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
                                                           "steps": ["@lessonStep%d" % i for i in range(1, len(prompts) + 1)]}]},
         canvas,
@@ -442,7 +514,8 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
             "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Menu Note": "menuNote", "Settings Button": "settingsButton",
-            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
+            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel",
+            "Scores Button": "scoresButton", "Scores Panel": "scoresPanel"}
 
 
 def moved(name, x, y, size=None, scale=None):
@@ -488,7 +561,7 @@ def game_landscape():
         # The game-over shade covers the whole canvas; its card is taller than the screen, so it
         # is shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
-        moved("Game Over Card", 0, 0, scale=0.88),
+        moved("Game Over Card", 0, 0, scale=0.64),
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 520, 930, scale=0.75),
         moved("Reward Label", 560, 330, (520, 90)),
@@ -512,6 +585,7 @@ def menu_landscape():
         moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
         moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
         moved("Settings Button", 170, 1020),
+        moved("Scores Button", 500, 1020),
         # Under the music and sound switches, which its line would run across where the phone has it.
         moved("Store Notice", 960, 95),
         # Right of the buttons, clear of the banner along the bottom.
@@ -521,7 +595,7 @@ def menu_landscape():
     # the screen's height; their shade grows to cover the wide canvas still.
     k = 0.66
     objects += [
-        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel")
+        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel", "Scores Panel")
     ]
     return {"canvas": list(LAND_CANVAS), "objects": objects}
 

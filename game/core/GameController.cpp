@@ -86,6 +86,8 @@ void GameController::OnStart() {
     Show(gameOverPanel, false);
     Show(pausePanel, false);
     dropIntervalModded = dropInterval;
+    // A game started above level 1 falls at that level's pace from its first piece.
+    if (const ScoreManager* sm = scoreManager_.get(); sm && sm->level > 1) dropIntervalModded = DropIntervalForLevel(sm->level);
 }
 
 void GameController::OnFrame() {
@@ -270,6 +272,7 @@ void GameController::LandShape() {
     Shape* s = activeShape.get();
     if (s) s->MoveUp();
     gameBoard_->StoreShapeInGrid(s);
+    if (scoreManager_) scoreManager_->CountPiece();
     if (ghost) ghost->Reset();
     if (holder_) holder_->canRelease = true;
     // However the piece came down (a fast-drop step or the gravity step between two), a button
@@ -295,6 +298,7 @@ void GameController::LandShape() {
 }
 
 void GameController::GameOver() {
+    if (scoreManager_) scoreManager_->StopClock();
     if (Shape* s = activeShape.get()) s->MoveUp();
     StartRoutine(GameOverRoutine());
     PlaySound(soundManager_ ? soundManager_->gameOverSound : nullptr, 5);
@@ -326,7 +330,7 @@ eng::Routine GameController::GameOverRoutine() {
 
 void GameController::PlaySound(const eng::AudioClip* clip, float volumeMultiplier) {
     if (!clip || !soundManager_ || !soundManager_->fxEnabled) return;
-    const float v = std::clamp(soundManager_->fxVolume * volumeMultiplier, 0.05f, 1.0f);
+    const float v = soundManager_->EffectVolume(volumeMultiplier);
     eng::Entity* cam = world().FindByTag("MainCamera");
     world().PlayEffect(clip, v, cam ? cam->Position() : eng::Vec3{});
 }
@@ -354,7 +358,7 @@ void GameController::TogglePause() {
     if (!pausePanel) return;
     pausePanel->SetActive(isPaused);
     if (SoundManager* sm = soundManager_.get())
-        if (sm->musicSource) sm->musicSource->SetVolume(isPaused ? sm->musicVolume * 0.25f : sm->musicVolume);
+        if (sm->musicSource) sm->musicSource->SetVolume(isPaused ? sm->MusicVolume() * 0.25f : sm->MusicVolume());
     world().SetTimeScale(isPaused ? 0.0f : 1.0f);
 }
 

@@ -7,11 +7,13 @@
 #include "game/frontend/Lesson.h"
 #include "game/frontend/LessonButton.h"
 #include "game/frontend/PointerScript.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/ScreenFader.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/ShapeList.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StarRotate.h"
+#include "game/frontend/Statistics.h"
 #include "game/frontend/TimedNote.h"
 
 namespace game {
@@ -53,6 +55,9 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delayText", &SettingsPanel::delayText)
         .Field("intervalText", &SettingsPanel::intervalText)
         .Field("ghostText", &SettingsPanel::ghostText)
+        .Field("startLevelText", &SettingsPanel::startLevelText)
+        .Field("musicVolumeText", &SettingsPanel::musicVolumeText)
+        .Field("fxVolumeText", &SettingsPanel::fxVolumeText)
         .Field("vibrateText", &SettingsPanel::vibrateText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
@@ -63,6 +68,12 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("IntervalDown", &SettingsPanel::IntervalDown)
         .Operation("IntervalUp", &SettingsPanel::IntervalUp)
         .Operation("ToggleGhost", &SettingsPanel::ToggleGhost)
+        .Operation("StartLevelDown", &SettingsPanel::StartLevelDown)
+        .Operation("StartLevelUp", &SettingsPanel::StartLevelUp)
+        .Operation("MusicVolumeDown", &SettingsPanel::MusicVolumeDown)
+        .Operation("MusicVolumeUp", &SettingsPanel::MusicVolumeUp)
+        .Operation("FxVolumeDown", &SettingsPanel::FxVolumeDown)
+        .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp)
         .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
@@ -70,6 +81,16 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
+    r.Register<ScoreTable>("ScoreTable")
+        .Field("cells", &ScoreTable::cells)
+        .Field("emptyText", &ScoreTable::emptyText)
+        .Field("panel", &ScoreTable::panel)
+        .Field("statistics", &ScoreTable::statistics)
+        .Field("enterGame", &ScoreTable::enterGame)
+        .Field("markColor", &ScoreTable::markColor)
+        .Operation("Open", &ScoreTable::Open)
+        .Operation("Close", &ScoreTable::Close);
+    r.Register<Statistics>("Statistics").Field("values", &Statistics::values);
     r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen).Operation("ListenToAdd", &BindingRow::ListenToAdd);
     r.Register<ButtonController>("ButtonController")
         .Field("Loading", &ButtonController::Loading)

@@ -18,8 +18,23 @@ struct StepSetting {
     int Stepped(const eng::Store& store, int direction) const;
 };
 
+// A volume in per cent, 0 to 100 in steps of 10. Here 0 is a real choice (silence), so only a
+// value never stored reads as the default, 100.
+struct VolumeSetting {
+    std::string_view key;
+    static constexpr int kStep = 10;
+
+    int Read(const eng::Store& store) const;
+    // One step up (+1) or down (-1) from the nearest step, kept inside 0 to 100.
+    int Stepped(const eng::Store& store, int direction) const;
+    float Fraction(const eng::Store& store) const { return static_cast<float>(Read(store)) / 100.0f; }
+};
+
 inline constexpr StepSetting kRepeatDelay{"set_repeat_delay_ms", 170, 100, 400, 10};
 inline constexpr StepSetting kRepeatInterval{"set_repeat_interval_ms", 100, 30, 200, 10};
+inline constexpr StepSetting kStartLevel{"set_start_level", 1, 1, 10, 1};
+inline constexpr VolumeSetting kMusicVolume{"set_music_volume"};
+inline constexpr VolumeSetting kFxVolume{"set_fx_volume"};
 inline constexpr std::string_view kGhostOffKey = "set_ghost_off";
 
 inline bool GhostShown(const eng::Store& store) { return store.Get(kGhostOffKey, 0) != 1; }

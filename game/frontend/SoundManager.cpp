@@ -1,13 +1,18 @@
 #include "game/frontend/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "game/frontend/ApplicationManager.h"
 #include "game/frontend/IconToggle.h"
+#include "game/frontend/PlayerSettings.h"
 
 namespace game {
 
 void SoundManager::OnStart() {
     eng::World& w = world();
+    musicLevel = kMusicVolume.Fraction(w.store());
+    fxLevel = kFxVolume.Fraction(w.store());
     randomMusicClip = GetRandomClip(musicClips);
     PlayBackgroundMusic(randomMusicClip);
 
@@ -44,7 +49,7 @@ void SoundManager::PlayBackgroundMusic(const eng::AudioClip* musicClip) {
     src->Stop();
     src->clip = musicClip;
     // Always the full volume, also while the game is paused: the pause toggle lowers it itself.
-    src->volume = musicVolume;
+    src->volume = MusicVolume();
     src->loop = true;
     src->Play();
 }
@@ -81,6 +86,16 @@ void SoundManager::ToggleFx() {
     if (IconToggle* icon = fxIconToggle.get()) icon->ToggleIcon(fxEnabled);
     ApplicationManager::SetFx(world(), fxEnabled ? 1 : 0);
     world().RequestRedraw();
+}
+
+float SoundManager::EffectVolume(float multiplier) const {
+    return std::clamp(fxVolume * multiplier, 0.05f, 1.0f) * fxLevel;
+}
+
+void SoundManager::ApplyVolumes() {
+    musicLevel = kMusicVolume.Fraction(world().store());
+    fxLevel = kFxVolume.Fraction(world().store());
+    if (eng::AudioSource* src = musicSource.get()) src->SetVolume(MusicVolume());
 }
 
 nlohmann::json SoundManager::DumpMusic() const {

@@ -20,6 +20,9 @@ public:
     bool fxEnabled = true;
     float musicVolume = 0.7f;  // 0 to 1
     float fxVolume = 1.0f;     // 0 to 1
+    // The player's volumes (0 to 1, from the store at start-up), over the scene's own above.
+    float musicLevel = 1.0f;
+    float fxLevel = 1.0f;
     const eng::AudioClip* clearRowSound = nullptr;
     const eng::AudioClip* moveSound = nullptr;
     const eng::AudioClip* rotateSound = nullptr;
@@ -38,6 +41,14 @@ public:
     eng::Ref<IconToggle> fxIconToggle;     // may be absent
 
     void OnStart() override;
+
+    // The music's volume as it plays: the scene's, scaled by the player's.
+    float MusicVolume() const { return musicVolume * musicLevel; }
+    // An effect's volume as the game asks for it (the scene's, times a multiplier, within
+    // 0.05 to 1), then scaled by the player's.
+    float EffectVolume(float multiplier) const;
+    // Takes the player's volumes from the store again and gives the music its new one.
+    void ApplyVolumes();
 
     // Loops `musicClip` from its start at musicVolume; nothing while music is off or either the
     // clip or the source is missing.

@@ -35,6 +35,7 @@ void InputRecorder::Start(const RecordingStart& start) {
     if (start.offline) out_ << " --offline";
     reachable_ = !start.offline;
     if (start.adDelay != 1.0) out_ << " --ad-delay " << start.adDelay;
+    if (!start.date.empty()) out_ << " --date " << start.date;
     out_ << " --input " << (start.file.empty() ? "FILE" : start.file) << '\n';
     out_.flush();
 }

@@ -29,6 +29,7 @@ struct RecordingStart {
     std::vector<std::pair<std::string, int>> store;    // the store as the run found it
     bool offline = false;
     double adDelay = 1.0;
+    std::string date;  // the day the scores date games with; empty: the replay's own
 };
 
 class InputRecorder {

@@ -50,9 +50,9 @@ open_window
 shot menu_focus
 expect_frame Play 540 780 620 170 menu_focus
 
-press Up Up Return
+press Up Up Left Return
 shot settings
-expect_frame Music 540 1450 820 110 settings
+expect_frame Music 340 1450 500 110 settings
 press Down Down Right Return
 shot settings_delay
 press Down Down Down Return
@@ -70,7 +70,7 @@ grep -q 'set_repeat_delay_ms 180' "$store/store.txt" || { echo "FAIL: the repeat
 
 # A restart plays with the player's keys, and the key panel shows them.
 open_window
-press Up Up Return Down Down Down Down Down Return
+press Up Up Left Return Down Down Down Down Down Return
 shot keys_after_restart
 press Escape Escape Down Down Return
 sleep 1.5
@@ -85,11 +85,11 @@ press Escape
 for _ in $(seq 30); do
   xdotool keydown space; sleep 1.0; xdotool keyup space; sleep 0.1
   shot over_probe
-  [ "$(framed 540 980 600 130 over_probe)" != 0 ] && awk -v f="$(framed 540 980 600 130 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
+  [ "$(framed 540 880 600 120 over_probe)" != 0 ] && awk -v f="$(framed 540 880 600 120 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
 done
 sleep 0.5
 shot gameover_focus
-expect_frame "Play again" 540 980 600 130 gameover_focus
+expect_frame "Play again" 540 880 600 120 gameover_focus
 rm -f "$out/over_probe.png"
 close_window
 echo "PASS: screenshots in $out"

@@ -31,8 +31,9 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
     } steps[] = {
         {"Down", "RateButton"},     {"Down", "MusicButton"},  {"Right", "FxButton"},         {"Left", "MusicButton"},
         {"Left", "MusicButton"},  // nothing further that way: the focus stays
-        {"Up", "RateButton"},       {"PadUp", "PlayButton"},  {"PadUp", "HowToPlayButton"},  {"Up", "SettingsButton"},
-        {"Right", "FeedbackButton"}, {"Tab", "SettingsButton"},  // Tab wraps round
+        {"Up", "RateButton"},       {"PadUp", "PlayButton"},  {"PadUp", "HowToPlayButton"},  {"Up", "ScoresButton"},
+        {"Left", "SettingsButton"},  {"Right", "ScoresButton"},  {"Right", "FeedbackButton"},
+        {"Tab", "ScoresButton"},  // Tab goes on in the order of the menu's tree
     };
     auto s = scenario::Start("", MenuOptions());
     s->Run(2);
