@@ -3,6 +3,7 @@
 #
 #   bash tools/install-deps.sh          # play: build and play the desktop game
 #   bash tools/install-deps.sh web      # play, and build the browser version (tools/build-web.sh)
+#   bash tools/install-deps.sh package  # play, and make the Debian package (cpack -G DEB)
 #   bash tools/install-deps.sh tests    # everything tools/test.sh, tools/fuzz.sh and bench/ use
 #
 # Run it as root, or as a user with sudo rights; a user without sudo is told how to run it as root.
@@ -10,8 +11,8 @@
 set -euo pipefail
 set_name=${1:-play}
 case $set_name in
-  play | web | tests) ;;
-  *) echo "install-deps.sh: unknown set '$set_name' (play, web or tests)" >&2; exit 2 ;;
+  play | web | package | tests) ;;
+  *) echo "install-deps.sh: unknown set '$set_name' (play, web, package or tests)" >&2; exit 2 ;;
 esac
 
 # play: the compiler, CMake and Ninja, the JSON header, and what tools/build-desktop-deps.sh needs
@@ -24,21 +25,24 @@ pkgs=(build-essential cmake ninja-build pkg-config dpkg-dev nlohmann-json3-dev
 # web: Debian's emscripten (its node runs the build's tools), vorbis-tools for the page's OGG
 # sounds, fonttools to cut the bundled fonts down, python3 for the site generator.
 web_build=(emscripten python3 vorbis-tools fonttools)
+# package: file, which CPack's Debian generator needs to find the programs dpkg-shlibdeps reads.
+package_tools=(file)
 # tests: GoogleTest and Google Benchmark, the window tests' X server and tools, clang for the
 # fuzzers, valgrind for the benchmarks' instruction counts, the validators of the desktop entry
-# and the metainfo, lintian for the Debian package; and, unless CELLFALL_NO_WEB=1, the browser
+# and the metainfo, lintian and fakeroot for the Debian package's test; and, unless CELLFALL_NO_WEB=1, the browser
 # build with Chromium and npm for the page tests (puppeteer-core, pinned in
 # tests/web/package-lock.json; a node that came with its own npm keeps it).
 test_tools=(git python3 libgtest-dev libgmock-dev libbenchmark-dev
             xvfb xauth x11-utils xdotool imagemagick libx11-dev dbus-x11 clang libclang-rt-14-dev valgrind time
-            appstream desktop-file-utils lintian)
-web=0
+            appstream desktop-file-utils lintian fakeroot "${package_tools[@]}")
+page_tests=0
 case $set_name in
-  web) web=1; pkgs+=("${web_build[@]}") ;;
+  web) pkgs+=("${web_build[@]}") ;;
+  package) pkgs+=("${package_tools[@]}") ;;
   tests)
     pkgs+=("${test_tools[@]}")
     if [ "${CELLFALL_NO_WEB:-0}" != 1 ]; then
-      web=2
+      page_tests=1
       pkgs+=("${web_build[@]}" chromium)
       command -v npm >/dev/null || pkgs+=(npm)
     fi ;;
@@ -99,4 +103,4 @@ if ! deps_lists_deb_src; then
   echo "install-deps.sh: adding a deb-src entry for Debian's source packages (/etc/apt/sources.list.d/cellfall-deb-src.sources)" >&2
   "${as_root[@]}" "$BASH" -c "source '$here/sdl-source-deps.sh' && deps_add_deb_src"
 fi
-if ((web == 2)); then install_web_tests; fi
+if ((page_tests)); then install_web_tests; fi

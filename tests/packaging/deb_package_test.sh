@@ -12,7 +12,7 @@ version=$3
 out=$4
 export LC_ALL=C
 source "$(dirname "$0")/../need_tools.sh"
-need_tools cpack dpkg dpkg-deb dpkg-shlibdeps lintian
+need_tools cpack dpkg dpkg-deb dpkg-shlibdeps file lintian
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   need_tools fakeroot

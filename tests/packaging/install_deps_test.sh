@@ -110,6 +110,11 @@ tests_no_web=$(asked_for tests CELLFALL_NO_WEB=1)
 for p in emscripten chromium npm; do grep -qx "$p" <<<"$tests_no_web" && fail "CELLFALL_NO_WEB=1 still installs $p"; done
 grep -qx valgrind <<<"$tests_no_web" || fail "CELLFALL_NO_WEB=1 left out valgrind"
 grep -q '^npm' "$work/calls.txt" && fail "CELLFALL_NO_WEB=1 still ran npm"
+# The package set adds what CPack's Debian generator needs, no test tools.
+package=$(asked_for package)
+grep -qx file <<<"$package" && grep -qx cmake <<<"$package" || fail "the package set lacks file or cmake"
+grep -qx lintian <<<"$package" && fail "the package set installs lintian"
+grep -qx file <<<"$tests" || fail "the tests set lacks file (the package test needs it)"
 # The web set builds the browser version: emscripten, but no Chromium, npm or test tools.
 web=$(asked_for web)
 grep -qx emscripten <<<"$web" || fail "the web set lacks emscripten"
