@@ -104,7 +104,13 @@ tests=$(asked_for tests)
 for p in $play emscripten chromium npm clang valgrind libgtest-dev libbenchmark-dev xvfb lintian appstream desktop-file-utils; do
   grep -qx "$p" <<<"$tests" || fail "the tests set lacks $p"
 done
-grep -q '^npm ci ' "$work/calls.txt" || fail "the tests set did not install the page tests' packages: $(cat "$work/calls.txt")"
+# (npm ci runs only when the locked packages are not there yet, or older than the lock file.)
+web_tests=$1/tests/web
+if [ -f "$web_tests/node_modules/.package-lock.json" ] && ! [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+  grep -q '^npm' "$work/calls.txt" && fail "npm ran though the page tests' packages are there: $(cat "$work/calls.txt")"
+else
+  grep -q '^npm ci ' "$work/calls.txt" || fail "the tests set did not install the page tests' packages: $(cat "$work/calls.txt")"
+fi
 # Without the browser: no emscripten, Chromium or npm.
 tests_no_web=$(asked_for tests CELLFALL_NO_WEB=1)
 for p in emscripten chromium npm; do grep -qx "$p" <<<"$tests_no_web" && fail "CELLFALL_NO_WEB=1 still installs $p"; done
