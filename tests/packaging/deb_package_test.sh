@@ -58,7 +58,12 @@ grep '^E:' "$out/lintian.txt" && fail "lintian found errors (all it said: $out/l
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-dpkg_in_root() { "${as_root[@]}" dpkg --root="$root" --log=/dev/null --force-not-root --force-depends "$@"; }
+# dpkg (as root, or as a user under fakeroot) wants the system folders on its PATH, which a user's
+# PATH does not hold.
+dpkg_in_root() {
+  "${as_root[@]}" env PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" \
+    dpkg --root="$root" --log=/dev/null --force-not-root --force-depends "$@"
+}
 dpkg_in_root -i "$deb" >"$out/dpkg-install.log" 2>&1 || fail "dpkg -i failed: $(cat "$out/dpkg-install.log")"
 dpkg_in_root -s cellfall | grep -q '^Status: install ok installed' || fail "dpkg does not list cellfall as installed"
 [ -x "$root/usr/games/cellfall" ] || fail "no program at /usr/games/cellfall"
