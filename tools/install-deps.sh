@@ -49,11 +49,12 @@ case $set_name in
 esac
 
 # The page tests' node packages: exactly the locked versions; no install scripts run
-# (puppeteer-core needs none, and uses the system's Chromium).
+# (puppeteer-core needs none, and uses the system's Chromium). npm's summary line is left out;
+# its errors go to standard error.
 install_web_tests() {
   local dir="${BASH_SOURCE[0]%/*}/../tests/web"
   if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
-    (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+    (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
   fi
 }
 
