@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages cellfall needs, in one of three sets; skips what is there.
+# Installs the Debian 12 packages cellfall needs, in one of four sets; skips what is there.
 #
 #   bash tools/install-deps.sh          # play: build and play the desktop game
 #   bash tools/install-deps.sh web      # play, and build the browser version (tools/build-web.sh)
@@ -29,9 +29,9 @@ web_build=(emscripten python3 vorbis-tools fonttools)
 package_tools=(file)
 # tests: GoogleTest and Google Benchmark, the window tests' X server and tools, clang for the
 # fuzzers, valgrind for the benchmarks' instruction counts, the validators of the desktop entry
-# and the metainfo, lintian and fakeroot for the Debian package's test; and, unless CELLFALL_NO_WEB=1, the browser
-# build with Chromium and npm for the page tests (puppeteer-core, pinned in
-# tests/web/package-lock.json; a node that came with its own npm keeps it).
+# and the metainfo, lintian and fakeroot for the Debian package's test; and, unless
+# CELLFALL_NO_WEB=1, the browser build with Chromium and npm for the page tests (puppeteer-core,
+# pinned in tests/web/package-lock.json; a node that came with its own npm keeps it).
 test_tools=(git python3 libgtest-dev libgmock-dev libbenchmark-dev
             xvfb xauth x11-utils xdotool imagemagick libx11-dev dbus-x11 clang libclang-rt-14-dev valgrind time
             appstream desktop-file-utils lintian fakeroot "${package_tools[@]}")
@@ -101,7 +101,7 @@ here="${BASH_SOURCE[0]%/*}"
 source "$here/sdl-source-deps.sh"
 if ! deps_lists_deb_src; then
   need_root "adding a deb-src entry"
-  echo "install-deps.sh: adding a deb-src entry for Debian's source packages (/etc/apt/sources.list.d/cellfall-deb-src.sources)" >&2
+  echo "install-deps.sh: adding a deb-src entry for Debian's source packages (cellfall-deb-src.sources in apt's sources.list.d)" >&2
   "${as_root[@]}" "$BASH" -c "source '$here/sdl-source-deps.sh' && deps_add_deb_src"
 fi
 if ((page_tests)); then install_web_tests; fi
