@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
 namespace sdl {
 namespace {
 
@@ -15,14 +19,17 @@ void SayNothing(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 void QuietAlsaErrors() {
-    static const bool done = [] {
+    // A sound driver named without ALSA (the tests' and benchmarks' dummy one): SDL never loads
+    // ALSA, and neither is it loaded here for nothing.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver && !std::strstr(driver, "alsa")) return;
+    static std::once_flag once;
+    std::call_once(once, [] {
         // Kept loaded: the handler must stay installed for as long as SDL may call ALSA.
         void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return true;
+        if (!library) return;
         if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(SayNothing);
-        return true;
-    }();
-    (void)done;
+    });
 }
 
 }  // namespace sdl

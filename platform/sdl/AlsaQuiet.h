@@ -7,8 +7,8 @@
 namespace sdl {
 
 // Installs a silent error handler in ALSA's library, loading it the way SDL does (the same copy
-// SDL loads later). Does nothing where the library is not installed. Idempotent; call it before
-// SDL_InitSubSystem(SDL_INIT_AUDIO).
+// SDL loads later). Does nothing where the library is not installed, or where SDL_AUDIODRIVER
+// names a driver that is not ALSA. Idempotent; call it before SDL_InitSubSystem(SDL_INIT_AUDIO).
 void QuietAlsaErrors();
 
 }  // namespace sdl

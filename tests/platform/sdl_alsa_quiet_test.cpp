@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/sdl/AlsaQuiet.h"
@@ -26,11 +27,18 @@ std::string WhatAlsaSaysOpening(PcmOpen open) {
 }
 
 TEST(AlsaQuiet, AlsaPrintsNothingOfItsOwnOnceQuieted) {
+    // With another sound driver named, ALSA is not even loaded (each test runs in a process of
+    // its own, so nothing else has loaded it).
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::QuietAlsaErrors();
+    EXPECT_EQ(dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!alsa) SKIP_OR_FAIL_IN_CI("ALSA's library (libasound2) is not installed");
     auto open = reinterpret_cast<PcmOpen>(dlsym(alsa, "snd_pcm_open"));
     ASSERT_NE(open, nullptr);
-    // Each test runs in a process of its own, so nothing has quieted ALSA yet: it talks.
+    // Not quieted yet: it talks.
     EXPECT_NE(WhatAlsaSaysOpening(open).find("ALSA lib"), std::string::npos);
     sdl::QuietAlsaErrors();
     sdl::QuietAlsaErrors();  // a second call changes nothing
