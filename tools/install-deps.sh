@@ -23,8 +23,9 @@ esac
 pkgs=(build-essential cmake ninja-build pkg-config dpkg-dev nlohmann-json3-dev
       libsdl2-dev libfontconfig-dev fonts-dejavu-core)
 # web: Debian's emscripten (its node runs the build's tools), vorbis-tools for the page's OGG
-# sounds, fonttools to cut the bundled fonts down, python3 for the site generator.
-web_build=(emscripten python3 vorbis-tools fonttools)
+# sounds, fonttools to cut the bundled fonts down, brotli to precompress the site, python3 for the
+# site generator.
+web_build=(emscripten python3 vorbis-tools fonttools brotli)
 # package: file, which CPack's Debian generator needs to find the programs dpkg-shlibdeps reads.
 package_tools=(file)
 # tests: GoogleTest and Google Benchmark, the window tests' X server and tools, clang for the

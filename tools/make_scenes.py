@@ -119,6 +119,7 @@ def settings_entities():
         *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
         switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
         text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        switch("Settings Vibration", -415, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
         with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
@@ -132,7 +133,8 @@ def settings_entities():
     owner = {"name": "Settings", "id": "Settings", "components": [{
         "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
         "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
-        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText"}]}
+        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText",
+        "vibrateText": "@settingsVibrateText"}]}
     return [opener, panel, keys], owner
 
 
