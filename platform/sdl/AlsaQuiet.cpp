@@ -1,8 +1,15 @@
 #include "platform/sdl/AlsaQuiet.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+
+namespace sdl {
+// The browser has no ALSA, and a build without dynamic linking stops at any dlopen.
+void QuietAlsaErrors() {}
+}  // namespace sdl
+
+#else
+
 #include <dlfcn.h>
-#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +28,6 @@ void SayNothing(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 void QuietAlsaErrors() {
-#ifdef __EMSCRIPTEN__
-    // The browser has no ALSA, and a build without dynamic linking stops at any dlopen.
-    return;
-#else
     // A sound driver named without ALSA (the tests' and benchmarks' dummy one): SDL never loads
     // ALSA, and neither is it loaded here for nothing.
     const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -36,7 +39,8 @@ void QuietAlsaErrors() {
         if (!library) return;
         if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(SayNothing);
     });
-#endif
 }
 
 }  // namespace sdl
+
+#endif
