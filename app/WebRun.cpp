@@ -15,6 +15,7 @@
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/StateDump.h"
+#include "app/SystemSeed.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
 #include "platform/sdl/DesktopWindow.h"
@@ -188,6 +189,7 @@ void SetUpGame(WebRun& run) {
     app::LoadFirstScene(*run.host, run.options);
     Mark("scene");
     world.log().Write("web: " + run.window->rendererName() + " renderer");
+    world.log().Write("web: seed " + std::to_string(run.options.seed));
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = app::AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
     WebRun& run = *g_run;
     try {
         run.options = headless::ParseCommandLine(argc, argv);
+        app::ChooseSeedForPlayer(run.options);
         run.argv0 = argc > 0 ? argv[0] : "cellfall";
         OpenCanvas(run);
     } catch (const headless::UsageError& e) {
