@@ -20,10 +20,10 @@ slow_rounds=${WEB_BENCH_SLOW_ROUNDS:-5}
 runs=${WEB_BENCH_RUNS:-5}
 logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
-cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target cellfall cellfall_frame_timer cellfall_launch_timer cellfall_resume_timer >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target cellfall cellfall_frame_timer cellfall_launch_timer cellfall_resume_timer >/dev/null
 cmake --preset web >/dev/null
-cmake --build --preset web -j8 --target cellfall_frame_timer cellfall_resume_timer cellfall_web_site >/dev/null
+cmake --build --preset web -j"$(nproc)" --target cellfall_frame_timer cellfall_resume_timer cellfall_web_site >/dev/null
 site=$root/build/web/site
 rm -rf "$logs"
 mkdir -p "$logs"

@@ -26,7 +26,7 @@ done
 
 build=${CELLFALL_FUZZ_BUILD:-$root/build/fuzz}
 
-bash tools/install-deps.sh
+bash tools/install-deps.sh tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCELLFALL_BUILD_FUZZ=ON \
   -DCELLFALL_BUILD_SDL=OFF -DCELLFALL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$(nproc)"

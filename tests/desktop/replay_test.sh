@@ -13,10 +13,13 @@ need_tools Xvfb xdpyinfo xdotool python3
 
 if [[ -z "${REPLAY_PASS:-}" ]]; then
   # A recording or a dump that cannot be written is an error, at once or when the game closes.
+  # (A store folder of the test's own: the window's default is the player's own data folder.)
+  mkdir -p "$out/write-error-store"
   for bad in "--record /dev/full" "--dump /dev/full" "--dump - >&-"; do
     status=0
     # shellcheck disable=SC2086
-    eval SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '"$bin"' --scene Game --frames 3 $bad 2>"$out/write-error.txt" || status=$?
+    eval SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '"$bin"' --scene Game --store '"$out/write-error-store"' --frames 3 $bad \
+      2>"$out/write-error.txt" || status=$?
     if [[ $status != 2 ]] || [[ $(wc -l <"$out/write-error.txt") != 1 ]] || ! grep -q "cannot be written" "$out/write-error.txt"; then
       echo "FAIL: $bad: status $status, and on standard error:"; cat "$out/write-error.txt"; exit 1
     fi
