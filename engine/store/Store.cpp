@@ -331,6 +331,9 @@ void Store::Set(std::string_view key, int value) {
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
     } else if (it->second != value) {
+        // A lower offer for a key that never goes down changes nothing: it would only make every
+        // write re-read the file to find the larger value again.
+        if (value < it->second && largest_.contains(key)) return;
         it->second = value;
     } else {
         return;

@@ -31,7 +31,8 @@ public:
     void OpenInMemory();
     bool Has(std::string_view key) const;
     int Get(std::string_view key, int fallback = 0) const;
-    // Marks the store dirty only when the value differs or is new.
+    // Marks the store dirty only when the value differs or is new; a KeepLargest key only takes a
+    // larger value.
     void Set(std::string_view key, int value);
     // A key whose stored value never goes down: a merge with the file keeps the larger value.
     void KeepLargest(std::string key);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/store/Store.h"
+#include "game/core/GameController.h"
 
 namespace game {
 
@@ -18,8 +19,11 @@ struct StepSetting {
     int Stepped(const eng::Store& store, int direction) const;
 };
 
-inline constexpr StepSetting kRepeatDelay{"set_repeat_delay_ms", 170, 100, 400, 10};
-inline constexpr StepSetting kRepeatInterval{"set_repeat_interval_ms", 100, 30, 200, 10};
+// The ranges are the game's (it plays what the panel shows).
+inline constexpr StepSetting kRepeatDelay{GameController::kRepeatDelayKey, GameController::kDefaultRepeatDelayMs,
+                                          GameController::kRepeatDelayLowMs, GameController::kRepeatDelayHighMs, 10};
+inline constexpr StepSetting kRepeatInterval{GameController::kRepeatIntervalKey, 100, GameController::kRepeatIntervalLowMs,
+                                             GameController::kRepeatIntervalHighMs, 10};
 inline constexpr std::string_view kGhostOffKey = "set_ghost_off";
 
 inline bool GhostShown(const eng::Store& store) { return store.Get(kGhostOffKey, 0) != 1; }
