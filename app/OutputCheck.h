@@ -5,7 +5,7 @@
 // before anything runs.
 #include <string>
 
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace app {
 
