@@ -130,6 +130,10 @@ struct DesktopRun {
         // A machine without a network plays as offline, so its replay must be offline too.
         start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
+        const eng::InputMap& shipped = world.input().shippedMap();
+        for (const auto& [button, keys] : world.input().map().buttons)
+            if (const auto it = shipped.buttons.find(button); it == shipped.buttons.end() || it->second != keys)
+                start.keys.emplace_back(button, keys);
         recorder->Start(start);
         // A recording that cannot be written is reported before the window opens.
         recordFile->Check();

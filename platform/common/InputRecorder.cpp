@@ -36,6 +36,13 @@ void InputRecorder::Start(const RecordingStart& start) {
     reachable_ = !start.offline;
     if (start.adDelay != 1.0) out_ << " --ad-delay " << start.adDelay;
     out_ << " --input " << (start.file.empty() ? "FILE" : start.file) << '\n';
+    for (const auto& [button, keys] : start.keys) {
+        headless::ScriptEvent e;
+        e.verb = headless::Verb::Keys;
+        e.name = button;
+        for (eng::Key k : keys) e.word += (e.word.empty() ? "" : " ") + std::string(eng::KeyName(k));
+        Write(e);
+    }
     out_.flush();
 }
 

@@ -29,6 +29,9 @@ struct RecordingStart {
     std::vector<std::pair<std::string, int>> store;    // the store as the run found it
     bool offline = false;
     double adDelay = 1.0;
+    // The buttons whose keys are the player's own (not the shipped ones): a recording of raw keys
+    // replays the same game only with the same key map, so it starts by setting them (`keys`).
+    std::vector<std::pair<std::string, std::vector<eng::Key>>> keys;
 };
 
 class InputRecorder {
