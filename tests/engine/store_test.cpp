@@ -204,11 +204,14 @@ TEST_F(StoreFiles, TwoStoresOnOneFolderLoseNoValue) {
     ASSERT_TRUE(b.Flush());
     EXPECT_EQ(Store::Parse(ReadAll(File()), nullptr), (Store::ValueMap{{"highscore", 7000}, {"kayit_fx", 0}, {"kayit_music", 1}}));
     EXPECT_EQ(a.Get("highscore"), 7000);
-    // Merging to what the file already holds writes nothing.
-    const std::size_t writes = a.WriteCount();
+    // A lower offer for the best is no change: nothing to write, and not even a look at the file.
+    const std::size_t writes = a.WriteCount(), reads = a.ReadCount();
     a.Set("highscore", 30);
+    EXPECT_FALSE(a.Dirty());
     ASSERT_TRUE(a.Flush());
     EXPECT_EQ(a.WriteCount(), writes);
+    EXPECT_EQ(a.ReadCount(), reads);
+    EXPECT_EQ(a.Get("highscore"), 7000);
     EXPECT_TRUE(log_.Lines().empty());
 }
 
