@@ -247,8 +247,8 @@ std::string ScenarioMove(eng::World& w, int dx, int dy) {
     constexpr double kFarthest = 100000;
     const eng::Vec3 at = gc->activeShape->entity().Position();
     if (std::abs(double(at.x) + dx) > kFarthest || std::abs(double(at.y) + dy) > kFarthest)
-        return "move " + std::to_string(dx) + " " + std::to_string(dy) + " takes the piece beyond " + std::to_string(int(kFarthest)) +
-               " cells";
+        return std::string("move ").append(std::to_string(dx)).append(" ").append(std::to_string(dy))
+            .append(" takes the piece beyond ").append(std::to_string(static_cast<int>(kFarthest))).append(" cells");
     gc->activeShape->entity().Translate({static_cast<float>(dx), static_cast<float>(dy), 0});
     return {};
 }

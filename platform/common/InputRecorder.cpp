@@ -40,7 +40,11 @@ void InputRecorder::Start(const RecordingStart& start) {
         headless::ScriptEvent e;
         e.verb = headless::Verb::Keys;
         e.name = button;
-        for (eng::Key k : keys) e.word += (e.word.empty() ? "" : " ") + std::string(eng::KeyName(k));
+        // Appended piece by piece: GCC 12 at -O3 wrongly warns about `"literal" + std::string`.
+        for (eng::Key k : keys) {
+            if (!e.word.empty()) e.word += ' ';
+            e.word += eng::KeyName(k);
+        }
         Write(e);
     }
     out_.flush();
