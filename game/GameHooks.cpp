@@ -225,8 +225,10 @@ std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
 std::string ScenarioCell(eng::World& w, int x, int y) {
     Board* b = w.FindComponent<Board>();
     if (!b) return "cell needs the game scene";
-    if (!b->InGrid(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid";
-    if (b->At(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a cell";
+    // Appended piece by piece: GCC 12 at -O3 wrongly warns about `"literal" + std::string` here.
+    const std::string at = std::string("(").append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+    if (!b->InGrid(x, y)) return std::string(at).append(" is outside the grid");
+    if (b->At(x, y)) return std::string(at).append(" already holds a cell");
     eng::Entity* piece = w.CreateEntity("ScenarioCell");
     piece->SetPosition({static_cast<float>(x), static_cast<float>(y), 0});
     eng::Entity* cell = w.CreateEntity("Cell", piece);

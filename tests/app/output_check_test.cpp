@@ -20,6 +20,8 @@ TEST(OutputCheck, OutputsNamingAnInputOrEachOtherAreRefused) {
     std::ofstream(dir / "script.txt") << "5 tap FastDrop\n";
     fs::create_symlink("script.txt", dir / "script-link.txt");
     const std::string script = (dir / "script.txt").string();
+    // (A name, not a literal: GCC 12 at -O3 wrongly warns about short literals assigned here.)
+    const std::string standardOutput(1, '-');
     struct Case {
         const char* what;
         std::function<void(headless::Options&)> set;
@@ -34,9 +36,9 @@ TEST(OutputCheck, OutputsNamingAnInputOrEachOtherAreRefused) {
          "--dump and --trace name one file"},
         {"a recording over the store", [&](auto& o) { o.storeDir = (dir / "store").string(), o.recordFile = (dir / "store/store.txt").string(); },
          "names the store's store.txt"},
-        {"a dump and a trace both on standard output", [](auto& o) { o.traceFile = "-", o.dumpFile = "-"; }, "name one file (-)"},
+        {"a dump and a trace both on standard output", [&](auto& o) { o.traceFile = o.dumpFile = standardOutput; }, "name one file (-)"},
         {"a dump beside the script", [&](auto& o) { o.inputFile = script, o.dumpFile = (dir / "dump.json").string(); }, ""},
-        {"a script from standard input and a dump to standard output", [](auto& o) { o.inputFile = "-", o.dumpFile = "-"; }, ""},
+        {"a script from standard input and a dump to standard output", [&](auto& o) { o.inputFile = o.dumpFile = standardOutput; }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
