@@ -83,14 +83,20 @@ std::string NoticeText(app::HeadlessSession& s) {
     return e && e->GetComponent<eng::Label>() ? e->GetComponent<eng::Label>()->text : "<no notice line>";
 }
 
-TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
+// A headless menu on an empty store folder `dir`/store.
+headless::Options FreshStore(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
     headless::Options o;
     o.headless = true;
     o.assetsDir = CELLFALL_ASSETS;
     o.storeDir = (dir / "store").string();
+    return o;
+}
+
+TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
+    const headless::Options o = FreshStore(dir);
     {
         app::HeadlessSession s(o, "", "test");
         s.Run(2);
@@ -123,12 +129,7 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
 // said once on standard error; a later write that works clears the notice.
 TEST(UserStoreFolder, AWriteThatFailsInMidRunShowsOnTheNoticeLine) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("store-midrun-" + test::UniqueSuffix());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "store");
-    headless::Options o;
-    o.headless = true;
-    o.assetsDir = CELLFALL_ASSETS;
-    o.storeDir = (dir / "store").string();
+    const headless::Options o = FreshStore(dir);
     app::HeadlessSession s(o, "", "test");
     app::TellWhenScoresAreNotKept(s.world(), "");
     s.Run(2);
