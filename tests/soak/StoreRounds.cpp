@@ -137,7 +137,9 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
             res.failure = "the program does not start: " + r.err;
             return res;
         }
-        a = args(true, 0, dir / "reference.trace", "100000000");
+        // With a best it never reaches it never writes its store, so it scores at least as fast as
+        // any copy of the rounds (one that starts with a raised best writes nothing either).
+        a = args(true, 2000000000, dir / "reference.trace", "100000000");
         a[6] = (dir / "reference").string();
         const pid_t pid = StartProcess(a, out, err);
         std::this_thread::sleep_for(std::chrono::duration<double>(2 * killWindow() + startUp));
