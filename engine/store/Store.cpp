@@ -441,18 +441,18 @@ bool Store::KeepPending(std::string& failure) {
     ValueMap changes;
     for (const auto& [key, value] : values_)
         if (changed_.contains(key)) changes.emplace(key, value);
-    const bool first = pendingFile_.empty();
-    if (first) {
-        pendingFile_ = target_;
-        pendingFile_ += ".pending" + storefile::RandomSuffix();
-    }
-    if (!storefile::Replace(pendingFile_, Serialize(changes), failure)) {
-        if (first) pendingFile_.clear();
-        return false;
-    }
-    if (first)
-        Report("store: " + target_.string() + ".lock is held by another process; the changes wait in " + pendingFile_.string() +
+    // A new name every time, the older file removed only once the new one is whole: a copy that
+    // holds the lock may have read the older one and will remove it after its write, and must
+    // never remove changes it did not see.
+    fs::path next = target_;
+    next += ".pending" + storefile::RandomSuffix();
+    if (!storefile::Replace(next, Serialize(changes), failure)) return false;
+    if (pendingFile_.empty())
+        Report("store: " + target_.string() + ".lock is held by another process; the changes wait in " + next.string() +
                " for the next copy that takes it");
+    else
+        ::unlink(pendingFile_.c_str());
+    pendingFile_ = std::move(next);
     return true;
 }
 
