@@ -2,6 +2,8 @@
 // sockets, device nodes and links to them (all made in the test's own folder), a lock held by
 // another process, damaged pending files. Nothing may hang, nothing that is not a regular file of
 // ours may be replaced, and nothing a copy saved may be lost.
+// Native only: the browser build has no processes to fork, no device nodes and no sockets.
+#if !defined(__EMSCRIPTEN__)
 #include "engine/store/KeptFile.h"
 #include "engine/store/Store.h"
 
@@ -55,7 +57,7 @@ constexpr Special kSpecials[] = {{"a FIFO", Kind::Fifo}, {"a socket", Kind::Sock
 bool Make(Kind kind, const fs::path& path) {
     switch (kind) {
         case Kind::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-        case Kind::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;  // as /dev/null is
+        case Kind::Device: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // as /dev/null is
         case Kind::Socket: {
             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un addr{};
@@ -77,7 +79,7 @@ bool Intact(Kind kind, const fs::path& path) {
     switch (kind) {
         case Kind::Fifo: return S_ISFIFO(st.st_mode);
         case Kind::Socket: return S_ISSOCK(st.st_mode);
-        case Kind::Device: return S_ISCHR(st.st_mode) && st.st_rdev == ::makedev(1, 3);
+        case Kind::Device: return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
     }
     return false;
 }
@@ -288,3 +290,5 @@ TEST_F(KeptFiles, SaveMergesWhatIsThereUnderTheLockAndTidiesKilledWrites) {
 }
 
 }  // namespace
+
+#endif  // !__EMSCRIPTEN__
