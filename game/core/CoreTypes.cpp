@@ -57,7 +57,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Operation("Reset", &ScoreManager::Reset)
         .Operation("levelupmove", &ScoreManager::levelupmove);
     r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
-    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Operation("Reset", &Ghost::Reset);
+    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Field("cellSprite", &Ghost::cellSprite).Operation("Reset", &Ghost::Reset);
     r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
     r.Register<GameController>("GameController")
         .Field("dropInterval", &GameController::dropInterval)
@@ -76,6 +76,10 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
         .Field("rewardText", &GameController::rewardText)
+        .Field("overNote", &GameController::overNote)
+        .Field("noVideoText", &GameController::noVideoText)
+        .Field("noRewardText", &GameController::noRewardText)
+        .Field("rateText", &GameController::rateText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)

@@ -27,7 +27,14 @@ void RegisterRotationTypes(eng::TypeRegistry& r) {
         .Field("top", &Block1::top)
         .Operation("shapemove", &Block1::shapemoveOp)
         .Operation("turnmove", &RotationCell::turnmove);
-    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
+    r.Register<WalkPreview>("WalkPreview")
+        .Field("mark", &WalkPreview::mark)
+        .Field("next", &WalkPreview::next)
+        .Field("refusedMark", &WalkPreview::refusedMark)
+        .Field("hint", &WalkPreview::hint)
+        .Field("highUpText", &WalkPreview::highUpText)
+        .Field("blockedText", &WalkPreview::blockedText)
+        .Field("hintSeconds", &WalkPreview::hintSeconds);
     r.Register<BlockControl>("BlockControl")
         .Operation("sahamove1", &BlockControl::sahamove1)
         .Operation("sahamove2", &BlockControl::sahamove2);
