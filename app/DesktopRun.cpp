@@ -136,6 +136,10 @@ struct DesktopRun {
         start.adDelay = options.adDelay;
         // The games a replay enters into its scores carry the window's day.
         start.date = options.date.empty() ? LocalDate() : options.date;
+        const eng::InputMap& shipped = world.input().shippedMap();
+        for (const auto& [button, keys] : world.input().map().buttons)
+            if (const auto it = shipped.buttons.find(button); it == shipped.buttons.end() || it->second != keys)
+                start.keys.emplace_back(button, keys);
         recorder->Start(start);
         // A recording that cannot be written is reported before the window opens.
         recordFile->Check();

@@ -103,6 +103,11 @@ int RunHeadless(const headless::Options& options, const char* argv0) {
             dump->stream() << session.Dump().dump(2) << '\n';
             dump->Close();
         }
+        // Changes made in this run that no file holds: the run did not do what it was asked.
+        if (const eng::Store& store = session.world().store(); store.WriteFailing()) {
+            std::cerr << "cellfall: this run's store was not kept: " << store.NotKept() << '\n';
+            return 2;
+        }
         return 0;
     } catch (const headless::ScriptError& e) {
         std::cerr << e.what() << '\n';

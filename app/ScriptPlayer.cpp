@@ -37,7 +37,7 @@ void ScriptPlayer::Add(std::vector<headless::ScriptEvent> more, eng::World& worl
 
 void ScriptPlayer::CheckEvent(eng::World& w, const headless::ScriptEvent& e) const {
     using V = headless::Verb;
-    if ((e.verb == V::Press || e.verb == V::Release || e.verb == V::Tap) && !w.input().HasButton(e.name))
+    if ((e.verb == V::Press || e.verb == V::Release || e.verb == V::Tap || e.verb == V::Keys) && !w.input().HasButton(e.name))
         Fail(e, "unknown input button '" + e.name + "'");
     if (e.verb == V::Axis && !w.input().HasAxis(e.name)) Fail(e, "unknown input axis '" + e.name + "'");
     if (e.verb == V::Call) {
@@ -130,6 +130,19 @@ bool ScriptPlayer::Apply(eng::World& w, const headless::ScriptEvent& e) {
         case V::Spawn: result(game::ScenarioSpawn(w, e.name)); break;
         case V::Cell: result(game::ScenarioCell(w, static_cast<int>(e.a), static_cast<int>(e.b))); break;
         case V::Move: result(game::ScenarioMove(w, static_cast<int>(e.a), static_cast<int>(e.b))); break;
+        case V::Keys: {
+            // The player's own keys for a button, as a recording made with them starts.
+            eng::InputMap map = w.input().map();
+            std::vector<eng::Key>& keys = map.buttons[e.name];
+            keys.clear();
+            for (std::size_t at = 0; at < e.word.size();) {
+                const std::size_t end = std::min(e.word.find(' ', at), e.word.size());
+                keys.push_back(*eng::KeyFromName(e.word.substr(at, end - at)));
+                at = end + 1;
+            }
+            w.input().SetMap(std::move(map));
+            break;
+        }
     }
     return true;
 }

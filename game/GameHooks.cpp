@@ -1,5 +1,7 @@
 #include "game/GameHooks.h"
 
+#include <cmath>
+
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/EngineTypes.h"
@@ -279,6 +281,12 @@ std::string ScenarioCell(eng::World& w, int x, int y) {
 std::string ScenarioMove(eng::World& w, int dx, int dy) {
     GameController* gc = Controller(w);
     if (!gc || !gc->activeShape) return "move needs an active piece";
+    // Far beyond any board, a position no longer rounds to a whole cell (nor fits an int).
+    constexpr double kFarthest = 100000;
+    const eng::Vec3 at = gc->activeShape->entity().Position();
+    if (std::abs(double(at.x) + dx) > kFarthest || std::abs(double(at.y) + dy) > kFarthest)
+        return std::string("move ").append(std::to_string(dx)).append(" ").append(std::to_string(dy))
+            .append(" takes the piece beyond ").append(std::to_string(static_cast<int>(kFarthest))).append(" cells");
     gc->activeShape->entity().Translate({static_cast<float>(dx), static_cast<float>(dy), 0});
     return {};
 }

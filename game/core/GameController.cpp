@@ -105,12 +105,13 @@ void GameController::OnAfterFrame() {
 
 float GameController::RepeatDelay() const {
     const int ms = world().store().Get(kRepeatDelayKey, 0);
-    return static_cast<float>(ms > 0 ? ms : kDefaultRepeatDelayMs) / 1000.0f;
+    return static_cast<float>(ms != 0 ? std::clamp(ms, kRepeatDelayLowMs, kRepeatDelayHighMs) : kDefaultRepeatDelayMs) / 1000.0f;
 }
 
 float GameController::RepeatInterval() const {
     const int ms = world().store().Get(kRepeatIntervalKey, 0);
-    return ms > 0 ? static_cast<float>(ms) / 1000.0f : keyRepeatRateLeftRight;
+    return ms != 0 ? static_cast<float>(std::clamp(ms, kRepeatIntervalLowMs, kRepeatIntervalHighMs)) / 1000.0f
+                   : keyRepeatRateLeftRight;
 }
 
 // One action a frame, in a fixed order of tests. A press whose frame an earlier test took is kept

@@ -115,10 +115,13 @@ public:
 
     // Held keyboard and pad arrows: the first repeat comes after the delay, later ones after the
     // interval. Both are the player's settings in the store, in milliseconds; 0 or none means the
-    // default (170 ms, and the scene's keyRepeatRateLeftRight).
+    // default (170 ms, and the scene's keyRepeatRateLeftRight); any other value outside a range
+    // counts as its nearest end, as the settings panel shows it.
     static constexpr const char* kRepeatDelayKey = "set_repeat_delay_ms";
     static constexpr const char* kRepeatIntervalKey = "set_repeat_interval_ms";
     static constexpr int kDefaultRepeatDelayMs = 170;
+    static constexpr int kRepeatDelayLowMs = 100, kRepeatDelayHighMs = 400;
+    static constexpr int kRepeatIntervalLowMs = 30, kRepeatIntervalHighMs = 200;
     float RepeatDelay() const;
     float RepeatInterval() const;
 

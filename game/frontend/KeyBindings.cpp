@@ -171,8 +171,9 @@ void KeyBindings::Bind(eng::Key key) {
         const auto at = pad ? keys.end() : std::find_if(keys.begin(), keys.end(), IsPadKey);
         keys.insert(at, key);
     }
+    const eng::InputMap before = world().input().map();
     world().input().SetMap(std::move(map));
-    Keep();
+    Keep(before);
     StopListening();
 }
 
@@ -187,11 +188,16 @@ void KeyBindings::ResetKeys() {
     Refresh();
 }
 
-void KeyBindings::Keep() {
+void KeyBindings::Keep(const eng::InputMap& before) {
     eng::World& w = world();
     std::string failure;
-    if (!eng::SavePlayerInputMap(w.input().map(), w.input().userMapFile(), failure))
+    const auto saved = eng::SavePlayerInputMap(w.input().shippedMap(), before, w.input().map(), w.input().userMapFile(), failure);
+    if (!saved) {
         w.log().Write("keys: the new keys last only until the game closes: " + failure);
+        return;
+    }
+    // Another copy's keys for the buttons this change left alone play here too from now on.
+    if (!(*saved == w.input().map())) w.input().SetMap(*saved);
 }
 
 void KeyBindings::Refresh() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
+#include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "game/frontend/BindingRow.h"
 
@@ -42,7 +43,8 @@ private:
     void Bind(eng::Key key);
     void StopListening();
     void Refresh();
-    void Keep();
+    // Saves the change from `before` to the map now in play, merged with another copy's keys.
+    void Keep(const eng::InputMap& before);
     eng::FocusGroup* group() const;
 
     std::vector<eng::Ref<BindingRow>> rows_;

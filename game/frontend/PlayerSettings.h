@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/store/Store.h"
+#include "game/core/GameController.h"
 
 namespace game {
 
@@ -30,8 +31,11 @@ struct VolumeSetting {
     float Fraction(const eng::Store& store) const { return static_cast<float>(Read(store)) / 100.0f; }
 };
 
-inline constexpr StepSetting kRepeatDelay{"set_repeat_delay_ms", 170, 100, 400, 10};
-inline constexpr StepSetting kRepeatInterval{"set_repeat_interval_ms", 100, 30, 200, 10};
+// The ranges are the game's (it plays what the panel shows).
+inline constexpr StepSetting kRepeatDelay{GameController::kRepeatDelayKey, GameController::kDefaultRepeatDelayMs,
+                                          GameController::kRepeatDelayLowMs, GameController::kRepeatDelayHighMs, 10};
+inline constexpr StepSetting kRepeatInterval{GameController::kRepeatIntervalKey, 100, GameController::kRepeatIntervalLowMs,
+                                             GameController::kRepeatIntervalHighMs, 10};
 inline constexpr StepSetting kStartLevel{"set_start_level", 1, 1, 10, 1};
 inline constexpr VolumeSetting kMusicVolume{"set_music_volume"};
 inline constexpr VolumeSetting kFxVolume{"set_fx_volume"};

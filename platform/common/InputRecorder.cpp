@@ -37,6 +37,17 @@ void InputRecorder::Start(const RecordingStart& start) {
     if (start.adDelay != 1.0) out_ << " --ad-delay " << start.adDelay;
     if (!start.date.empty()) out_ << " --date " << start.date;
     out_ << " --input " << (start.file.empty() ? "FILE" : start.file) << '\n';
+    for (const auto& [button, keys] : start.keys) {
+        headless::ScriptEvent e;
+        e.verb = headless::Verb::Keys;
+        e.name = button;
+        // Appended piece by piece: GCC 12 at -O3 wrongly warns about `"literal" + std::string`.
+        for (eng::Key k : keys) {
+            if (!e.word.empty()) e.word += ' ';
+            e.word += eng::KeyName(k);
+        }
+        Write(e);
+    }
     out_.flush();
 }
 

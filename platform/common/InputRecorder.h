@@ -30,6 +30,9 @@ struct RecordingStart {
     bool offline = false;
     double adDelay = 1.0;
     std::string date;  // the day the scores date games with; empty: the replay's own
+    // The buttons whose keys are the player's own (not the shipped ones): a recording of raw keys
+    // replays the same game only with the same key map, so it starts by setting them (`keys`).
+    std::vector<std::pair<std::string, std::vector<eng::Key>>> keys;
 };
 
 class InputRecorder {

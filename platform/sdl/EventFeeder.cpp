@@ -1,7 +1,10 @@
 #include "platform/sdl/EventFeeder.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "platform/common/InputRecorder.h"
+#include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace sdl {
@@ -167,6 +170,15 @@ void EventFeeder::Touch(int id, eng::TouchPhase phase, eng::Vec2 at) {
         for (common::InputRecorder* r : recorders_) r->Touch(world_.FramesRun(), phase, at);
 }
 
+void EventFeeder::KeepWithinLargestSize(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    constexpr int most = DesktopWindow::kLargestSide;
+    if (w > most || h > most) SDL_SetWindowSize(window, std::min(w, most), std::min(h, most));
+}
+
 void EventFeeder::Window(const SDL_WindowEvent& window) {
     switch (window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
@@ -175,6 +187,9 @@ void EventFeeder::Window(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepWithinLargestSize(window.windowID);
+            Repaint();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: Repaint(); break;
         default: break;

@@ -61,6 +61,9 @@ private:
     void TouchUp(int id, eng::Vec2 at);
     void Touch(int id, eng::TouchPhase phase, eng::Vec2 at);
     int FreeTouchId() const;
+    // A window made larger than DesktopWindow::kLargestSide (where no window manager keeps to
+    // its largest size) is made that size again.
+    static void KeepWithinLargestSize(Uint32 windowId);
     void Window(const SDL_WindowEvent& window);
     void FocusLost();
     void ReleaseHeld(long frame);

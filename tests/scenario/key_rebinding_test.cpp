@@ -219,3 +219,50 @@ TEST(KeyRebinding, AnOlderCopyChangesOnlyTheButtonsItNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two copies of the game open on one data folder, each rebinding one button: neither throws the
+// other's key away, and the later change of a button wins.
+TEST(KeyRebinding, TwoCopiesRebindingKeepEachOthersKeys) {
+    TempDir data;
+    auto a = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n", Options("Menu", data.path));
+    a->Run(2);  // open since before the other copy saved anything
+    {
+        auto b = scenario::Start(Rebind("BindMoveLeft", "Q"), Options("Menu", data.path));
+        b->Run(8);
+    }
+    a->Add("10 click BindHold\n" + scenario::KeyTaps(12, {"V"}));
+    a->Run(14);
+    EXPECT_EQ(KeysOf(a->world(), "Hold").front(), "V");
+    EXPECT_EQ(KeysOf(a->world(), "MoveLeft"), (Keys{"Q", "PadLeft"})) << "the other copy's key plays here too";
+    const eng::InputMap kept = eng::InputMap::Parse(Read(data.path / "input.json"), "input.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").front(), eng::Key::Q);
+    EXPECT_EQ(kept.buttons.at("Hold").front(), eng::Key::V);
+}
+
+TEST(KeyRebinding, ALinkedCopyIsWrittenThroughAndLeftoversGo) {
+    TempDir data;
+    fs::create_directories(data.path / "synced");
+    fs::create_symlink("synced/keys.json", data.path / "input.json");
+    Write(data.path / "synced" / "keys.json.tmp-Ab12Cd", "{");  // a save killed half way, beside its target
+    {
+        test::CapturedStderr captured;
+        auto s = scenario::Start(Rebind("BindMoveLeft", "Q"), Options("Menu", data.path));
+        EXPECT_NE(captured.text().find("which is not there yet"), std::string::npos) << captured.text();
+        s->Run(8);
+    }
+    EXPECT_TRUE(fs::is_symlink(data.path / "input.json"));
+    EXPECT_FALSE(fs::exists(data.path / "synced" / "keys.json.tmp-Ab12Cd"));
+    const eng::InputMap kept = eng::InputMap::Parse(Read(data.path / "synced" / "keys.json"), "keys.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").front(), eng::Key::Q);
+
+    TempDir looped;
+    fs::create_symlink("input.json", looped.path / "input.json");
+    test::CapturedStderr captured;
+    auto s = scenario::Start("", Options("Game", looped.path));
+    EXPECT_NE(captured.text().find("links to itself"), std::string::npos) << captured.text();
+    EXPECT_EQ(fs::read_symlink(looped.path / "input.json"), "input.json");
+}
+
+}  // namespace
