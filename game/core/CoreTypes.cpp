@@ -9,7 +9,6 @@
 #include "game/core/ScoreManager.h"
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
-#include "game/frontend/IconToggle.h"
 
 namespace game {
 
@@ -68,7 +67,6 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("swipeRepeatRateDown", &GameController::swipeRepeatRateDown)
         .Field("pausePanel", &GameController::pausePanel)
         .Field("gameOverPanel", &GameController::gameOverPanel)
-        .Field("rotateIconToggle", &GameController::rotateIconToggle)
         .Field("gameOverFx", &GameController::gameOverFx)
         .Field("downPanel", &GameController::downPanel)
         .Field("rightPanel", &GameController::rightPanel)

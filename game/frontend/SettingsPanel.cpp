@@ -1,7 +1,7 @@
 #include "game/frontend/SettingsPanel.h"
 
 #include "engine/core/World.h"
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {

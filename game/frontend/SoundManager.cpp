@@ -91,4 +91,24 @@ nlohmann::json SoundManager::DumpMusic() const {
             {"volume", src->volume}};
 }
 
+const eng::AudioClip* SoundManager::EffectClip(Effect effect) const {
+    switch (effect) {
+        case Effect::ClearRow: return clearRowSound;
+        case Effect::Move: return moveSound;
+        case Effect::Rotate: return rotateSound;
+        case Effect::MoveDown: return movedownSound;
+        case Effect::Drop: return dropSound;
+        case Effect::GameOver: return gameOverSound;
+        case Effect::Error: return errorSound;
+        case Effect::Hold: return holdSound;
+        case Effect::BestScore: return bestscoreSound;
+        case Effect::LevelUpVoice: return levelUpVocalClip;
+    }
+    return nullptr;
+}
+
+void SoundManager::DimMusic(bool dimmed) {
+    if (musicSource) musicSource->SetVolume(dimmed ? musicVolume * 0.25f : musicVolume);
+}
+
 }  // namespace game

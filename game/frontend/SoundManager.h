@@ -9,12 +9,13 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/core/GameSounds.h"
 
 namespace game {
 
 class IconToggle;
 
-class SoundManager : public eng::Component {
+class SoundManager : public GameSounds {
 public:
     bool musicEnabled = true;
     bool fxEnabled = true;
@@ -48,6 +49,14 @@ public:
     const eng::AudioClip* GetRandomClip(const std::vector<const eng::AudioClip*>& clips);
     void ToggleMusic();
     void ToggleFx();
+
+    // The game's sounds as the core asks for them: the clip fields above, a clip of
+    // vocalClips, fxEnabled and fxVolume, and the music source at a quarter of musicVolume.
+    const eng::AudioClip* EffectClip(Effect effect) const override;
+    const eng::AudioClip* RowsVoice() override { return GetRandomClip(vocalClips); }
+    bool EffectsOn() const override { return fxEnabled; }
+    float EffectsVolume() const override { return fxVolume; }
+    void DimMusic(bool dimmed) override;
 
     // {"playing", "clip" (name or null), "volume"} of the music source, for state dumps.
     nlohmann::json DumpMusic() const;

@@ -13,7 +13,6 @@
 #include "game/core/Ghost.h"
 #include "game/core/PiecePrint.h"
 #include "game/core/Shape.h"
-#include "game/frontend/SoundManager.h"
 #include "game/rotation/ActivePiece.h"
 
 namespace game {
