@@ -47,8 +47,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("musicIconToggle", &SoundManager::musicIconToggle)
         .Field("fxIconToggle", &SoundManager::fxIconToggle)
         .Operation("ToggleMusic", &SoundManager::ToggleMusic)
-        .Operation("ToggleFx", &SoundManager::ToggleFx)
-        .Operation("UpdateMusic", &SoundManager::UpdateMusic);
+        .Operation("ToggleFx", &SoundManager::ToggleFx);
     r.Register<SettingsPanel>("SettingsPanel")
         .Field("panel", &SettingsPanel::panel)
         .Field("keysPanel", &SettingsPanel::keysPanel)

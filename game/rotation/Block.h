@@ -41,7 +41,6 @@ public:
     [[gnu::always_inline]] inline void OnFixedStep() override;
     // At most one rotation step of the active piece; true when a step was made and kept.
     bool shapemove() override;
-    void shapemoveOp() { shapemove(); }
 
     // The tables are data; they are read once, when the program starts (throws eng::DataError).
     static void LoadTables(const std::filesystem::path& assetsRoot);
