@@ -154,6 +154,8 @@ constexpr OptionInfo kHeadlessOptions[] = {
          if (!s || *s < 0) Fail(opt, Cat({"expected a number of seconds, 0 or more, got ", Quoted(v)}));
          o.adDelay = *s;
      }},
+    {"--full-cell-steps", "", "every cell runs its full fixed step, never the quiet one (same game, slower; for checks)",
+     [](Options& o, std::string_view, std::string_view) { o.fullCellSteps = true; }},
 };
 
 constexpr OptionInfo kDesktopOptions[] = {

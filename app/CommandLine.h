@@ -24,6 +24,7 @@ struct Options {
     bool offline = false;
     int screenWidth = 1080, screenHeight = 1920;         // --screen WxH
     double adDelay = 1.0;              // --ad-delay S (S >= 0)
+    bool fullCellSteps = false;        // --full-cell-steps: no cell takes the quiet step
     // Desktop-only options; the headless runner accepts them too so one parser serves both.
     std::string recordFile;            // --record FILE
     bool fullscreen = false;           // --fullscreen

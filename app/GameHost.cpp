@@ -103,6 +103,7 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     for (const auto& [k, v] : options.setStore) w.store().Set(k, v);
     if (options.offline) w.device().SetNetworkOverride(eng::Reachability::NotReachable);
     game::SetAdDelay(w, options.adDelay);
+    if (options.fullCellSteps) game::UseFullCellSteps(w);
     game::Prepare(w);
     return host;
 }

@@ -22,6 +22,7 @@
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/CellSteps.h"
 #include "game/rotation/RotationTypes.h"
 #include "game/rotation/WalkPreview.h"
 
@@ -61,6 +62,12 @@ void Prepare(eng::World& world) {
     // Analytics writes beside the store, in the user's data folder (none for a store in memory).
     if (!world.Service<eng::Analytics>())
         world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
+    if (!world.Service<CellSteps>()) world.AddService(std::make_unique<CellSteps>(false));
+}
+
+void UseFullCellSteps(eng::World& world) {
+    if (CellSteps* steps = world.Service<CellSteps>()) steps->alwaysFull = true;
+    else world.AddService(std::make_unique<CellSteps>(true));
 }
 
 void Shutdown(eng::World&) {}

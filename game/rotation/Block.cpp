@@ -14,6 +14,7 @@
 #include "game/core/PiecePrint.h"
 #include "game/core/Shape.h"
 #include "game/rotation/ActivePiece.h"
+#include "game/rotation/CellSteps.h"
 
 namespace game {
 
@@ -180,6 +181,8 @@ inline void Block::OnFixedStep() {
 }
 
 void Block::FullStep(eng::World& w) {
+    CellSteps* steps = w.Service<CellSteps>();
+    if (steps) ++steps->fullSteps;
     Shape* s = Active();
     if (!s) return;
     CopyCells(*s);
@@ -252,6 +255,8 @@ void Block::FullStep(eng::World& w) {
     }
     CatchUpLetters(activeblock, activeblock1);
     Remember(w, *s, refBlock, onBody, offBody);
+    // Told to take no shortcut: nothing is kept for the quiet step to match.
+    if (steps && steps->alwaysFull) seen_.lookups = ~std::uint64_t{0};
 }
 
 bool Block::QuietStep(eng::World& w) {
