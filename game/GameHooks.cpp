@@ -23,6 +23,7 @@
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/CellSteps.h"
+#include "game/rotation/RotationTables.h"
 #include "game/rotation/RotationTypes.h"
 #include "game/rotation/WalkPreview.h"
 
@@ -54,10 +55,10 @@ void Prepare(eng::World& world) {
     // The best score (ScoreManager's "highscore") never goes down, whichever copy of the game
     // writes the shared store last.
     world.store().KeepLargest("highscore");
-    Block::LoadTables(world.assets().root());
+    RotationTables::Load(world);
     AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
     AppURL::SetPackage(settings.packageId);
-    AdSettings::SetCurrent(std::move(settings));
+    AdSettings::SetCurrent(world, std::move(settings));
     if (!world.Service<eng::AdNetwork>()) LocalNetwork(world);
     // Analytics writes beside the store, in the user's data folder (none for a store in memory).
     if (!world.Service<eng::Analytics>())

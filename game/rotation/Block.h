@@ -42,11 +42,6 @@ public:
     // At most one rotation step of the active piece; true when a step was made and kept.
     bool shapemove() override;
 
-    // The tables are data; they are read once, when the program starts (throws eng::DataError).
-    static void LoadTables(const std::filesystem::path& assetsRoot);
-    static const rotation::RotationTable& MainTable();
-    static const rotation::RotationTable& ReducedTable();
-
 private:
     // What this cell's last fixed step left behind. While every count and handle here is the
     // same, a full step would find everything as it left it and change nothing, so only the

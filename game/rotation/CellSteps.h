@@ -11,6 +11,7 @@ class CellSteps final : public eng::FrameService {
 public:
     explicit CellSteps(bool full) : alwaysFull(full) {}
     bool BeginFrame(double) override { return false; }
+    std::optional<double> NextDueIn() const override { return std::nullopt; }  // data only: never due
 
     bool alwaysFull;
     long fullSteps = 0;
