@@ -119,13 +119,14 @@ constexpr OptionInfo kHeadlessOptions[] = {
      [](Options& o, std::string_view, std::string_view) { o.headless = true; }},
     {"--scene", "NAME", "first scene to load (default: the build's first scene)",
      [](Options& o, std::string_view opt, std::string_view v) { o.scene = ParseNonEmpty(opt, v, "a scene name"); }},
-    {"--seed", "N", "seed of the game's random engine, 0 or more (default 1)",
+    {"--seed", "N", "seed of the game's random engine, 0 or more (default 1 with --headless; the window picks a new one at each start)",
      [](Options& o, std::string_view opt, std::string_view v) {
          const auto n = ParseWhole<std::uint64_t>(v);
          if (!n)
              Fail(opt, Cat({"expected a whole number from 0 to ",
                             std::to_string(std::numeric_limits<std::uint64_t>::max()), ", got ", Quoted(v)}));
          o.seed = *n;
+         o.seedGiven = true;
      }},
     {"--fps", "N", "frames per second, 1 to 1000; each frame lasts exactly 1/N s (default 60)",
      [](Options& o, std::string_view opt, std::string_view v) { o.fps = ParseIntInRange(opt, v, 1, kMaxFps); }},

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     std::string scene;                 // empty = the build's first scene
     std::uint64_t seed = 1;
+    bool seedGiven = false;            // --seed was given (a player's start picks its own otherwise)
     int fps = 60;
     std::optional<long> frames;        // --frames N (N >= 0)
     std::string inputFile;             // "-" = stdin

@@ -16,6 +16,7 @@
 #include "app/OutputFile.h"
 #include "app/RecordedNetwork.h"
 #include "app/StateDump.h"
+#include "app/SystemSeed.h"
 #include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
 #include "platform/common/InputRecorder.h"
@@ -185,7 +186,9 @@ struct DesktopRun {
 
 }  // namespace
 
-int RunDesktop(const headless::Options& options, const char* argv0) {
+int RunDesktop(const headless::Options& asked, const char* argv0) {
+    headless::Options options = asked;
+    ChooseSeedForPlayer(options);
     if (!options.inputFile.empty() || !options.traceFile.empty()) {
         std::cerr << "cellfall: " << (options.inputFile.empty() ? "--trace" : "--input")
                   << " needs --headless: the window takes its input from the player\n";
@@ -202,6 +205,8 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                                               : UserStoreFolder{};
         run.host = MakeHost(options, argv0, data.folder);
+        // The seed of this start, for a bug report; the recording names it too.
+        run.host->world->log().Write("desktop: seed " + std::to_string(options.seed));
         TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.MakeMixer();

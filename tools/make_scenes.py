@@ -124,12 +124,13 @@ def settings_entities():
         *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
         switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
         text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        switch("Settings Vibration", -415, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
         with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
     keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
         ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key or pad button", 36, "#9fb4d8")),
+        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key; + adds one more", 36, "#9fb4d8")),
         text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
         with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel")
@@ -137,7 +138,8 @@ def settings_entities():
     owner = {"name": "Settings", "id": "Settings", "components": [{
         "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
         "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
-        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText"}]}
+        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText",
+        "vibrateText": "@settingsVibrateText"}]}
     return [opener, panel, keys], owner
 
 
@@ -152,6 +154,14 @@ def cell_sprite(name, at, kind, id=None):
     if id:
         e["id"] = id
     return e
+
+
+def feedback_button():
+    # The event goes to analytics, and the player is thanked on screen.
+    b = icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback")
+    clicks = next(c for c in b["components"] if c["type"] == "Button")["onClick"]
+    clicks.append({"target": "@menuNote", "type": "TimedNote", "operation": "Show"})
+    return b
 
 
 def menu_scene():
@@ -175,7 +185,10 @@ def menu_scene():
                {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
             ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
-        icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
+        feedback_button(),
+        # A thank-you for the feedback, or where to rate: a line for a few seconds, empty otherwise.
+        ui("Menu Note", 540, 160, 1000, 60, label("", 32, "#ffd34d", bold=True),
+           {"type": "TimedNote", "text": "Thank you for your feedback!"}, id="menuNote"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
         ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
@@ -196,7 +209,7 @@ def menu_scene():
         {"name": "ButtonController", "id": "ButtonController", "components": [
             {"type": "AudioSource", "volume": 0.8},
             {"type": "ButtonController", "Loading": "@Loading", "rturn": "sounds/rturn",
-             "musiclabel": "@musiclabel", "fxlabel": "@fxlabel"}]},
+             "musiclabel": "@musiclabel", "fxlabel": "@fxlabel", "rateNote": "@menuNote"}]},
         {"name": "Music", "id": "Music", "components": [{"type": "AudioSource", "loop": True, "volume": 0.7}]},
         {"name": "SoundManager", "id": "SoundManager", "components": [{"type": "SoundManager", "musicSource": "@Music",
             "musicClips": ["sounds/music0", "sounds/music1"], "musicIconToggle": "@musicIcon", "fxIconToggle": "@fxIcon"}]},
@@ -257,10 +270,16 @@ def game_scene(reduced=False):
         ui("Best Label", side, 545, 380, 60, label("0", 52), id="hscoreText"),
         ui("Level Caption", side - 95, 470, 190, 50, label("LEVEL", 34, "#9fb4d8")),
         ui("Level Label", side - 95, 420, 190, 60, label("1", 56, bold=True), id="levelText"),
-        ui("Lines Caption", side + 95, 470, 190, 50, label("LINES", 34, "#9fb4d8")),
+        # Counts down: the lines still to clear before the next level.
+        ui("Lines Caption", side + 95, 470, 190, 50, label("LINES TO GO", 28, "#9fb4d8")),
         ui("Lines Label", side + 95, 420, 190, 60, label("3", 56, bold=True), id="linesText"),
         # What a rewarded video granted, or that it granted nothing; shown for a few seconds.
-        ui("Reward Label", 360, 1500, 640, 90, label("", 44, "#ffd34d", bold=True), active=False, id="rewardText"),
+        # On a plate of its own, so no falling piece shows through the words.
+        ui("Reward Label", 360, 1500, 640, 90, image("sprites/panel"), label("", 44, "#ffd34d", bold=True), active=False,
+           id="rewardText"),
+        # Why a walk request was refused, once a game; over the field's top rows, for a few seconds.
+        ui("Walk Hint", 360, 1250, 620, 70, image("sprites/panel"), label("", 34, "#ffffff", bold=True), active=False,
+           id="walkHint"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
@@ -305,6 +324,8 @@ def game_scene(reduced=False):
         with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
         text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
+        # Why "Keep your score" brought no new game (offline, or the video closed early).
+        ui("Over Note", 0, -535, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -314,14 +335,19 @@ def game_scene(reduced=False):
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
-    prompts = ["1/4  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons",
-               "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
-               "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
-               "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
+    # The last page tells what the moves do not show; it goes after a hard drop or a while.
+    prompts = [("1/5  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons", 36),
+               ("2/5  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline", 36),
+               ("3/5  DROP IT\nhold Space or the double arrow,\nor press Down", 36),
+               ("4/5  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD", 36),
+               ("5/5  HARD DROP, SCORE, LEVELS\nX or pad Y: the piece lands at once\nrows cleared together score more\n"
+                "LINES TO GO at 0: next level, faster\nfrom level 3: five-cell pieces too", 26)]
     lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
                                                              "color": [1, 1, 1, 0.85]}, children=[
-        ui("Lesson Step %d" % (i + 1), 0, 30, 580, 170, label(text, 36), active=False, id="lessonStep%d" % (i + 1))
-        for i, text in enumerate(prompts)] + [
+        # Five lines sit a little higher, clear of the Skip button.
+        ui("Lesson Step %d" % (i + 1), 0, 30 if size >= 36 else 44, 580, 170, label(text, size), active=False,
+           id="lessonStep%d" % (i + 1))
+        for i, (text, size) in enumerate(prompts)] + [
         text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
         active=False, id="lessonPanel")
     canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
@@ -350,13 +376,17 @@ def game_scene(reduced=False):
         {"name": "Queue2", "position": [q[2][0], q[2][1], 0]},
         {"name": "HoldSlot", "position": [hold[0], hold[1], 0]},
         {"name": "Holder", "components": [{"type": "Holder", "holderXform": "@HoldSlot"}]},
-        # Faint enough that every kind keeps 3:1 against any ghost (tools/make_sprites.py checks).
-        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 0.15]}]},
+        # The ghost's own cell picture (a faint face, bright corners) in place of the piece's cells:
+        # every kind keeps 3:1 against it, its corners 1.5:1 against the empty cell
+        # (tools/make_sprites.py checks).
+        {"name": "Ghost", "components": [{"type": "Ghost", "color": [1, 1, 1, 1], "cellSprite": "sprites/ghost_cell"}]},
         # The walking cell and its next place; the component moves and hides the two pictures.
         {"name": "Walk Mark", "id": "WalkMark", "position": [0, 0, -0.5], "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_mark", "color": [1, 1, 1, 0.9], "order": 20}]},
         {"name": "Walk Next", "id": "WalkNext", "position": [0, 0, -0.5], "active": False,
          "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_next", "color": [1, 1, 1, 0.55], "order": 20}]},
+        {"name": "Walk Refused", "id": "WalkRefused", "position": [0, 0, -0.5], "active": False,
+         "components": [{"type": "SpriteRenderer", "sprite": "sprites/walk_refused", "color": [1, 1, 1, 0.9], "order": 20}]},
         {"name": "ScoreManager", "components": [{"type": "ScoreManager", "linesText": "@linesText",
                                                   "levelText": "@levelText", "scoreText": "@scoreText",
                                                   "hscoreText": "@hscoreText", "scoreText1": "@scoreText1",
@@ -372,18 +402,19 @@ def game_scene(reduced=False):
          "components": [{"type": "GameController", "pausePanel": "@pausePanel", "gameOverPanel": "@gameOverPanel",
                          "gameOverFx": "@GameOverFx", "downPanel": "@downPanel", "rightPanel": "@rightPanel",
                          "leftPanel": "@leftPanel", "rotatePanel": "@rotatePanel", "cupbest": "@cupbest",
-                         "rewardText": "@rewardText"}]},
+                         "rewardText": "@rewardText", "overNote": "@overNote"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
-                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)]}]},
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, len(prompts) + 1)]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}
     if not reduced:
         # The preview tries the main table's steps, which the reduced scene does not take.
         entities.append({"name": "Walk Preview", "components": [{"type": "WalkPreview", "mark": "@WalkMark",
-                                                                 "next": "@WalkNext"}]})
+                                                                 "next": "@WalkNext", "refusedMark": "@WalkRefused",
+                                                                 "hint": "@walkHint"}]})
     if reduced:
         # The reduced twin serves every rotation request: it runs before the cells' own Blocks,
         # which then find the step lock set.
@@ -415,7 +446,7 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Settings Button": "settingsButton",
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Menu Note": "menuNote", "Settings Button": "settingsButton",
             "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
 
 
@@ -437,13 +468,19 @@ def game_landscape():
     hx, hy = land_world_to_canvas(*canvas_to_world(870, 900))
     k = LAND_CELL / CELL
     left = 560
+    # Round the preview's three slots with the same margin at both ends, so the box stays centred
+    # on the middle one.
+    queue_top = land_world_to_canvas(*canvas_to_world(870, 1530))[1] + 45
+    queue_bottom = land_world_to_canvas(*canvas_to_world(870, 1170))[1] - 45
+    hold_top = hy + 260 * k / 2
     objects = [
         camera_at(LAND_CAMERA[0], LAND_CAMERA[1], LAND_CELL),
-        moved("Queue Box", qx, qy, (380 * k, 540 * k)),
-        moved("Next Caption", qx, qy + 540 * k / 2 + 40, (300, 60)),
+        # The preview box ends a little under its last piece, which leaves room for HOLD's title
+        # above its box, as NEXT's is above the preview's.
+        moved("Queue Box", qx, queue_bottom + (queue_top - queue_bottom) / 2, (380 * k, queue_top - queue_bottom)),
+        moved("Next Caption", qx, queue_top + 40, (300, 60)),
         moved("Hold Box", hx, hy, (380 * k, 260 * k)),
-        # Below its box: above it the preview box leaves no room at this cell size.
-        moved("Hold Caption", hx, hy - 260 * k / 2 - 35, (300, 60)),
+        moved("Hold Caption", hx, (queue_bottom + hold_top) / 2, (300, 40), scale=0.7),
         moved("Score Caption", left, 760), moved("Score Label", left, 705),
         moved("Best Caption", left, 635), moved("Best Label", left, 585),
         moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
@@ -460,6 +497,7 @@ def game_landscape():
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 520, 930, scale=0.75),
         moved("Reward Label", 560, 330, (520, 90)),
+        moved("Walk Hint", 960, 900, (620, 70)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
@@ -481,6 +519,8 @@ def menu_landscape():
         moved("Settings Button", 170, 1020),
         # Under the music and sound switches, which its line would run across where the phone has it.
         moved("Store Notice", 960, 95),
+        # Right of the buttons, clear of the banner along the bottom.
+        moved("Menu Note", 1590, 540, (620, 50), scale=0.85),
     ]
     # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
     # the screen's height; their shade grows to cover the wide canvas still.

@@ -69,8 +69,8 @@ PALETTE = {
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# Where the pictures go: the repository's assets/, or with --out DIR, DIR/assets (the tests
-# compare what the script writes there with the shipped files).
+# Where the pictures go: the repository's assets/ (and the page's icons), or with --out DIR,
+# DIR/assets (the tests compare what the script writes there with the shipped files).
 OUT = ROOT
 if "--out" in sys.argv[1:]:
     at = sys.argv.index("--out")
@@ -79,6 +79,7 @@ if "--out" in sys.argv[1:]:
     OUT = sys.argv[at + 1]
 SPRITES = os.path.join(OUT, "assets", "sprites")
 ICONS = os.path.join(OUT, "assets", "icons")
+WEB_ICONS = os.path.join(OUT, "platform", "web", "icons")
 
 
 def fail(message):
@@ -570,10 +571,32 @@ def make_walk_marks():
     c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 12.0), WHITE, alpha=0.95)
     c.fill(sd_circle(64.0, 64.0, 13.0), WHITE, alpha=0.95)
     save(c, SPRITES, "walk_mark.png")
+    # The same ring while a step would be refused: fainter, crossed, no dot.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 10.0), WHITE, alpha=0.6)
+    c.fill(sd_segment(30, 30, 98, 98, 11.0), WHITE, alpha=0.85)
+    save(c, SPRITES, "walk_refused.png")
     # Where the next step puts it: a faint outline on an empty cell.
     c = Canvas(128, 128)
     c.fill(stroke(sd_rbox(9, 9, 119, 119, 14.0), 10.0), WHITE, alpha=0.6)
     save(c, SPRITES, "walk_next.png")
+
+
+# The ghost's cell: a faint white face with bright corner marks. The marks make the resting place
+# plain to see on the small portrait cells; hollow corners are unlike a piece's filled cell and
+# unlike the walk's whole outline. make_ghost_cell draws these alphas and check_contrast checks them.
+GHOST_FILL = 0.08
+GHOST_MARKS = 0.4
+
+
+def make_ghost_cell():
+    c = Canvas(128, 128)
+    c.fill(sd_rbox(9, 9, 119, 119, 14.0), WHITE, alpha=GHOST_FILL)
+    arm, width = 36.0, 10.0
+    corners = [((14, 14 + arm), (14, 14), (14 + arm, 14)), ((114 - arm, 14), (114, 14), (114, 14 + arm)),
+               ((114, 114 - arm), (114, 114), (114 - arm, 114)), ((14 + arm, 114), (14, 114), (14, 114 - arm))]
+    c.fill(union(*[sd_polyline(list(pts), width) for pts in corners]), WHITE, alpha=GHOST_MARKS)
+    save(c, SPRITES, "ghost_cell.png")
 
 
 def gold_fill(cx, half_width):
@@ -776,26 +799,67 @@ def app_background():
     return top, bottom
 
 
-def make_app_icon():
-    c = Canvas(256, 256)
-    top, bottom = app_background()
-    c.fill(sd_rbox(8, 8, 248, 248, 48), hex_rgb("#3C4C7E"))
-    c.fill(sd_rbox(11, 11, 245, 245, 45), lambda x, y: mix(top, bottom, clamp01((y - 8.0) / 240.0)))
-    # Motion streaks above the falling piece.
+def draw_app_picture(c, k, dx, dy):
+    """The icon's picture (the falling T over its stack, with motion streaks), drawn in the 256 px
+    icon's coordinates scaled by k and moved by (dx, dy): each size is drawn at its own pixels."""
     for col, length in ((1, 30.0), (2, 48.0), (3, 24.0)):
-        x = APP_LEFT + col * APP_CELL + APP_CELL * 0.5
-        ytop = APP_BOTTOM - 4 * APP_CELL
-        streak = sd_segment(x, ytop - 6.0 - length, x, ytop - 6.0, 6.0)
-        c.paint(lambda px, py, s=streak, y0=ytop - 6.0 - length, ln=length:
+        x = dx + k * (APP_LEFT + col * APP_CELL + APP_CELL * 0.5)
+        ytop = dy + k * (APP_BOTTOM - 4 * APP_CELL)
+        y0, y1, ln = ytop - k * (6.0 + length), ytop - k * 6.0, k * length
+        streak = sd_segment(x, y0, x, y1, 6.0 * k)
+        c.paint(lambda px, py, s=streak, y0=y0, ln=ln:
                 clamp01(0.5 - s(px, py)) * clamp01((py - y0) / ln) * 0.45,
                 hex_rgb("#CC79A7"))
     for col, row, kind in APP_CELLS:
-        ox = APP_LEFT + col * APP_CELL
-        oy = APP_BOTTOM - (row + 1) * APP_CELL
-        draw_cell(c, ox, oy, APP_CELL, cell_colours(hex_rgb(PALETTE[kind][0])))
+        ox = dx + k * (APP_LEFT + col * APP_CELL)
+        oy = dy + k * (APP_BOTTOM - (row + 1) * APP_CELL)
+        draw_cell(c, ox, oy, k * APP_CELL, cell_colours(hex_rgb(PALETTE[kind][0])))
+
+
+def app_icon(size):
+    """The rounded application icon, drawn at size x size pixels."""
+    c = Canvas(size, size)
+    k = size / 256.0
+    top, bottom = app_background()
+    c.fill(sd_rbox(8 * k, 8 * k, 248 * k, 248 * k, 48 * k), hex_rgb("#3C4C7E"))
+    c.fill(sd_rbox(11 * k, 11 * k, 245 * k, 245 * k, 45 * k),
+           lambda x, y: mix(top, bottom, clamp01((y - 8.0 * k) / (240.0 * k))))
+    draw_app_picture(c, k, 0.0, 0.0)
+    return c
+
+
+# The picture's bounding box in the 256 px icon: the cells and the streaks above them.
+APP_PICTURE = (APP_LEFT, APP_BOTTOM - 4 * APP_CELL - 54.0, APP_LEFT + 5 * APP_CELL, APP_BOTTOM)
+
+
+def maskable_icon(size):
+    """The icon for launchers that cut their own shape (a circle, a squircle): the background
+    fills the whole square, and the whole picture lies inside the middle circle of 80 % of the
+    size that every such shape keeps."""
+    c = Canvas(size, size)
+    top, bottom = app_background()
+    c.fill(lambda x, y: -1.0, lambda x, y: mix(top, bottom, clamp01(y / size)))
+    x0, y0, x1, y1 = APP_PICTURE
+    half_diagonal = math.hypot(x1 - x0, y1 - y0) / 2.0
+    k = 0.4 * size * 0.96 / half_diagonal  # a little room inside the safe circle's edge
+    draw_app_picture(c, k, size / 2.0 - k * (x0 + x1) / 2.0, size / 2.0 - k * (y0 + y1) / 2.0)
+    return c
+
+
+def make_app_icon():
+    c = app_icon(256)
     save(c, ICONS, "cellfall.png")
     # Desktops list applications at 48 pixels; a shrunk copy beats their own scaling of 256.
     save(shrink(c, 48), ICONS, "cellfall_48.png")
+
+
+def make_web_icons():
+    """The browser build's icons (platform/web/icons): 192 and 512 px, each drawn at its size, and
+    the maskable 512 px icon of the web manifest."""
+    os.makedirs(WEB_ICONS, exist_ok=True)
+    save(app_icon(192), WEB_ICONS, "cellfall-192.png")
+    save(app_icon(512), WEB_ICONS, "cellfall-512.png")
+    save(maskable_icon(512), WEB_ICONS, "cellfall-maskable-512.png")
 
 
 def _box_weights(src, dst):
@@ -904,10 +968,12 @@ def check_palette():
 
 
 # The empty cell's face (cell_empty.png) and the least contrast a kind must keep against it and
-# against every ghost. The ghost is a copy of the piece tinted by the scene's Ghost colour, so
-# its face is the kind's face laid over the empty cell at that alpha.
+# against the ghost. The ghost's cells are ghost_cell.png tinted by the scene's Ghost colour: its
+# face is white laid over the empty cell at the fill's alpha times the colour's, its corner marks
+# the same at the marks' alpha; the marks must stand out from the empty cell by GHOST_CONTRAST.
 EMPTY_FACE = "#161C26"
 LEAST_CONTRAST = 3.0
+GHOST_CONTRAST = 1.5
 
 
 def contrast(a, b):
@@ -930,21 +996,25 @@ def ghost_alpha():
 
 
 def check_contrast():
-    # Every kind against the empty cell and against the ghost of every kind (the worst one).
+    # Every kind against the empty cell and against the ghost's face; the ghost's marks against
+    # the empty cell.
     empty = hex_rgb(EMPTY_FACE)
     alpha = ghost_alpha()
-    ghosts = [mix(empty, hex_rgb(h), alpha) for h, _ in PALETTE.values()]
-    print("contrast (kind, against the empty cell, against the nearest ghost; ghost alpha %.2f):" % alpha)
+    ghost_face = mix(empty, WHITE, GHOST_FILL * alpha)
+    marks = contrast(mix(empty, WHITE, GHOST_MARKS * alpha), empty)
+    print("contrast (kind, against the empty cell, against the ghost; ghost alpha %.2f, its marks %.2f:1):" % (alpha, marks))
     low = []
     for kind in sorted(PALETTE):
         face = hex_rgb(PALETTE[kind][0])
         vs_empty = contrast(face, empty)
-        vs_ghost = min(contrast(face, g) for g in ghosts)
+        vs_ghost = contrast(face, ghost_face)
         print("  %-10s %5.2f:1  %5.2f:1" % (kind, vs_empty, vs_ghost))
         if min(vs_empty, vs_ghost) < LEAST_CONTRAST:
-            low.append("%s (%.2f:1 against the empty cell, %.2f:1 against a ghost)" % (kind, vs_empty, vs_ghost))
+            low.append("%s (%.2f:1 against the empty cell, %.2f:1 against the ghost)" % (kind, vs_empty, vs_ghost))
     if low:
         fail("kinds below %.1f:1 contrast: %s" % (LEAST_CONTRAST, "; ".join(low)))
+    if marks < GHOST_CONTRAST:
+        fail("the ghost's marks stand only %.2f:1 against the empty cell (at least %.1f:1)" % (marks, GHOST_CONTRAST))
 
 
 def main():
@@ -962,11 +1032,13 @@ def main():
     make_focus()
     make_particle()
     make_walk_marks()
+    make_ghost_cell()
     make_star()
     make_badge()
     make_icons()
     make_app_icon()
     make_app_svg()
+    make_web_icons()
     print("palette (kind, hex, L*, mark):")
     for kind in sorted(PALETTE):
         hexcol, mark = PALETTE[kind]

@@ -50,7 +50,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("hsborder", &ScoreManager::hsborder)
         .Field("levelUpFx", &ScoreManager::levelUpFx);
     r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
-    r.Register<Ghost>("Ghost").Field("color", &Ghost::color);
+    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Field("cellSprite", &Ghost::cellSprite);
     r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
     r.Register<GameController>("GameController")
         .Field("dropInterval", &GameController::dropInterval)
@@ -68,6 +68,10 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
         .Field("rewardText", &GameController::rewardText)
+        .Field("overNote", &GameController::overNote)
+        .Field("noVideoText", &GameController::noVideoText)
+        .Field("noRewardText", &GameController::noRewardText)
+        .Field("rateText", &GameController::rateText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)

@@ -8,6 +8,7 @@
 #include "game/core/CellWalk.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Ghost.h"
+#include "game/core/Haptics.h"
 #include "game/core/Holder.h"
 #include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
@@ -278,8 +279,12 @@ void GameController::LandShape() {
     gameBoard_->StartRoutine(gameBoard_->ClearAllRows());
     PlaySound(Clip(GameSounds::Effect::Drop), 0.75f);
     const int n = gameBoard_->completedRows;
-    if (n < 1) return;
+    if (n < 1) {
+        Feel(world(), Haptic::Landing);
+        return;
+    }
     scoreManager_->ScoreLines(n);
+    Feel(world(), scoreManager_->didLevelUp ? Haptic::LevelUp : Haptic::Clear);
     if (scoreManager_->didLevelUp) {
         PlaySound(Clip(GameSounds::Effect::LevelUpVoice), 1);
         dropIntervalModded = DropIntervalForLevel(scoreManager_->level);
@@ -293,6 +298,7 @@ void GameController::GameOver() {
     if (Shape* s = activeShape.get()) s->MoveUp();
     StartRoutine(GameOverRoutine());
     PlaySound(Clip(GameSounds::Effect::GameOver), 5);
+    Feel(world(), Haptic::GameOver);
     if (scoreManager_) {
         if (scoreManager_->scoreText && scoreManager_->scoreText1) scoreManager_->scoreText1->text = scoreManager_->scoreText->text;
         if (scoreManager_->hscoreText && scoreManager_->hscoreText1) scoreManager_->hscoreText1->text = scoreManager_->hscoreText->text;
@@ -420,27 +426,37 @@ GameController* FindController(eng::World& w) {
 }  // namespace
 
 void GameController::RestartReward() {
-    world().SetTimeScale(1);
-    world().LoadScene("Game");
     AdsControl* ads = AdsControl::Instance(world());
-    if (!ads) return;
+    // Without a network no video can load: the panel stays, with all its choices, and says so.
+    if (!ads || world().device().Network() == eng::Reachability::NotReachable) {
+        world().log().Write("reward: no video can be shown now");
+        TellOnPanel(noVideoText);
+        return;
+    }
     eng::World* w = &world();
-    // The video covers the screen from the press on, and the world stands still under it, so the
-    // new game is built only in the frame in which the video closes, after its outcome is known:
-    // the outcome waits on the ad object, which outlives both games, for that game to start.
+    // The video covers the screen from the press on, and the world stands still under it. Only a
+    // video watched to its end starts the new game, in the frame in which it closes; its outcome
+    // waits on the ad object, which outlives both games, for that game to start. A video closed
+    // early leaves the player on this panel.
     ads->delegeteRewardedResult = [w, ended = eng::Ref<GameController>(this), carry = Carried()](bool rewarded) {
+        if (!rewarded) {
+            if (GameController* over = ended.get()) over->NoReward();
+            return;
+        }
         AdsControl* facade = AdsControl::Instance(*w);
         if (!facade) return;
+        w->SetTimeScale(1);
+        w->LoadScene("Game");
         facade->RetryEachFrame(
-            [w, ended, carry, rewarded] {
+            [w, ended, carry] {
                 GameController* next = FindController(*w);
                 if (!next || next == ended.get() || !next->started()) return false;
-                if (rewarded) next->TakeReward(carry);
-                else next->NoReward();
+                next->TakeReward(carry);
                 return true;
             },
             kRewardWaitFrames);
     };
+    if (overNote) overNote->entity().SetActive(false);
     ads->ShowRewarded();
 }
 
@@ -460,6 +476,8 @@ void GameController::TakeReward(const Carry& carry) {
     if (!sm || gameOver_) return;
     // Whatever this game scored before the video came adds to what it carries on.
     sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    // The waiting pieces were drawn at level 1, before the level came back: drawn again for it.
+    if (Spawner* sp = spawner_.get(); sp && carry.level != 1) sp->RedrawQueue();
     ++rewardsTaken_;
     dropIntervalModded = carry.dropIntervalModded;
     world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +
@@ -469,7 +487,14 @@ void GameController::TakeReward(const Carry& carry) {
 
 void GameController::NoReward() {
     world().log().Write("reward: none, the video was not watched to its end");
-    StartRewardText("Video not watched to its end: no reward");
+    TellOnPanel(noRewardText);
+}
+
+void GameController::TellOnPanel(const std::string& text) {
+    if (!overNote) return;
+    overNote->text = text;
+    overNote->entity().SetActive(true);
+    world().RequestRedraw();
 }
 
 void GameController::StartRewardText(std::string text) {
@@ -488,7 +513,11 @@ eng::Routine GameController::ShowRewardText(std::string text) {
 }
 
 void GameController::RateButton() {
-    if (world().device().RunningPlatform() == eng::Platform::Android) world().device().OpenAddress(AppURL::ANDROID());
+    if (world().device().RunningPlatform() == eng::Platform::Android) {
+        world().device().OpenAddress(AppURL::ANDROID());
+        return;
+    }
+    TellOnPanel(rateText);
 }
 
 }  // namespace game

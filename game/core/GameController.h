@@ -57,6 +57,11 @@ public:
     eng::Ref<eng::Entity> cupbest;
     // Tells for a few seconds what a rewarded video granted, or that it granted nothing.
     eng::Ref<eng::Label> rewardText;
+    // A line on the game-over panel: why "Keep your score" brought no new game.
+    eng::Ref<eng::Label> overNote;
+    std::string noVideoText = "Offline: no video can be shown now";
+    std::string noRewardText = "Video closed early: no reward";
+    std::string rateText = "Rate cellfall where you got it: thanks!";  // where no store page opens
 
     // What a game that ended hands on to the next through a watched rewarded video: the board
     // starts empty, the rest carries on.
@@ -67,7 +72,8 @@ public:
         float dropIntervalModded = 0.6f;
     };
     Carry Carried() const;
-    // The video's outcome reaches the game that RestartReward loaded.
+    // A video watched to its end reaches the game that RestartReward then loaded; a video closed
+    // early leaves the ended game on its panel.
     void TakeReward(const Carry& carry);
     void NoReward();
     // How many times this game took what an ended one carried (its score then jumps).
@@ -133,6 +139,7 @@ private:
     void ForgetPausedInput();
     bool Growing() const;
     void StartRewardText(std::string text);
+    void TellOnPanel(const std::string& text);
     eng::Routine ShowRewardText(std::string text);
     eng::RoutineId rewardTextRoutine_ = 0;
     int rewardsTaken_ = 0;

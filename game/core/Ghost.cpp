@@ -70,6 +70,7 @@ Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {
         copy->GetComponentsInChildren(pictures);
         for (auto* p : pictures) {
             p->color = color;
+            if (cellSprite) p->sprite = cellSprite;
             if (!shown_) p->SetEnabled(false);
         }
         SwitchOffColliders(*copy);

@@ -13,6 +13,7 @@
 #include "game/frontend/ShapeList.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StarRotate.h"
+#include "game/frontend/TimedNote.h"
 
 namespace game {
 
@@ -56,6 +57,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delayText", &SettingsPanel::delayText)
         .Field("intervalText", &SettingsPanel::intervalText)
         .Field("ghostText", &SettingsPanel::ghostText)
+        .Field("vibrateText", &SettingsPanel::vibrateText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
         .Operation("OpenKeys", &SettingsPanel::OpenKeys)
@@ -64,19 +66,22 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("DelayUp", &SettingsPanel::DelayUp)
         .Operation("IntervalDown", &SettingsPanel::IntervalDown)
         .Operation("IntervalUp", &SettingsPanel::IntervalUp)
-        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost);
+        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost)
+        .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
         .Field("rowHeight", &KeyBindings::rowHeight)
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
-    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
+    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen).Operation("ListenToAdd", &BindingRow::ListenToAdd);
     r.Register<ButtonController>("ButtonController")
         .Field("Loading", &ButtonController::Loading)
         .Field("rturn", &ButtonController::rturn)
         .Field("musiclabel", &ButtonController::musiclabel)
         .Field("fxlabel", &ButtonController::fxlabel)
+        .Field("rateNote", &ButtonController::rateNote)
+        .Field("rateText", &ButtonController::rateText)
         .Operation("PlayButton", &ButtonController::PlayButton)
         .Operation("RateButton", &ButtonController::RateButton)
         .Operation("rt100", &ButtonController::rt100)
@@ -93,7 +98,8 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delay", &ScreenFader::delay)
         .Field("timeToFade", &ScreenFader::timeToFade);
     r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
-    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
+    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Field("readSeconds", &Lesson::readSeconds).Operation("Skip", &Lesson::Skip);
+    r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
 }
 

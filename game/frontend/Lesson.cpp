@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-enum Step { kMove, kWalk, kDrop, kHold };
+enum Step { kMove, kWalk, kDrop, kHold, kMore };
 
 // Under the piece's root, so that the piece growing in (its scale rising) does not count as a step.
 eng::Vec3 RefOffset(const Shape& s) {
@@ -57,6 +57,9 @@ bool Lesson::Done() const {
             const Holder* h = gc->holder();
             return h && h->heldShape;
         }
+        // A page to read: a hard drop shows it was, and a touch player (no hard drop) reads it
+        // for a while.
+        case kMore: return world().input().ButtonPressed("HardDrop") || world().TimeExact() - shownAt_ >= readSeconds;
         default: return false;
     }
 }
@@ -85,6 +88,7 @@ void Lesson::ShowStep(int step) {
         Remember(gcontrol->activeShape.get());
         landed_ = LandedCells();
     }
+    shownAt_ = world().TimeExact();
     world().RequestRedraw();
 }
 

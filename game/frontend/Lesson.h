@@ -1,6 +1,7 @@
 #pragma once
 // The first game's lesson: a few prompts over the field (move, walk the cell, drop, keep a piece
-// aside), each one left as soon as the player has done it. It only watches the game: the game
+// aside), each one left as soon as the player has done it, then a page of what the moves do not
+// show (hard drop, scoring, levels, the five-cell pieces), left after a hard drop or a while. It only watches the game: the game
 // runs underneath with its own rules and timings, and every input reaches it as ever. Shown
 // while the store's "lesson_done" is 0 or missing; skipping or finishing it stores 1. The menu's
 // "How to play" button clears the flag and starts a game, so the lesson shows again.
@@ -20,7 +21,8 @@ public:
     static constexpr const char* kDoneKey = "lesson_done";
 
     eng::Ref<eng::Entity> panel;               // the overlay, hidden when there is no lesson
-    std::vector<eng::Ref<eng::Entity>> steps;  // one prompt each: move, walk, drop, hold
+    std::vector<eng::Ref<eng::Entity>> steps;  // one prompt each: move, walk, drop, hold, the rest
+    float readSeconds = 12;                    // game time the last page stays without a hard drop
 
     void OnStart() override;
     void OnFrame() override;
@@ -44,6 +46,7 @@ private:
     float pivotX_ = 0;
     eng::Vec3 refOffset_;
     int landed_ = 0;
+    double shownAt_ = 0;  // game time the step came up
 };
 
 }  // namespace game

@@ -22,7 +22,14 @@ void RegisterRotationTypes(eng::TypeRegistry& r) {
         .Field("activeblock", &Block1::activeblock)
         .Field("currentpositions", &Block1::currentpositions)
         .Field("top", &Block1::top);
-    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
+    r.Register<WalkPreview>("WalkPreview")
+        .Field("mark", &WalkPreview::mark)
+        .Field("next", &WalkPreview::next)
+        .Field("refusedMark", &WalkPreview::refusedMark)
+        .Field("hint", &WalkPreview::hint)
+        .Field("highUpText", &WalkPreview::highUpText)
+        .Field("blockedText", &WalkPreview::blockedText)
+        .Field("hintSeconds", &WalkPreview::hintSeconds);
     r.Register<BlockControl>("BlockControl");
 }
 

@@ -223,7 +223,12 @@ void EventFeeder::AdInput(const SDL_Event& event) {
                 if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
             } else if (event.key.keysym.sym == SDLK_ESCAPE) {
                 closed = adGate_.Escape();
+            } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                closed = adGate_.Confirm();
             }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) closed = adGate_.Confirm();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

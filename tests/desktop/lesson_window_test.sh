@@ -58,6 +58,9 @@ sleep 0.5
 shot lesson-4-hold
 key c
 sleep 0.5
+shot lesson-5-more
+key x
+sleep 0.5
 shot lesson-done
 quit
 python3 - "$out/lesson-first.json" <<'PY' || fail "the lesson did not end as played (see lesson-first.json)"

@@ -8,6 +8,7 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/input/PlayerInputMap.h"
+#include "game/frontend/KeyBindings.h"
 #include "support/CapturedStderr.h"
 
 namespace {
@@ -111,6 +112,46 @@ TEST(KeyRebinding, AKeyReplacesItsKindAndLeavesEveryOtherButton) {
         s->Run(2);
         EXPECT_NE(s->Dump()["focus"], before) << c.row;
     }
+}
+
+// The row's "+": the key joins the row's keys of its kind (and still leaves every other button);
+// a key the row already has changes nothing.
+TEST(KeyRebinding, PlusAddsASecondKeyToARow) {
+    const struct {
+        const char* row;
+        const char* key;
+        const char* button;
+        Keys keys;
+        const char* other;
+        Keys otherKeys;
+    } cases[] = {
+        {"BindMoveLeft", "Q", "MoveLeft", {"Left", "A", "Q", "PadLeft"}, "MoveRight", {"Right", "D", "PadRight"}},
+        {"BindMoveLeft", "D", "MoveLeft", {"Left", "A", "D", "PadLeft"}, "MoveRight", {"Right", "PadRight"}},
+        {"BindHardDrop", "PadB", "HardDrop", {"X", "PadY", "PadB"}, "FastDrop", {"Space", "PadRightShoulder"}},
+        {"BindRotate", "A", "ToggleRotation", {"Up", "W", "N", "A", "PadA"}, "MoveLeft", {"Left", "PadLeft"}},
+        {"BindPause", "P", "Pause", {"P", "Escape", "PadStart"}, "Pause", {"P", "Escape", "PadStart"}},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        auto s = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n2 click " + std::string(c.row) + "Add\n" +
+                                     scenario::KeyTaps(4, {c.key}),
+                                 Options("Menu", data.path));
+        s->Run(3);
+        EXPECT_EQ(s->world().FindByName(std::string(c.row) + "Keys")->GetComponent<eng::Label>()->text, "a key to add (Esc: keep)");
+        s->Run(5);
+        EXPECT_EQ(KeysOf(s->world(), c.button), c.keys) << c.row << " + " << c.key;
+        EXPECT_EQ(KeysOf(s->world(), c.other), c.otherKeys) << c.row << " + " << c.key;
+    }
+}
+
+// The rows say what the buttons do: the two rotation buttons are the walk.
+TEST(KeyRebinding, RowsAreNamedForWhatThePlayerDoes) {
+    EXPECT_EQ(game::KeyBindings::RowCaption({"Rotate", "ToggleRotation"}), "Walk the ringed cell");
+    EXPECT_EQ(game::KeyBindings::RowCaption({"MoveLeft"}), "Move left");
+    TempDir data;
+    auto s = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n", Options("Menu", data.path));
+    s->Run(3);
+    EXPECT_EQ(s->world().FindByName("BindRotateName")->GetComponent<eng::Label>()->text, "Walk the ringed cell");
 }
 
 TEST(KeyRebinding, ResetGoesBackToTheShippedKeysAndRemovesTheCopy) {

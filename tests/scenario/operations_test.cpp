@@ -53,6 +53,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kCalledElsewher
     {{"ButtonController", "rt104"}, "CallRepeating in ButtonController::OnStart"},
     {{"ButtonController", "rt105"}, "CallRepeating in ButtonController::OnStart"},
     {{"BindingRow", "Listen"}, "the row buttons KeyBindings::BuildRows makes"},
+    {{"BindingRow", "ListenToAdd"}, "the rows' add buttons KeyBindings::BuildRows makes"},
     {{"BannerControl", "RequestBanner"}, "AdsControl::ShowBanner, by name"},
     {{"BannerControl", "RemoveBanner"}, "AdsControl::RemoveBanner, by name"},
     {{"InterstitialVideoControl", "ShowInterstitialVideo"}, "AdsControl::ShowInterstitial, by name"},
