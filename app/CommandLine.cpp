@@ -169,6 +169,8 @@ constexpr OptionInfo kHeadlessOptions[] = {
          if (!IsDay(v)) Fail(opt, Cat({"expected a day as YYYY-MM-DD (month 01 to 12, day 01 to 31), got ", Quoted(v)}));
          o.date = std::string(v);
      }},
+    {"--full-cell-steps", "", "every cell runs its full fixed step, never the quiet one (same game, slower; for checks)",
+     [](Options& o, std::string_view, std::string_view) { o.fullCellSteps = true; }},
 };
 
 constexpr OptionInfo kDesktopOptions[] = {

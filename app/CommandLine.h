@@ -26,6 +26,7 @@ struct Options {
     int screenWidth = 1080, screenHeight = 1920;         // --screen WxH
     double adDelay = 1.0;              // --ad-delay S (S >= 0)
     std::string date;                  // --date YYYY-MM-DD: the day the scores date games with
+    bool fullCellSteps = false;        // --full-cell-steps: no cell takes the quiet step
     // Desktop-only options; the headless runner accepts them too so one parser serves both.
     std::string recordFile;            // --record FILE
     bool fullscreen = false;           // --fullscreen

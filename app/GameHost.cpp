@@ -112,6 +112,7 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     for (const auto& [k, v] : options.setStore) w.store().Set(k, v);
     if (options.offline) w.device().SetNetworkOverride(eng::Reachability::NotReachable);
     game::SetAdDelay(w, options.adDelay);
+    if (options.fullCellSteps) game::UseFullCellSteps(w);
     game::Prepare(w);
     // Scores are dated by the player's calendar; a headless run keeps the fixed day, so that it
     // repeats exactly; --date fixes the day for either (a window's recording replays with it).

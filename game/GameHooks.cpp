@@ -25,6 +25,8 @@
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/CellSteps.h"
+#include "game/rotation/RotationTables.h"
 #include "game/rotation/RotationTypes.h"
 #include "game/rotation/WalkPreview.h"
 
@@ -56,16 +58,22 @@ void Prepare(eng::World& world) {
     // The best score (ScoreManager's "highscore") never goes down, whichever copy of the game
     // writes the shared store last.
     world.store().KeepLargest("highscore");
-    Block::LoadTables(world.assets().root());
+    RotationTables::Load(world);
     AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
     AppURL::SetPackage(settings.packageId);
-    AdSettings::SetCurrent(std::move(settings));
+    AdSettings::SetCurrent(world, std::move(settings));
     if (!world.Service<eng::AdNetwork>()) LocalNetwork(world);
     // Analytics writes beside the store, in the user's data folder (none for a store in memory).
     if (!world.Service<eng::Analytics>())
         world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
     // The scores too (kept in memory only for a store in memory).
     if (!ScoreBook::Of(world)) world.AddService(std::make_unique<ScoreBook>(world.store().FilePath().parent_path(), world.log()));
+    if (!world.Service<CellSteps>()) world.AddService(std::make_unique<CellSteps>(false));
+}
+
+void UseFullCellSteps(eng::World& world) {
+    if (CellSteps* steps = world.Service<CellSteps>()) steps->alwaysFull = true;
+    else world.AddService(std::make_unique<CellSteps>(true));
 }
 
 void SetCalendar(eng::World& world, std::function<std::string()> today) {

@@ -17,6 +17,8 @@ void RegisterTypes(eng::TypeRegistry& registry);
 
 // Called once the world exists and before the first scene loads.
 void Prepare(eng::World& world);
+// Before Prepare: every cell runs its full fixed step, never the quiet one (--full-cell-steps).
+void UseFullCellSteps(eng::World& world);
 // Called when the program quits (window closed, run ended).
 void Shutdown(eng::World& world);
 

@@ -69,9 +69,17 @@ PALETTE = {
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SPRITES = os.path.join(ROOT, "assets", "sprites")
-ICONS = os.path.join(ROOT, "assets", "icons")
-WEB_ICONS = os.path.join(ROOT, "platform", "web", "icons")
+# Where the pictures go: the repository's assets/ (and the page's icons), or with --out DIR,
+# DIR/assets (the tests compare what the script writes there with the shipped files).
+OUT = ROOT
+if "--out" in sys.argv[1:]:
+    at = sys.argv.index("--out")
+    if at + 1 >= len(sys.argv):
+        sys.exit("usage: make_sprites.py [--check] [--out DIR]")
+    OUT = sys.argv[at + 1]
+SPRITES = os.path.join(OUT, "assets", "sprites")
+ICONS = os.path.join(OUT, "assets", "icons")
+WEB_ICONS = os.path.join(OUT, "platform", "web", "icons")
 
 
 def fail(message):
@@ -392,7 +400,7 @@ def save(canvas, folder, name):
     with open(path, "wb") as fh:
         fh.write(data)
     WRITTEN.append(path)
-    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path, ROOT), canvas.w, canvas.h, len(data)))
+    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path, OUT), canvas.w, canvas.h, len(data)))
 
 
 # ----------------------------------------------------------------------------------
@@ -918,7 +926,7 @@ def make_app_svg():
     with open(path, "w", encoding="ascii", newline="\n") as fh:
         fh.write("\n".join(out) + "\n")
     WRITTEN.append(path)
-    print("wrote %s" % os.path.relpath(path, ROOT))
+    print("wrote %s" % os.path.relpath(path, OUT))
 
 
 # ----------------------------------------------------------------------------------

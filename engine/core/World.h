@@ -144,6 +144,16 @@ public:
         return false;
     }
     Component* FindComponent(const TypeInfo& type) const;
+    // The first live component in an active object that is a T, where T is a kind that several
+    // registered types may be (an interface a layer below declares and a layer above provides):
+    // every object is looked through, in creation order, so it is for start-up lookups only.
+    template <class T>
+    T* FindComponentOfKind() const {
+        for (Entity* e : entities_)
+            if (e->alive() && e->ActiveInHierarchy())
+                if (T* t = e->GetComponent<T>()) return t;
+        return nullptr;
+    }
     const std::vector<Entity*>& entities() const { return entities_; }
 
     // ---- scenes

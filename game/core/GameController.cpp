@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "game/ads/AdsControl.h"
 #include "game/core/Board.h"
+#include "game/core/CellWalk.h"
+#include "game/core/GameSounds.h"
 #include "game/core/Ghost.h"
 #include "game/core/Haptics.h"
 #include "game/core/Holder.h"
@@ -13,10 +15,8 @@
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
 #include "game/core/Vectorf.h"
-#include "game/frontend/SoundManager.h"
 #include "game/input/JoyButton.h"
 #include "game/input/TouchController.h"
-#include "game/rotation/Block.h"
 
 namespace game {
 
@@ -37,7 +37,7 @@ Board* GameController::board() const { return gameBoard_.get(); }
 Spawner* GameController::spawner() const { return spawner_.get(); }
 Holder* GameController::holder() const { return holder_.get(); }
 ScoreManager* GameController::scoreManager() const { return scoreManager_.get(); }
-SoundManager* GameController::soundManager() const { return soundManager_.get(); }
+GameSounds* GameController::soundManager() const { return soundManager_.get(); }
 
 float GameController::DropIntervalForLevel(int level) {
     // As the designers set it; not monotonic on purpose.
@@ -71,7 +71,7 @@ void GameController::OnStart() {
     joybutton = w.FindComponent<JoyButton>();
     ghost = w.FindComponent<Ghost>();
     holder_ = w.FindComponent<Holder>();
-    soundManager_ = w.FindComponent<SoundManager>();
+    soundManager_ = w.FindComponentOfKind<GameSounds>();
     scoreManager_ = w.FindComponent<ScoreManager>();
 
     const float now = w.Time();
@@ -200,12 +200,12 @@ void GameController::MoveSideways(int dx) {
     timeToNextKeyLeftRight_ = now + keyRepeatRateLeftRight;
     timeToNextSwipeLeftRight_ = now + swipeRepeatRateLeftRight;
     if (gameBoard_->IsValidPosition(*s)) {
-        PlaySound(soundManager_ ? soundManager_->moveSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Move), 1);
         return;
     }
     if (dx > 0) s->MoveLeft();
     else s->MoveRight();
-    PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 0.5f);
+    PlaySound(Clip(GameSounds::Effect::Error), 0.5f);
 }
 
 void GameController::MoveDown() {
@@ -232,7 +232,7 @@ void GameController::MoveDownSpeed() {
     if (!s) return;
     s->MoveDownSpeed();
     const bool valid = gameBoard_->IsValidPosition(*s);
-    PlaySound(soundManager_ ? (valid ? soundManager_->movedownSound : soundManager_->errorSound) : nullptr, 1);
+    PlaySound(Clip(valid ? GameSounds::Effect::MoveDown : GameSounds::Effect::Error), 1);
     if (valid) return;
     if (gameBoard_->IsOverLimit(*s)) {
         GameOver();
@@ -247,7 +247,7 @@ void GameController::HardDrop() {
     // A growing piece is put back at the spawn point after every frame; landing it now would
     // leave the board holding cells that are drawn elsewhere.
     if (Growing()) {
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Error), 1);
         return;
     }
     const float now = world().Time();
@@ -260,7 +260,7 @@ void GameController::HardDrop() {
         s->MoveDownSpeed();
         if (!gameBoard_->IsValidPosition(*s)) break;
     }
-    PlaySound(soundManager_ ? soundManager_->movedownSound : nullptr, 1);
+    PlaySound(Clip(GameSounds::Effect::MoveDown), 1);
     if (gameBoard_->IsOverLimit(*s)) GameOver();
     else LandShape();
 }
@@ -281,7 +281,7 @@ void GameController::LandShape() {
     if (joybutton) joybutton->Pressed = false;
     activeShape = spawner_->SpawnShape();
     gameBoard_->StartRoutine(gameBoard_->ClearAllRows());
-    PlaySound(soundManager_ ? soundManager_->dropSound : nullptr, 0.75f);
+    PlaySound(Clip(GameSounds::Effect::Drop), 0.75f);
     const int n = gameBoard_->completedRows;
     if (n < 1) {
         Feel(world(), Haptic::Landing);
@@ -290,19 +290,19 @@ void GameController::LandShape() {
     scoreManager_->ScoreLines(n);
     Feel(world(), scoreManager_->didLevelUp ? Haptic::LevelUp : Haptic::Clear);
     if (scoreManager_->didLevelUp) {
-        PlaySound(soundManager_ ? soundManager_->levelUpVocalClip : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::LevelUpVoice), 1);
         dropIntervalModded = DropIntervalForLevel(scoreManager_->level);
     } else if (n >= 2 && soundManager_) {
-        PlaySound(soundManager_->GetRandomClip(soundManager_->vocalClips), 1);
+        PlaySound(soundManager_->RowsVoice(), 1);
     }
-    PlaySound(soundManager_ ? soundManager_->clearRowSound : nullptr, 1);
+    PlaySound(Clip(GameSounds::Effect::ClearRow), 1);
 }
 
 void GameController::GameOver() {
     if (scoreManager_) scoreManager_->StopClock();
     if (Shape* s = activeShape.get()) s->MoveUp();
     StartRoutine(GameOverRoutine());
-    PlaySound(soundManager_ ? soundManager_->gameOverSound : nullptr, 5);
+    PlaySound(Clip(GameSounds::Effect::GameOver), 5);
     Feel(world(), Haptic::GameOver);
     if (scoreManager_) {
         if (scoreManager_->scoreText && scoreManager_->scoreText1) scoreManager_->scoreText1->text = scoreManager_->scoreText->text;
@@ -317,7 +317,7 @@ void GameController::GameOver() {
         if (scoreManager_->hscoreText) scoreManager_->hscoreText->SetEnabled(false);
         if (scoreManager_->lasthscore < scoreManager_->highscore) {
             Show(cupbest, true);
-            PlaySound(soundManager_ ? soundManager_->bestscoreSound : nullptr, 5);
+            PlaySound(Clip(GameSounds::Effect::BestScore), 5);
         }
     }
     gameOver_ = true;
@@ -329,8 +329,12 @@ eng::Routine GameController::GameOverRoutine() {
     Show(gameOverPanel, true);
 }
 
+const eng::AudioClip* GameController::Clip(GameSounds::Effect effect) const {
+    return soundManager_ ? soundManager_->EffectClip(effect) : nullptr;
+}
+
 void GameController::PlaySound(const eng::AudioClip* clip, float volumeMultiplier) {
-    if (!clip || !soundManager_ || !soundManager_->fxEnabled) return;
+    if (!clip || !soundManager_ || !soundManager_->EffectsOn()) return;
     const float v = soundManager_->EffectVolume(volumeMultiplier);
     eng::Entity* cam = world().FindByTag("MainCamera");
     world().PlayEffect(clip, v, cam ? cam->Position() : eng::Vec3{});
@@ -358,15 +362,14 @@ void GameController::TogglePause() {
     ForgetPausedInput();
     if (!pausePanel) return;
     pausePanel->SetActive(isPaused);
-    if (SoundManager* sm = soundManager_.get())
-        if (sm->musicSource) sm->musicSource->SetVolume(isPaused ? sm->MusicVolume() * 0.25f : sm->MusicVolume());
+    if (GameSounds* sounds = soundManager_.get()) sounds->DimMusic(isPaused);
     world().SetTimeScale(isPaused ? 0.0f : 1.0f);
 }
 
 void GameController::Hold() {
     Holder* h = holder_.get();
     if (!h || isPaused) return;
-    const eng::AudioClip* holdClip = soundManager_ ? soundManager_->holdSound : nullptr;
+    const eng::AudioClip* holdClip = Clip(GameSounds::Effect::Hold);
     if (!h->heldShape) {
         h->Catch(activeShape.get());
         activeShape = spawner_->SpawnShape();
@@ -378,22 +381,22 @@ void GameController::Hold() {
         h->Catch(aside);
         PlaySound(holdClip, 1);
     } else {
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Error), 1);
     }
     if (ghost) ghost->Reset();
 }
 
 void GameController::Turn() {
     BlockControl_ = world().FindByName("rt");
-    bcontrol_ = BlockControl_ ? BlockControl_->GetComponent<Block>() : nullptr;
+    CellWalk* bcontrol = BlockControl_ ? BlockControl_->GetComponent<CellWalk>() : nullptr;
     Shape* s = activeShape.get();
     // Nothing to turn: no active piece, or no reference cell found; nothing turns while paused.
-    if (!s || !bcontrol_ || s->canRotate || isPaused) return;
-    const bool stepped = bcontrol_->shapemove();
+    if (!s || !bcontrol || s->canRotate || isPaused) return;
+    const bool stepped = bcontrol->shapemove();
     if (ghost) ghost->Reset();
     // The sound answers what happened: a real step that left the piece valid, or nothing.
     const bool valid = gameBoard_ && gameBoard_->IsValidPosition(*s);
-    PlaySound(soundManager_ ? (stepped && valid ? soundManager_->rotateSound : soundManager_->errorSound) : nullptr, 1);
+    PlaySound(Clip(stepped && valid ? GameSounds::Effect::Rotate : GameSounds::Effect::Error), 1);
 }
 
 void GameController::HomeButton() {

@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/input/CachedButton.h"
 #include "engine/ui/Ui.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PressBuffer.h"
 
 namespace eng {
@@ -21,11 +22,9 @@ class Shape;
 class Ghost;
 class Holder;
 class JoyButton;
-class SoundManager;
 class ScoreManager;
 class ParticlePlayer;
 class IconToggle;
-class Block;
 
 // The store-page address, shared by the rate buttons of the game and the menu.
 struct AppURL {
@@ -97,6 +96,8 @@ public:
     void GameOver();
     eng::Routine GameOverRoutine();
     void PlaySound(const eng::AudioClip* clip, float volumeMultiplier);
+    // The scene's clip for `effect`; none without a sound manager.
+    const eng::AudioClip* Clip(GameSounds::Effect effect) const;
     void SwipeHandler(eng::Vec2 swipeMovement);
     void SwipeEndHandler(eng::Vec2 swipeMovement);
     static Direction GetDirection(eng::Vec2 swipeMovement);
@@ -130,7 +131,8 @@ public:
     Spawner* spawner() const;
     Holder* holder() const;
     ScoreManager* scoreManager() const;
-    SoundManager* soundManager() const;
+    // The scene's sounds (its sound manager), found by kind at start-up.
+    GameSounds* soundManager() const;
 
 private:
     void MoveSideways(int dx);
@@ -148,10 +150,9 @@ private:
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;
     eng::Ref<eng::Entity> BlockControl_;
-    eng::Ref<Block> bcontrol_;
     std::string sceneName_;
     eng::Ref<eng::Entity> spawner0_, spawner1_, spawner2_;
-    eng::Ref<SoundManager> soundManager_;
+    eng::Ref<GameSounds> soundManager_;
     eng::Ref<ScoreManager> scoreManager_;
     float timeToDrop_ = 0;
     float timeToNextKeyLeftRight_ = 0;

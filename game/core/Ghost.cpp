@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/Shape.h"
-#include "game/frontend/PlayerSettings.h"
 
 namespace game {
 

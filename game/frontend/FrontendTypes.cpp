@@ -1,5 +1,6 @@
 #include "game/frontend/FrontendTypes.h"
 
+#include "game/core/GameController.h"
 #include "game/core/Shape.h"
 #include "game/frontend/ButtonController.h"
 #include "game/frontend/IconToggle.h"
@@ -23,6 +24,10 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("iconTrue", &IconToggle::iconTrue)
         .Field("iconFalse", &IconToggle::iconFalse)
         .Field("defaultIconState", &IconToggle::defaultIconState);
+    // The controller's switch icon is this folder's widget, which the core does not know: its
+    // field is bound here, once the core has registered the controller.
+    if (r.Find<GameController>())
+        r.Extend<GameController>().Field("rotateIconToggle", &GameController::rotateIconToggle);
     r.Register<SoundManager>("SoundManager")
         .Field("musicEnabled", &SoundManager::musicEnabled)
         .Field("fxEnabled", &SoundManager::fxEnabled)
@@ -45,8 +50,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("musicIconToggle", &SoundManager::musicIconToggle)
         .Field("fxIconToggle", &SoundManager::fxIconToggle)
         .Operation("ToggleMusic", &SoundManager::ToggleMusic)
-        .Operation("ToggleFx", &SoundManager::ToggleFx)
-        .Operation("UpdateMusic", &SoundManager::UpdateMusic);
+        .Operation("ToggleFx", &SoundManager::ToggleFx);
     r.Register<SettingsPanel>("SettingsPanel")
         .Field("panel", &SettingsPanel::panel)
         .Field("keysPanel", &SettingsPanel::keysPanel)

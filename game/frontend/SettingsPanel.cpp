@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/Haptics.h"
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {

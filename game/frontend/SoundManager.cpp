@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "game/frontend/ApplicationManager.h"
 #include "game/frontend/IconToggle.h"
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 
 namespace game {
 
@@ -104,6 +104,26 @@ nlohmann::json SoundManager::DumpMusic() const {
     return {{"playing", src->IsPlaying()},
             {"clip", src->clip ? nlohmann::json(src->clip->name) : nlohmann::json()},
             {"volume", src->volume}};
+}
+
+const eng::AudioClip* SoundManager::EffectClip(Effect effect) const {
+    switch (effect) {
+        case Effect::ClearRow: return clearRowSound;
+        case Effect::Move: return moveSound;
+        case Effect::Rotate: return rotateSound;
+        case Effect::MoveDown: return movedownSound;
+        case Effect::Drop: return dropSound;
+        case Effect::GameOver: return gameOverSound;
+        case Effect::Error: return errorSound;
+        case Effect::Hold: return holdSound;
+        case Effect::BestScore: return bestscoreSound;
+        case Effect::LevelUpVoice: return levelUpVocalClip;
+    }
+    return nullptr;
+}
+
+void SoundManager::DimMusic(bool dimmed) {
+    if (musicSource) musicSource->SetVolume(dimmed ? MusicVolume() * 0.25f : MusicVolume());
 }
 
 }  // namespace game

@@ -9,12 +9,13 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/core/GameSounds.h"
 
 namespace game {
 
 class IconToggle;
 
-class SoundManager : public eng::Component {
+class SoundManager : public GameSounds {
 public:
     bool musicEnabled = true;
     bool fxEnabled = true;
@@ -44,9 +45,6 @@ public:
 
     // The music's volume as it plays: the scene's, scaled by the player's.
     float MusicVolume() const { return musicVolume * musicLevel; }
-    // An effect's volume as the game asks for it (the scene's, times a multiplier, within
-    // 0.05 to 1), then scaled by the player's.
-    float EffectVolume(float multiplier) const;
     // Takes the player's volumes from the store again and gives the music its new one.
     void ApplyVolumes();
 
@@ -59,6 +57,14 @@ public:
     const eng::AudioClip* GetRandomClip(const std::vector<const eng::AudioClip*>& clips);
     void ToggleMusic();
     void ToggleFx();
+
+    // The game's sounds as the core asks for them: the clip fields above, a clip of
+    // vocalClips, fxEnabled and fxVolume, and the music source at a quarter of musicVolume.
+    const eng::AudioClip* EffectClip(Effect effect) const override;
+    const eng::AudioClip* RowsVoice() override { return GetRandomClip(vocalClips); }
+    bool EffectsOn() const override { return fxEnabled; }
+    float EffectVolume(float multiplier) const override;
+    void DimMusic(bool dimmed) override;
 
     // {"playing", "clip" (name or null), "volume"} of the music source, for state dumps.
     nlohmann::json DumpMusic() const;

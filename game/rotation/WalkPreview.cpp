@@ -7,6 +7,7 @@
 #include "game/core/Vectorf.h"
 #include "game/rotation/ActivePiece.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/RotationTables.h"
 
 namespace game {
 namespace {
@@ -68,7 +69,7 @@ void WalkPreview::OnAfterFrame() {
         Board* board = gcontrol->board();
         if (placed_ && placedFor_.Match(*s, board)) return;
         onRef = ref->Position();
-        onNext = PreviewActivePieceStep(world(), *s, board, Block::MainTable());
+        onNext = PreviewActivePieceStep(world(), *s, board, RotationTables::Main(world()));
         placedFor_.Take(*s, board);
     }
     placed_ = ref != nullptr;
@@ -85,7 +86,7 @@ WalkRefusal WalkPreview::Refusal(eng::World& w) {
     GameController* gc = FindController(w);
     Shape* s = gc && !gc->gameOver() ? gc->activeShape.get() : nullptr;
     if (!s) return WalkRefusal::NotReady;
-    return WhyWalkRefused(w, *s, gc->board(), Block::MainTable());
+    return WhyWalkRefused(w, *s, gc->board(), RotationTables::Main(w));
 }
 
 bool WalkPreview::StepRefused(eng::World& w) {
@@ -116,7 +117,7 @@ std::optional<eng::Vec2> WalkPreview::NextReference(eng::World& w) {
     GameController* gc = FindController(w);
     Shape* s = gc ? gc->activeShape.get() : nullptr;
     if (!s) return std::nullopt;
-    const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), Block::MainTable());
+    const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), RotationTables::Main(w));
     if (!at) return std::nullopt;
     return eng::Vec2{static_cast<float>(Vectorf::Cell(at->x)), static_cast<float>(Vectorf::Cell(at->y))};
 }

@@ -549,7 +549,7 @@ TEST_F(SettingsFile, ABadFileNamesThePlaceAndWhatIsWrong) {
 
 TEST_F(SettingsFile, TheShippedFileNamesTheUnitsAndTheStorePage) {
     AdsRun r;
-    const auto& s = game::AdSettings::Current();
+    const auto& s = game::AdSettings::Current(r.w());
     EXPECT_TRUE(eng::AdNetwork::ValidAdUnitId(s.banner));
     EXPECT_NE(s.banner, s.interstitial);
     EXPECT_NE(s.interstitial, s.rewarded);

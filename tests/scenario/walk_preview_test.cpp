@@ -3,6 +3,8 @@
 // every kind, out in the open, at the board's edges and between landed cells.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "Scenario.h"
 #include "game/core/Vectorf.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/RotationTable.h"
 #include "game/rotation/WalkPreview.h"
 
 namespace {
@@ -70,9 +73,9 @@ void WalkAndCompare(const std::string& kind, int x, int y, const std::string& ce
 }
 
 TEST(WalkPreview, TheOutlineIsWhereEveryPressOfEveryKindPutsTheCell) {
-    game::Block::LoadTables(CELLFALL_ASSETS);
+    const auto table = game::rotation::LoadRotationTableFile(std::filesystem::path(CELLFALL_ASSETS) / "rotation" / "block.json");
     Counts counts;
-    for (const auto& section : game::Block::MainTable().sections) {
+    for (const auto& section : table.sections) {
         const std::string kind = section.pieceName.substr(0, section.pieceName.size() - 7);
         const int presses = static_cast<int>(section.rows.size()) + 1;
         // Out in the open the whole walk goes round; at the edges, the floor and the top of the

@@ -1,4 +1,4 @@
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 
 #include <algorithm>
 
