@@ -18,7 +18,6 @@ std::string ScoreTable::Duration(double seconds) {
 }
 
 void ScoreTable::OnStart() {
-    for (const auto& c : cells) plain_.push_back(c ? c->color : eng::Color{});
     if (enterGame) {
         eng::Entity* e = world().FindByTag("GameController");
         controller_ = e ? e->GetComponent<GameController>() : nullptr;
@@ -59,6 +58,9 @@ void ScoreTable::Close() {
 }
 
 void ScoreTable::Show() {
+    // The cells' own colours, kept before the first mark: a button may open the table before
+    // the table's first frame (its panel inactive until then).
+    for (std::size_t i = plain_.size(); i < cells.size(); ++i) plain_.push_back(cells[i] ? cells[i]->color : eng::Color{});
     const ScoreBook* book = ScoreBook::Of(world());
     static const std::vector<ScoreEntry> kNone;
     const std::vector<ScoreEntry>& entries = book ? book->Entries() : kNone;
