@@ -6,13 +6,12 @@
 //
 // Instance returns the cached component, or the first active one found in the loaded scenes, or
 // failing both a new one on a new object named "<Type> (Singleton)" that survives scene loads.
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
@@ -28,7 +27,7 @@ public:
     // Main thread only: the engine's search and creation are. Null while the game quits, or when
     // T is not a registered component type (both logged).
     static T* Instance(eng::World& world) {
-        if (m_ShuttingDown.load() && !ClearShutdownOfAGoneWorld()) {
+        if (m_ShuttingDown.load()) {
             world.log().Write("[Singleton] Instance '" + TypeName(world) + "' already destroyed. Returning null.");
             return nullptr;
         }
@@ -57,44 +56,33 @@ public:
     // Sets the shutting-down flag when `world` quits; once per world.
     static void Watch(eng::World& world) {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        // A gone world's address may come back with a new world, which needs its own hook.
-        std::erase_if(m_Watched, [](const Watched& w) { return w.alive.expired(); });
-        for (const Watched& w : m_Watched)
-            if (w.world == &world) return;
-        // The world keeps the hook, and so the token, until it is destroyed.
-        auto token = std::make_shared<int>(0);
-        m_Watched.push_back({&world, token});
-        world.OnQuit([token] {
+        if (world.Service<QuitNote>()) return;
+        auto made = std::make_unique<QuitNote>();
+        QuitNote* note = made.get();
+        world.AddService(std::move(made));
+        // The world owns both the note and the hook, so the note outlives every call of the hook.
+        world.OnQuit([note] {
             std::lock_guard<std::recursive_mutex> inner(m_Lock);
-            m_QuitWorld = token;
+            note->quit = true;
             m_ShuttingDown.store(true);
         });
-    }
-
-    // Back to the state at program start: no cache, not shutting down, no world watched.
-    static void ResetForTests() {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        m_ShuttingDown.store(false);
-        m_QuitWorld.reset();
-        m_Instance.reset();
-        m_Watched.clear();
     }
 
     static bool ShuttingDown() { return m_ShuttingDown.load(); }
 
 private:
-    struct Watched {
-        const eng::World* world;
-        std::weak_ptr<void> alive;
+    // The world's record that it watches this type and whether it has quit. The world owns it, so
+    // it goes with the world: the game that quit is over then, and a later world is a new game.
+    struct QuitNote final : eng::FrameService {
+        bool BeginFrame(double) override { return false; }
+        std::optional<double> NextDueIn() const override { return std::nullopt; }  // data only: never due
+        ~QuitNote() override {
+            if (!quit) return;
+            std::lock_guard<std::recursive_mutex> lock(m_Lock);
+            m_ShuttingDown.store(false);
+        }
+        bool quit = false;
     };
-
-    // The game that quit is over once its world is destroyed; a later world is a new game.
-    static bool ClearShutdownOfAGoneWorld() {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        if (!m_QuitWorld.expired()) return false;
-        m_ShuttingDown.store(false);
-        return true;
-    }
 
     static std::string TypeName(const eng::World& world) {
         const eng::TypeInfo* info = world.types().Find<T>();
@@ -104,8 +92,6 @@ private:
     static inline std::atomic<bool> m_ShuttingDown{false};
     static inline std::recursive_mutex m_Lock;
     static inline eng::Ref<T> m_Instance;
-    static inline std::vector<Watched> m_Watched;
-    static inline std::weak_ptr<void> m_QuitWorld;
 };
 
 }  // namespace game

@@ -1,17 +1,28 @@
 #include "game/frontend/ApplicationManager.h"
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+
 namespace game {
+namespace {
+
+// The world's note that the switches were read from its store, held as one of its services.
+struct SwitchesRead final : eng::FrameService {
+    bool BeginFrame(double) override { return false; }
+    std::optional<double> NextDueIn() const override { return std::nullopt; }  // data only: never due
+    std::size_t adopted = 0;  // the store's AdoptedChanges() when last read
+};
+
+}  // namespace
 
 void ApplicationManager::Load(eng::World& world) {
-    if (loaded_ && !loadedFrom_.expired()) return;
-    loaded_ = true;
-    // The world keeps this hook, and so the token, until it is destroyed.
-    auto token = std::make_shared<int>(0);
-    loadedFrom_ = token;
-    world.OnQuit([token] {});
+    if (world.Service<SwitchesRead>()) return;
+    auto made = std::make_unique<SwitchesRead>();
+    made->adopted = world.store().AdoptedChanges();
+    world.AddService(std::move(made));
     music = world.store().Get(kMusicKey, 0);
     fx = world.store().Get(kFxKey, 0);
-    adopted_ = world.store().AdoptedChanges();
 }
 
 // The store learns a switch another copy of the game flipped when it next merges the file: from
@@ -19,8 +30,9 @@ void ApplicationManager::Load(eng::World& world) {
 // the next scene start, over the other copy's.
 void ApplicationManager::Adopt(eng::World& world) {
     const eng::Store& store = world.store();
-    if (store.AdoptedChanges() == adopted_) return;
-    adopted_ = store.AdoptedChanges();
+    std::size_t& adopted = world.Service<SwitchesRead>()->adopted;  // Load, run first, added it
+    if (store.AdoptedChanges() == adopted) return;
+    adopted = store.AdoptedChanges();
     music = store.Get(kMusicKey, music);
     fx = store.Get(kFxKey, fx);
 }
@@ -47,14 +59,6 @@ void ApplicationManager::SetFx(eng::World& world, int value) {
     Load(world);
     fx = value;
     world.store().Set(kFxKey, value);
-}
-
-void ApplicationManager::ResetForTests() {
-    loaded_ = false;
-    loadedFrom_.reset();
-    music = 0;
-    fx = 0;
-    adopted_ = 0;
 }
 
 }  // namespace game

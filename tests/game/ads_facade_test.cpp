@@ -60,8 +60,6 @@ struct AdsTest : ::testing::Test {
             .Operation("Reset", &FakeFormat::Reset)
             .Operation("ShowRewardBasedAd", &FakeFormat::ShowRewardBasedAd);
         types.Register<SelfAsking>("SelfAsking");
-        game::Singleton<AdsControl>::ResetForTests();
-        game::Singleton<SelfAsking>::ResetForTests();
         AdsControl::ClearRegistrationsForTests();
         dir = std::filesystem::temp_directory_path() / ("cf_ads_" + test::UniqueSuffix());
         std::filesystem::create_directories(dir);
@@ -72,8 +70,6 @@ struct AdsTest : ::testing::Test {
     }
     void TearDown() override {
         world.reset();
-        game::Singleton<AdsControl>::ResetForTests();
-        game::Singleton<SelfAsking>::ResetForTests();
         AdsControl::ClearRegistrationsForTests();
         std::filesystem::remove_all(dir);
     }
@@ -136,6 +132,7 @@ TEST_F(AdsTest, AGameAfterAQuitOneGetsItsFacadeAgain) {
     ASSERT_EQ(AdsControl::Instance(*world), nullptr);
     // The quit game's world is gone; the next one (often at the same address) is a new game.
     world.reset();
+    EXPECT_FALSE(game::Singleton<AdsControl>::ShuttingDown());  // over with the world that quit
     world = std::make_unique<eng::World>(types);
     AdsControl* again = AdsControl::Instance(*world);
     ASSERT_NE(again, nullptr);

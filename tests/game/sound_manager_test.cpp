@@ -63,14 +63,12 @@ struct SoundManagerTest : ::testing::Test {
     void SetUp() override {
         eng::RegisterEngineTypes(types);
         game::RegisterFrontendTypes(types);
-        ApplicationManager::ResetForTests();
         world = std::make_unique<eng::World>(types);
         world->store().OpenInMemory();
         world->SetMixer(&mixer);
     }
     void TearDown() override {
         world.reset();
-        ApplicationManager::ResetForTests();
     }
     void Frame() {
         world->input().BeginFrame();

@@ -364,7 +364,6 @@ public:
 TEST(ControllerLoop, TheGameAsksForTwoInterstitialsAtStartUpWhichTheFacadeDropsOffline) {
     for (const bool offline : {false, true}) {
         SCOPED_TRACE(offline ? "offline" : "online");
-        game::Singleton<game::AdsControl>::ResetForTests();
         auto o = scenario::GameOptions();
         o.offline = offline;
         Play p("", true, o);
@@ -379,7 +378,6 @@ TEST(ControllerLoop, TheGameAsksForTwoInterstitialsAtStartUpWhichTheFacadeDropsO
         EXPECT_NE(p.gc->activeShape.get(), nullptr);
         game::AdsControl::ClearRegistrationsForTests();
     }
-    game::Singleton<game::AdsControl>::ResetForTests();
 }
 
 }  // namespace
