@@ -34,12 +34,12 @@ UserStoreFolder ChooseUserStoreFolder(const char* xdgDataHome, const char* home)
 void TellWhenScoresAreNotKept(eng::World& world, const std::string& problem) {
     eng::Store& store = world.store();
     if (store.NotKept().empty() && !problem.empty()) {
-        store.SetNotKept(problem);
+        store.SetNotKept(problem, eng::Store::kFolderUnusable);
         world.log().Write("desktop: scores will not be kept: " + problem);
     }
     // The store has logged its own reason already.
     if (!store.NotKept().empty()) std::cerr << "cellfall: scores will not be kept: " << store.NotKept() << '\n';
-    // A write that fails later, in play, is told the same way (and on the menu's notice line).
+    // A write that fails later, in play, is told the same way (and on the notice lines of the menu, the pause panel and the game over card).
     store.OnWriteFailure([](const std::string& line) { std::cerr << "cellfall: " << line << '\n'; });
 }
 

@@ -372,6 +372,8 @@ def game_scene(reduced=False):
                 "continueButton"),
         text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
         text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
+        # Empty unless this game's best and switches cannot be kept (a write that failed in play).
+        ui("Pause Store Notice", 0, -350, 720, 60, label("", 28, "#ff9b7a"), {"type": "StoreNotice"}),
     ], id="pausePanel", active=False)
     # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
     # not resume or restart by accident, so here Enter and pad A press buttons.
@@ -395,6 +397,8 @@ def game_scene(reduced=False):
         text_button("Rate Button", 0, -500, 600, 120, "Rate", gc, "GameController", "RateButton", "rate"),
         # Why "Keep your score" brought no new game (offline, or the video closed early).
         ui("Over Note", 0, -610, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
+        # As on the pause panel: the best just made may be in memory only.
+        ui("Over Store Notice", 0, -700, 900, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.

@@ -159,6 +159,7 @@ void Store::Reset() {
     file_.clear();
     target_.clear();
     notKept_.clear();
+    notKeptBrief_.clear();
     ++notKeptChanges_;
     notKeptByWrite_ = false;
     pendingFile_.clear();
@@ -181,9 +182,10 @@ std::string Store::Name() const {
 
 void Store::OpenInMemory() {
     // After a failed Open the reason stays: the values are still not kept.
-    std::string why = std::move(notKept_);
+    std::string why = std::move(notKept_), brief = std::move(notKeptBrief_);
     Reset();
     notKept_ = std::move(why);
+    notKeptBrief_ = std::move(brief);
 }
 
 void Store::KeepLargest(std::string key) { largest_.insert(std::move(key)); }
@@ -196,6 +198,7 @@ bool Store::Open(const fs::path& folder, Log& log) {
     if (!ec && !fs::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
         notKept_ = "cannot create folder " + folder.string() + ": " + ec.message();
+        notKeptBrief_ = kFolderUnusable;
         Report("store: " + notKept_ + "; keeping values in memory");
         return false;
     }
@@ -203,6 +206,7 @@ bool Store::Open(const fs::path& folder, Log& log) {
     fs::directory_iterator probe(folder, ec);
     if (ec) {
         notKept_ = "cannot read folder " + folder.string() + ": " + ec.message();
+        notKeptBrief_ = kFolderUnusable;
         Report("store: " + notKept_ + "; keeping values in memory");
         return false;
     }
@@ -236,6 +240,7 @@ bool Store::Open(const fs::path& folder, Log& log) {
 void Store::Refuse(const std::string& why) {
     refused_ = true;
     notKept_ = why;
+    notKeptBrief_ = kFileUnusable;
     notKeptByWrite_ = false;
     ++notKeptChanges_;
     Report("store: " + why + "; keeping it untouched and the values in memory, not writing it in this run");
@@ -404,6 +409,7 @@ void Store::SetWriteProblem(const std::string& why) {
     // A reason the store gave at the open (a file it must not write) stays.
     if (notKeptByWrite_ ? notKept_ == why : (why.empty() || !notKept_.empty())) return;
     notKept_ = why;
+    notKeptBrief_ = why.empty() ? std::string() : kFileUnwritable;
     notKeptByWrite_ = !why.empty();
     ++notKeptChanges_;
 }

@@ -66,11 +66,19 @@ public:
     // Why this run's values will not be kept (a file that cannot be read, a damaged file that
     // could not be set aside, no folder...); empty while they are.
     const std::string& NotKept() const { return notKept_; }
-    // For the host, which knows things the store does not (a folder deleted at exit).
-    void SetNotKept(std::string why) {
+    // The same in a few words, for a line on screen (the path and the cause are in NotKept(), the
+    // log and stderr); empty while the values are kept.
+    const std::string& NotKeptBrief() const { return notKeptBrief_; }
+    // For the host, which knows things the store does not (a folder deleted at exit). Without a
+    // brief, `why` is short enough to show as it is.
+    void SetNotKept(std::string why, std::string brief = {}) {
+        notKeptBrief_ = brief.empty() ? why : std::move(brief);
         notKept_ = std::move(why);
         ++notKeptChanges_;
     }
+    static constexpr const char* kFolderUnusable = "no usable data folder";
+    static constexpr const char* kFileUnusable = "the save file cannot be used";
+    static constexpr const char* kFileUnwritable = "the save file cannot be written";
     // Called once when writes start failing in mid-run (again after a write that succeeded), with
     // the log's line: the host says it where the player looks.
     void OnWriteFailure(std::function<void(const std::string&)> tell) { tellFailure_ = std::move(tell); }
@@ -118,6 +126,7 @@ private:
     std::filesystem::path file_;    // <folder>/store.txt, as reported
     std::filesystem::path target_;  // the file really read and written: file_, or where its link points
     std::string notKept_;
+    std::string notKeptBrief_;
     std::size_t notKeptChanges_ = 0;
     std::function<void(const std::string&)> tellFailure_;  // kept across opens
     bool notKeptByWrite_ = false;  // notKept_ tells of a failed write, cleared by the next good one

@@ -17,7 +17,7 @@ void StoreNotice::Show() {
     shownChanges_ = world().store().NotKeptChanges();
     Label* label = GetComponent<Label>();
     if (!label) return;
-    const std::string& why = world().store().NotKept();
+    const std::string& why = world().store().NotKeptBrief();
     const std::string text = why.empty() ? std::string() : prefix + why;
     if (label->text == text) return;
     label->text = text;

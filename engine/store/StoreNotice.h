@@ -1,6 +1,7 @@
 #pragma once
 // Tells the player, on the label of its object, when the store will not keep this run's values
-// (no data folder, a store file that cannot be read, a write that fails in mid-run...). The label
+// in a few words (no data folder, a store file that cannot be read, a write that fails in
+// mid-run...); the whole reason is in the log and on stderr. The label
 // follows the store: it stays empty while the values are kept, and clears when a write succeeds again.
 #include <cstddef>
 #include <string>

@@ -1,5 +1,6 @@
 // Where the window keeps its store, and how it tells the player when it cannot keep it: on
-// standard error, in the log, and on the menu's notice line.
+// standard error, in the log, and on the notice lines of the menu, the pause panel and the game
+// over card.
 #include "app/UserStoreFolder.h"
 #include "support/CapturedStderr.h"
 #include "support/UniqueSuffix.h"
@@ -15,6 +16,7 @@
 
 #include "app/HeadlessRun.h"
 #include "engine/ui/Ui.h"
+#include "game/core/Haptics.h"
 #include "tests/support/OrdinaryUser.h"
 
 namespace {
@@ -78,8 +80,8 @@ TEST(UserStoreFolder, TheDataFolderOrWhyThereIsNone) {
     }
 }
 
-std::string NoticeText(app::HeadlessSession& s) {
-    eng::Entity* e = s.world().FindByName("StoreNotice");
+std::string NoticeText(app::HeadlessSession& s, const char* line = "StoreNotice") {
+    eng::Entity* e = s.world().FindByName(line);
     return e && e->GetComponent<eng::Label>() ? e->GetComponent<eng::Label>()->text : "<no notice line>";
 }
 
@@ -109,7 +111,8 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
         }
         s.world().LoadSceneNow("Menu");
         s.Run(2);
-        EXPECT_EQ(NoticeText(s), "Scores will not be kept: no data folder, as neither HOME nor XDG_DATA_HOME is set");
+        // The line says it in a few words; stderr (above) and the log have the whole reason.
+        EXPECT_EQ(NoticeText(s), "Scores will not be kept: no usable data folder");
     }
     // A store file that cannot be read: the store's own reason.
     fs::remove_all(dir / "store");
@@ -117,11 +120,11 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
     fs::create_symlink("/proc/self/mem", dir / "store" / "store.txt");
     app::HeadlessSession s(o, "", "test");
     s.Run(2);
-    EXPECT_NE(NoticeText(s).find("Scores will not be kept: "), std::string::npos) << NoticeText(s);
-    EXPECT_NE(NoticeText(s).find("cannot be read: " + std::generic_category().message(EIO)), std::string::npos) << NoticeText(s);
+    EXPECT_EQ(NoticeText(s), "Scores will not be kept: the save file cannot be used");
     test::CapturedStderr err;
     app::TellWhenScoresAreNotKept(s.world(), "");
-    EXPECT_NE(err.text().find("cellfall: scores will not be kept: "), std::string::npos);
+    EXPECT_NE(err.text().find("cellfall: scores will not be kept: "), std::string::npos) << err.text();
+    EXPECT_NE(err.text().find("cannot be read: " + std::generic_category().message(EIO)), std::string::npos) << err.text();
     fs::remove_all(dir);
 }
 
@@ -139,16 +142,49 @@ TEST(UserStoreFolder, AWriteThatFailsInMidRunShowsOnTheNoticeLine) {
     test::CapturedStderr err;
     s.Add("2 click MusicButton\n4 click FxButton\n");
     s.Run(6);
-    EXPECT_NE(NoticeText(s).find("Scores will not be kept: cannot write "), std::string::npos) << NoticeText(s);
-    EXPECT_NE(NoticeText(s).find("is a folder, not a regular file"), std::string::npos) << NoticeText(s);
+    // A few words that fit the line (the path alone would run off a narrow window); the path
+    // and the cause go to stderr, once.
+    EXPECT_EQ(NoticeText(s), "Scores will not be kept: the save file cannot be written");
     const std::string said = err.text();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("cellfall: store: cannot write "), std::string::npos) << said;
+    EXPECT_NE(said.find("cellfall: store: cannot write " + (dir / "store" / "store.txt").string()), std::string::npos) << said;
+    EXPECT_NE(said.find("is a folder, not a regular file"), std::string::npos) << said;
 
     fs::remove(dir / "store" / "store.txt");
     s.Add("7 click MusicButton\n");
     s.Run(2);
     EXPECT_EQ(NoticeText(s), "");
+    fs::remove_all(dir);
+}
+
+// In play the menu's line is not on screen: a write that fails during a game shows on the pause
+// panel and on the game over card.
+TEST(UserStoreFolder, AWriteThatFailsInPlayShowsWhenTheGamePausesAndEnds) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("store-inplay-" + test::UniqueSuffix());
+    headless::Options o = FreshStore(dir);
+    o.scene = "Game";
+    app::HeadlessSession s(o, "", "test");
+    test::CapturedStderr err;
+    app::TellWhenScoresAreNotKept(s.world(), "");
+    s.Add("1 tap Pause\n3 tap Pause\n");
+    s.Run(3);
+    ASSERT_EQ(NoticeText(s, "PauseStoreNotice"), "");  // the panel's line, empty while all is kept
+    s.Run(2);
+    fs::remove_all(dir / "store" / "store.txt");
+    fs::create_directory(dir / "store" / "store.txt");
+    // A change made in play (the switch the settings panel turns) cannot be written.
+    game::ToggleVibration(s.world());
+    s.Add("40 tap Pause\n");
+    s.Run(60);
+    const std::string said = "Scores will not be kept: the save file cannot be written";
+    EXPECT_EQ(NoticeText(s, "PauseStoreNotice"), said);
+    // Dropped pieces pile up to the top and end the game.
+    std::string drops = "70 tap Pause\n";
+    for (int f = 80; f < 2000; f += 12) drops += std::to_string(f) + " tap HardDrop\n";
+    s.Add(drops);
+    s.Run(2000);
+    EXPECT_EQ(NoticeText(s, "OverStoreNotice"), said);
+    EXPECT_NE(err.text().find("cellfall: store: cannot write "), std::string::npos) << err.text();
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,7 @@
 // Two copies of the real program on one store folder: one sits in the menu from before the other
 // scores until after it has quit, then flips a switch. Its write must not put its stale best score
-// (or its stale switches) over what the other one saved. And a copy whose store stops being
-// writable in mid-run says so.
+// (or its stale switches) over what the other one saved, nor a stale key map over its keys. And a
+// copy whose store stops being writable in mid-run says so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -13,7 +13,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/input/Input.h"
 #include "engine/store/Store.h"
+#include "tests/scenario/KeyScript.h"
 #include "tests/soak/Process.h"
 
 namespace {
@@ -112,6 +114,33 @@ TEST(StoreShare, AStaleCopyNeverWritesItsOldSwitchesBack) {
     const eng::Store::ValueMap after = Stored(dir);
     EXPECT_EQ(after.at("kayit_music"), 1) << "the stale copy wrote its old music switch back";
     EXPECT_EQ(after.at("kayit_fx"), 1);
+    fs::remove_all(dir);
+}
+
+// The key map as two copies share it: the menu copy opens the keys sheet (its map read) long
+// before the other copy rebinds one button and quits, then rebinds another. Its write merges per button, so the
+// kept map has both copies' keys.
+TEST(StoreShare, TwoCopiesRebindingKeysKeepEachOthersKeys) {
+    const fs::path dir = Scratch("keys-share");
+    const std::string store = (dir / "store").string();
+    PausedMenuCopy menu(dir, store,
+                        "0 click SettingsButton\n1 click SettingsKeys\n1002 click BindHold\n" +
+                            scenario::KeyTaps(1004, {"V"}));
+
+    std::ofstream(dir / "rebind-script.txt") << "0 click SettingsButton\n1 click SettingsKeys\n2 click BindMoveLeft\n" +
+                                                    scenario::KeyTaps(4, {"Q"});
+    const soak::ProcessResult other = soak::RunProcess({CELLFALL_BINARY, "--headless", "--offline", "--store", store, "--scene",
+                                                        "Menu", "--input", (dir / "rebind-script.txt").string(), "--frames", "10"},
+                                                       30, dir.string());
+    ASSERT_TRUE(other.exited && other.code == 0) << other.err;
+    ASSERT_EQ(eng::InputMap::Parse(soak::ReadFile((dir / "store" / "input.json").string()), "input.json").buttons.at("MoveLeft").front(),
+              eng::Key::Q);
+
+    const soak::ProcessResult r = menu.Go();
+    ASSERT_TRUE(r.exited && r.code == 0) << r.err;
+    const eng::InputMap kept = eng::InputMap::Parse(soak::ReadFile((dir / "store" / "input.json").string()), "input.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").front(), eng::Key::Q) << "the menu copy threw the other copy's key away";
+    EXPECT_EQ(kept.buttons.at("Hold").front(), eng::Key::V);
     fs::remove_all(dir);
 }
 
