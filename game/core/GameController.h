@@ -161,7 +161,8 @@ private:
     float timeToNextSwipeLeftRight_ = 0;
     float timeToNextSwipeDown_ = 0;
     bool gameOver_ = false;
-    bool rotateClockwise_ = true;
+    // Kept as the game declares it; nothing reads it (pieces walk a cell rather than turn).
+    [[maybe_unused]] bool rotateClockwise_ = true;
     Direction swipeDirection_ = Direction::none;
     Direction swipeEndDirection_ = Direction::none;
     PressBuffer presses_;
