@@ -13,8 +13,22 @@ namespace game {
 std::string ScoreTable::Duration(double seconds) {
     const long total = seconds > 0 ? static_cast<long>(std::floor(seconds)) : 0;
     const long h = total / 3600, m = total / 60 % 60, s = total % 60;
-    auto two = [](long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-    return h > 0 ? std::to_string(h) + ":" + two(m) + ":" + two(s) : std::to_string(m) + ":" + two(s);
+    // Appended piece by piece: GCC 12 at -O3 takes a chain of + on these strings for an
+    // overlapping copy (a false -Wrestrict, which -Werror makes an error).
+    auto two = [](std::string& out, long n) {
+        if (n < 10) out.push_back('0');
+        out.append(std::to_string(n));
+    };
+    std::string text;
+    if (h > 0) {
+        text.append(std::to_string(h)).push_back(':');
+        two(text, m);
+    } else {
+        text.append(std::to_string(m));
+    }
+    text.push_back(':');
+    two(text, s);
+    return text;
 }
 
 void ScoreTable::OnStart() {

@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "game/frontend/ScoreBook.h"
+#include "game/frontend/ScoreTable.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
@@ -79,6 +80,16 @@ TEST(ScoreBook, AStoreInMemoryKeepsItsGamesWithoutAFile) {
     EXPECT_EQ(book.Totals().scoreSum, 30);
     EXPECT_EQ(book.WriteCount(), 0u);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// The table's time column: minutes and seconds, hours only when there are any, never negative.
+TEST(ScoreTable, TimePlayedReadsAsMinutesAndSecondsOrHours) {
+    const struct {
+        double seconds;
+        const char* shown;
+    } cases[] = {{0, "0:00"}, {6.9, "0:06"}, {65, "1:05"}, {599.99, "9:59"}, {3600, "1:00:00"},
+                 {3725, "1:02:05"}, {36061, "10:01:01"}, {-3, "0:00"}};
+    for (const auto& c : cases) EXPECT_EQ(game::ScoreTable::Duration(c.seconds), c.shown) << c.seconds;
 }
 
 }  // namespace
