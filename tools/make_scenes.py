@@ -14,6 +14,9 @@ LAND_CANVAS = (1920, 1080)  # the landscape layouts' canvas (below)
 # The landscape pause screen's shade: its card covers a third of the wide canvas, and the game
 # around it must read as stopped, numbers and all, not cut in two by the card's edge.
 PAUSE_SHADE = [0, 0, 0, 0.5]
+# Kept free above the portrait layout on a touch screen for the ad banner (60 high), clear of the
+# field's spawn rows.
+BANNER_ROOM = 90
 CAMERA = (7.5, 10.0)  # world point at the canvas centre (menu)
 # The game's: high enough that a piece spawned in the dimmed rows (its cells up to row 27) shows
 # whole, low enough that row 0 stays above the on-screen controls.
@@ -91,42 +94,43 @@ def settings_entities():
     st = "@Settings"
     sm = "@SoundManager"
     kb = "@keysPanel"
-    opener = with_id(text_button("Settings Button", 170, 1835, 300, 100, "Settings", st, "SettingsPanel", "Open"),
+    # At the bottom beside the switches: the top of a phone's screen is the banner's.
+    opener = with_id(text_button("Settings Button", 200, 190, 300, 160, "Settings", st, "SettingsPanel", "Open"),
                      "settingsButton")
 
     def setting_row(name, y, caption, down_op, up_op, value_id):
         return [ui(name + " Caption", -225, y, 430, 90, label(caption, 42, align="left")),
-                text_button(name + " Down", 75, y, 120, 100, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 225, y, 170, 90, label("", 40, bold=True), id=value_id),
-                text_button(name + " Up", 375, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+                text_button(name + " Down", 75, y, 160, 160, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 235, y, 150, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 395, y, 160, 160, "+", st, "SettingsPanel", up_op)]
 
     def sheet(name, extra, children, id):
         # A full-screen shade keeps the menu behind from showing through the panel's card.
         shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
-        card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
+        card = ui(name + " Card", 0, 0, 1000, 1800, image("sprites/panel"))
         return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
 
     def switch(name, y, target, type_, op, text_id, id=None):
-        return ui(name, 0, y, 820, 110, image("sprites/button"), button(target, type_, op),
+        return ui(name, 0, y, 820, 160, image("sprites/button"), button(target, type_, op),
                   children=[ui(name + " Text", 0, 0, 780, 100, label("", 48, bold=True), id=text_id)], id=id)
 
     panel = sheet("Settings Panel", [], [
-        ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
-        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
-        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText"),
-        ui("Repeat Caption", 0, 225, 900, 60, label("KEY REPEAT (keyboard and pad)", 38, "#9fb4d8")),
-        *setting_row("Repeat Delay", 135, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
-        *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
-        switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
-        text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
-        with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
+        ui("Settings Title", 0, 790, 900, 120, label("SETTINGS", 96, bold=True)),
+        switch("Settings Music", 600, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic"),
+        switch("Settings Fx", 420, sm, "SoundManager", "ToggleFx", "settingsFxText"),
+        ui("Repeat Caption", 0, 280, 900, 60, label("KEY REPEAT (keys, pad, arrow buttons)", 38, "#9fb4d8")),
+        *setting_row("Repeat Delay", 160, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
+        *setting_row("Repeat Interval", -20, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
+        switch("Settings Ghost", -200, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
+        text_button("Settings Keys", 0, -380, 820, 160, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        with_id(text_button("Settings Back", 0, -700, 620, 160, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
     keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
-        ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key or pad button", 36, "#9fb4d8")),
-        text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
-        with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
+        ui("Keys Title", 0, 790, 900, 120, label("KEYS", 96, bold=True)),
+        ui("Keys Hint", 0, 700, 900, 60, label("Enter, then the new key or pad button", 38, "#9fb4d8")),
+        text_button("Keys Reset", 0, -520, 620, 160, "Reset keys", kb, "KeyBindings", "ResetKeys"),
+        with_id(text_button("Keys Back", 0, -700, 620, 160, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel")
     focus_group(keys, None, "@keysBack", 2, "Keys Focus")
     owner = {"name": "Settings", "id": "Settings", "components": [{
@@ -158,21 +162,21 @@ def menu_scene():
            fader(0, 1, 0.8, 1.0)),
         with_id(text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
                 "playButton"),
-        text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
-        text_button("How To Play Button", 540, 990, 620, 130, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
+        text_button("Rate Button", 540, 590, 620, 160, "Rate", bc, "ButtonController", "RateButton", "rate"),
+        text_button("How To Play Button", 540, 990, 620, 160, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
                     "rotate"),
-        ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
+        ui("Music Button", 330, 390, 300, 160, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
             ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
                {"type": "IconToggle", "iconTrue": "icons/music_on", "iconFalse": "icons/music_off"}, id="musicIcon"),
             ui("Music Label", 45, 0, 190, 80, label("MUSIC", 44, bold=True), id="musiclabel")]),
-        ui("Fx Button", 750, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleFx"), children=[
+        ui("Fx Button", 750, 390, 300, 160, image("sprites/button"), button(sm, "SoundManager", "ToggleFx"), children=[
             ui("Fx Icon", -80, 0, 100, 100, image("icons/fx_on"),
                {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
             ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
-        icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
+        icon_button("Feedback Button", 880, 190, 160, "feedback", "@Analytics", "AnalyticsControl", "Feedback"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
-        ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
+        ui("Store Notice", 540, 65, 1040, 60, label("", 38, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
     settings_ui, settings_owner = settings_entities()
     canvas["children"] += settings_ui
@@ -266,40 +270,40 @@ def game_scene(reduced=False):
            children=[ui("Drop Button Icon", 0, 0, 110, 110, image("icons/drop"))], id="downPanel"),
         icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
                     face="#2d8a5a"),
-        icon_button("Hold Button", 960, 150, 150, "hold", gc, "GameController", "Hold", face="#6a3da0"),
-        icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
+        icon_button("Hold Button", 960, 150, 170, "hold", gc, "GameController", "Hold", face="#6a3da0"),
+        icon_button("Pause Button", 990, 1830, 160, "pause", gc, "GameController", "TogglePause"),
     ]
     # No fader on the pause panel: faders run on game time, which stands still while paused.
     # The card is a child of its own, so that the landscape layout's shade (which only that layout
     # shows) can lie between the game and the card.
     pause_shade = ui("Pause Shade", 0, 0, LAND_CANVAS[0], LAND_CANVAS[1], {"type": "Image", "color": PAUSE_SHADE},
                      id="pauseShade")
-    pause_panel = ui("Pause Panel", 540, 960, 760, 820, children=[
+    pause_panel = ui("Pause Panel", 540, 960, 760, 900, children=[
         pause_shade,
-        ui("Pause Card", 0, 0, 760, 820, image("sprites/panel")),
-        ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
-        with_id(text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+        ui("Pause Card", 0, 0, 760, 900, image("sprites/panel")),
+        ui("Pause Title", 0, 320, 700, 120, label("PAUSED", 96, bold=True)),
+        with_id(text_button("Continue Button", 0, 100, 560, 170, "Continue", gc, "GameController", "TogglePause", "play"),
                 "continueButton"),
-        text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
-        text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Restart Button", 0, -90, 560, 170, "Restart", gc, "GameController", "Restart", "restart"),
+        text_button("Home Button", 0, -280, 560, 170, "Home", gc, "GameController", "HomeButton", "home"),
     ], id="pausePanel", active=False)
     # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
     # not resume or restart by accident, so here Enter and pad A press buttons.
     focus_group(pause_panel, "@continueButton", "@continueButton", 1, "Pause Focus", space_clicks=False)
-    over_card = ui("Game Over Card", 0, 0, 820, 1180, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
-        ui("Game Over Title", 0, 470, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
-        ui("Final Score Caption", 0, 360, 760, 60, label("SCORE", 44, "#9fb4d8")),
-        ui("Final Score", 0, 290, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
-        ui("Final Best Caption", 0, 200, 760, 60, label("BEST", 44, "#9fb4d8")),
-        ui("Final Best", 0, 140, 760, 80, label("0", 70), id="hscoreText1"),
-        ui("New Best Badge", 290, 300, 170, 170, image("sprites/badge_best"), id="cupbest"),
-        with_id(text_button("Again Button", 0, 20, 600, 130, "Play again", gc, "GameController", "Restart", "restart"),
+    over_card = ui("Game Over Card", 0, 0, 820, 1420, image("sprites/panel"), fader(0, 1, 0, 0.5), children=[
+        ui("Game Over Title", 0, 600, 760, 130, label("GAME OVER", 100, "#ff7a5c", bold=True)),
+        ui("Final Score Caption", 0, 490, 760, 60, label("SCORE", 44, "#9fb4d8")),
+        ui("Final Score", 0, 420, 760, 100, label("00000", 90, bold=True), id="scoreText1"),
+        ui("Final Best Caption", 0, 330, 760, 60, label("BEST", 44, "#9fb4d8")),
+        ui("Final Best", 0, 270, 760, 80, label("0", 70), id="hscoreText1"),
+        ui("New Best Badge", 290, 430, 170, 170, image("sprites/badge_best"), id="cupbest"),
+        with_id(text_button("Again Button", 0, 130, 600, 170, "Play again", gc, "GameController", "Restart", "restart"),
                 "againButton"),
         # A watched video lets the next game carry on this one's score, level and pace.
-        text_button("Again Video Button", 0, -130, 600, 130, "Keep your score", gc, "GameController", "RestartReward", "video"),
-        with_id(text_button("Over Home Button", 0, -280, 600, 130, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Again Video Button", 0, -60, 600, 170, "Keep your score", gc, "GameController", "RestartReward", "video"),
+        with_id(text_button("Over Home Button", 0, -250, 600, 170, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
-        text_button("Rate Button", 0, -430, 600, 130, "Rate", gc, "GameController", "RateButton", "rate"),
+        text_button("Rate Button", 0, -440, 600, 170, "Rate", gc, "GameController", "RateButton", "rate"),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -313,11 +317,11 @@ def game_scene(reduced=False):
                "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
                "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
                "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
-    lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
+    lesson_panel = ui("Lesson Panel", 360, 1600, 620, 340, {"type": "Image", "sprite": "sprites/panel",
                                                              "color": [1, 1, 1, 0.85]}, children=[
-        ui("Lesson Step %d" % (i + 1), 0, 30, 580, 170, label(text, 36), active=False, id="lessonStep%d" % (i + 1))
+        ui("Lesson Step %d" % (i + 1), 0, 70, 580, 170, label(text, 38), active=False, id="lessonStep%d" % (i + 1))
         for i, text in enumerate(prompts)] + [
-        text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
+        text_button("Lesson Skip Button", 0, -80, 240, 160, "Skip", "@Lesson", "Lesson", "Skip")],
         active=False, id="lessonPanel")
     canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
 
@@ -411,7 +415,7 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
             "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Settings Button": "settingsButton",
-            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel"}
+            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel", "Pause Shade": "pauseShade"}
 
 
 def moved(name, x, y, size=None, scale=None):
@@ -439,30 +443,47 @@ def game_landscape():
         moved("Hold Box", hx, hy, (380 * k, 260 * k)),
         # Below its box: above it the preview box leaves no room at this cell size.
         moved("Hold Caption", hx, hy - 260 * k / 2 - 35, (300, 60)),
-        moved("Score Caption", left, 760), moved("Score Label", left, 705),
-        moved("Best Caption", left, 635), moved("Best Label", left, 585),
-        moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
-        moved("Lines Caption", left + 95, 510), moved("Lines Label", left + 95, 460),
+        moved("Score Caption", left, 700), moved("Score Label", left, 645),
+        moved("Best Caption", left, 575), moved("Best Label", left, 525),
+        moved("Level Caption", left - 95, 450), moved("Level Label", left - 95, 400),
+        moved("Lines Caption", left + 95, 450), moved("Lines Label", left + 95, 400),
         moved("Diagnostic 1", 960, 1050), moved("Diagnostic 2", 960, 1010),
         moved("Left Button", 110, 110), moved("Right Button", 310, 110),
         moved("Drop Button", 1400, 110), moved("Rotate Button", 1620, 115), moved("Hold Button", 1820, 110),
-        moved("Pause Button", 1860, 1020),
+        moved("Pause Button", 1835, 995),
         moved("Pause Panel", 960, 540),
         # The game-over shade covers the whole canvas; its card is taller than the screen, so it
         # is shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
-        moved("Game Over Card", 0, 0, scale=0.88),
+        moved("Game Over Card", 0, 0, scale=0.74),
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
-        moved("Lesson Panel", 520, 930, scale=0.75),
+        moved("Lesson Panel", 470, 905, scale=0.95),
         moved("Reward Label", 560, 330, (520, 90)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
     # The portrait column's bottom is the field's here, so the banner goes under the numbers:
     # between the left and right touch buttons' side and the field, below the reward line.
-    banner = {"position": [left, 140], "size": [320, 280]}
+    # Far enough from the right arrow button that a thumb on it never reaches the ad.
+    banner = {"position": [630, 140], "size": [270, 280]}
+    anchors = [anchor(n, "bottom left") for n in ("Left Button", "Right Button")] + [
+        anchor(n, "bottom right") for n in ("Drop Button", "Rotate Button", "Hold Button")] + [
+        anchor("Pause Button", "top right"), anchor("Game Over Panel", "fill"), anchor("Pause Shade", "fill")]
     return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch, "landscapeOnly": ["@pauseShade"],
-            "bannerArea": banner}
+            "bannerArea": banner, "anchors": anchors}
+
+
+def game_portrait():
+    anchors = [anchor(n, "bottom") for n in ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
+    anchors += [anchor("Pause Button", "top right"), anchor("Diagnostic 1", "top"), anchor("Diagnostic 2", "top"),
+                anchor("Game Over Panel", "fill")]
+    return {"anchors": anchors, "bannerRoom": BANNER_ROOM}
+
+
+def menu_portrait():
+    anchors = [anchor(n, "bottom") for n in ("Settings Button", "Feedback Button", "Store Notice")]
+    anchors += [anchor(n, "fill") for n in ("Settings Panel", "Keys Panel")]
+    return {"anchors": anchors, "bannerRoom": BANNER_ROOM}
 
 
 def menu_landscape():
@@ -470,24 +491,33 @@ def menu_landscape():
         # The demo piece and its star show at the left of the buttons.
         camera_at(15.0, 14.0, CELL),
         moved("Title", 960, 940), moved("Subtitle", 960, 840),
-        moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
-        moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
-        moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
-        moved("Settings Button", 170, 1020),
+        moved("Play Button", 960, 690), moved("How To Play Button", 960, 515), moved("Rate Button", 960, 340),
+        moved("Music Button", 790, 170), moved("Fx Button", 1130, 170),
+        moved("Loading", 960, 540), moved("Feedback Button", 1835, 995),
+        moved("Settings Button", 170, 995),
         # Under the music and sound switches, which its line would run across where the phone has it.
-        moved("Store Notice", 960, 95),
+        moved("Store Notice", 960, 40),
     ]
     # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
     # the screen's height; their shade grows to cover the wide canvas still.
-    k = 0.66
+    k = 0.58
     objects += [
         moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel")
     ]
-    return {"canvas": list(LAND_CANVAS), "objects": objects}
+    anchors = [anchor("Settings Button", "top left"), anchor("Feedback Button", "top right")]
+    anchors += [anchor(n, "fill") for n in ("Settings Panel", "Keys Panel")]
+    # In the bottom left corner, below the demo piece and well away from the switches.
+    banner = {"position": [250, 60], "size": [480, 100]}
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "anchors": anchors, "bannerArea": banner,
+            "bannerSide": "bottom left"}
 
 
+def anchor(name, to):
+    return {"object": "@" + LAND_IDS.get(name, name.replace(" ", "")), "to": to}
 
-def with_landscape(scene, landscape):
+
+def with_layouts(scene, portrait, landscape):
+    scene["portrait"] = portrait
     scene["landscape"] = landscape
     return scene
 
@@ -501,14 +531,14 @@ def main():
              "outline": "#2E3848", "outlineWidth": 0.02}]}}, f, indent=1)
         f.write("\n")
     with open("assets/scenes/Game.json", "w") as f:
-        json.dump(with_landscape(game_scene(), game_landscape()), f, indent=1)
+        json.dump(with_layouts(game_scene(), game_portrait(), game_landscape()), f, indent=1)
         f.write("\n")
     with open("assets/scenes/Menu.json", "w") as f:
-        json.dump(with_landscape(menu_scene(), menu_landscape()), f, indent=1)
+        json.dump(with_layouts(menu_scene(), menu_portrait(), menu_landscape()), f, indent=1)
         f.write("\n")
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
     with open("assets/scenes/Reduced.json", "w") as f:
-        json.dump(with_landscape(game_scene(reduced=True), game_landscape()), f, indent=1)
+        json.dump(with_layouts(game_scene(reduced=True), game_portrait(), game_landscape()), f, indent=1)
         f.write("\n")
     print("wrote assets/scenes/Game.json, Menu.json, Reduced.json and assets/pieces/EmptyCell.json")
 
