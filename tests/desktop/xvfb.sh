@@ -5,12 +5,27 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../need_tools.sh"
 
 start_xvfb() {
-  local display=":$(($1 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 "${2:-1080x1920}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number once it accepts clients, so that two
+  # tests (or two jobs on one machine) never share a display. The first argument is kept for the
+  # callers' sake and no longer used.
+  local ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${2:-1080x1920}x24" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   xvfb=$!
-  export DISPLAY=$display SDL_AUDIODRIVER=dummy
-  local _
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  local _ number=""
+  for _ in $(seq 200); do
+    number=$(head -1 "$ready" 2>/dev/null)
+    [ -n "$number" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$ready"
+  if [ -z "$number" ]; then
+    echo "FAIL: Xvfb did not start (no display number after 10 s)" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number" SDL_AUDIODRIVER=dummy
+  xdpyinfo >/dev/null 2>&1 || { echo "FAIL: Xvfb on $DISPLAY does not answer" >&2; exit 1; }
 }
 
 # A window test's scratch folder and processes, gone on exit: sets work, game and xvfb.
