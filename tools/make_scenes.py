@@ -71,6 +71,20 @@ def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
     return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
 
 
+def on_press(entity):
+    """A game control: it acts as the finger goes down, not when it lifts."""
+    for c in entity["components"]:
+        if c["type"] == "Button":
+            c["actsOnPress"] = True
+    return entity
+
+
+def held_arrow(entity):
+    """A move arrow: acts on press, and repeats while held as the arrow keys do."""
+    on_press(entity)["components"].append({"type": "HeldRepeat"})
+    return entity
+
+
 def with_id(entity, id):
     entity["id"] = id
     return entity
@@ -264,13 +278,13 @@ def game_scene(reduced=False):
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
     controls = [
-        icon_button("Left Button", 100, 150, 170, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
-        icon_button("Right Button", 295, 150, 170, "right", gc, "GameController", "MoveRight", id="rightPanel"),
+        held_arrow(icon_button("Left Button", 100, 150, 170, "left", gc, "GameController", "MoveLeft", id="leftPanel")),
+        held_arrow(icon_button("Right Button", 295, 150, 170, "right", gc, "GameController", "MoveRight", id="rightPanel")),
         ui("Drop Button", 510, 150, 220, 170, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
            children=[ui("Drop Button Icon", 0, 0, 110, 110, image("icons/drop"))], id="downPanel"),
-        icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
-                    face="#2d8a5a"),
-        icon_button("Hold Button", 960, 150, 170, "hold", gc, "GameController", "Hold", face="#6a3da0"),
+        on_press(icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
+                             face="#2d8a5a")),
+        on_press(icon_button("Hold Button", 960, 150, 170, "hold", gc, "GameController", "Hold", face="#6a3da0")),
         icon_button("Pause Button", 990, 1830, 160, "pause", gc, "GameController", "TogglePause"),
     ]
     # No fader on the pause panel: faders run on game time, which stands still while paused.

@@ -23,7 +23,11 @@ void Button::Click() {
 void Button::OnPointerDown() {
     if (!interactable) return;
     for (Entity* e = entity().parent(); e; e = e->parent())
-        if (auto* group = e->GetComponent<FocusGroup>()) return group->Focus(&entity());
+        if (auto* group = e->GetComponent<FocusGroup>()) {
+            group->Focus(&entity());
+            break;
+        }
+    if (actsOnPress) Click();
 }
 
 void ParticleEffect::Play() {
