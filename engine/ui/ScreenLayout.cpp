@@ -226,8 +226,9 @@ void ScreenLayout::Fit(Orientation o) {
     const float room = BannerRoom();
     canvas_ = GrownToScreen({layout.x, layout.y + room}, screenWidth_, screenHeight_);
     const Vec2 spare{canvas_.x - layout.x, canvas_.y - room - layout.y};
+    const Vec2 all{canvas_.x - layout.x, canvas_.y - layout.y};  // what a filling element covers, the room too
     centre_ = {layout.x / 2 + spare.x / 2, layout.y / 2 + spare.y / 2};
-    if (spare.x == 0 && spare.y == 0) return;
+    if (all.x == 0 && all.y == 0) return;
     const std::vector<LayoutAnchor>& anchors =
         shown_ == Orientation::Landscape ? landscape_->anchors : portraitLayout_.anchors;
     const auto anchorOf = [&](const Entity* e) -> const LayoutAnchor* {
@@ -246,17 +247,20 @@ void ScreenLayout::Fit(Orientation o) {
         Entity* e = ref.get();
         if (!e) continue;
         const LayoutAnchor* a = anchorOf(e);
-        const Vec2 side = a && !a->fill ? a->side : Vec2{0, 0};
         const float scale = e->parent() ? e->parent()->LossyScale() : 1;
-        move(*e, {spare.x * (1 + side.x) / 2 / scale, spare.y * (1 + side.y) / 2 / scale},
-             a && a->fill ? Vec2{spare.x / e->LossyScale(), spare.y / e->LossyScale()} : Vec2{0, 0});
+        if (a && a->fill) {
+            move(*e, {all.x / 2 / scale, all.y / 2 / scale}, {all.x / e->LossyScale(), all.y / e->LossyScale()});
+            continue;
+        }
+        const Vec2 side = a ? a->side : Vec2{0, 0};
+        move(*e, {spare.x * (1 + side.x) / 2 / scale, spare.y * (1 + side.y) / 2 / scale}, {0, 0});
     }
     // A filling element further down the tree grows in its place.
     for (const LayoutAnchor& a : anchors) {
         Entity* e = a.object.get();
         if (!e || !a.fill) continue;
         if (std::any_of(elements_.begin(), elements_.end(), [&](const Ref<Entity>& t) { return t.get() == e; })) continue;
-        move(*e, {0, 0}, {spare.x / e->LossyScale(), spare.y / e->LossyScale()});
+        move(*e, {0, 0}, {all.x / e->LossyScale(), all.y / e->LossyScale()});
     }
 }
 

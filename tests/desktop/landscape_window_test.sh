@@ -58,7 +58,7 @@ check_landscape() {
   box=$(measure mean 1920 1080 1283 730 200 300 "$name")
   beside=$(measure mean 1920 1080 1700 730 200 300 "$name")
   buttons=$(measure maxima 1920 1080 210 110 380 180 "$name")
-  score=$(measure maxima 1920 1080 560 705 300 60 "$name")
+  score=$(measure maxima 1920 1080 560 645 300 60 "$name")
   echo "$name: field $field (beside it $left, $right), preview box $box (further right $beside)," \
        "touch controls' brightest $buttons, score's brightest $score"
   is "$field > $left + 0.01 && $field > $right + 0.01" || fail "$name: no field in the middle"
