@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace app {
 // Runs the game in a window until the player closes it; returns the process exit status (0, or

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "engine/core/Assets.h"
 #include "platform/common/DrawList.h"
 #include "platform/common/FrameClock.h"
-#include "platform/headless/CommandLine.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/LayoutFollower.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/TempStoreFolder.h"
 #include "engine/core/World.h"
-#include "platform/headless/CommandLine.h"
 
 namespace app {
 

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/GameHost.h"
-#include "platform/headless/CommandLine.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace app {
 

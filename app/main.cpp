@@ -1,9 +1,9 @@
 // cellfall: a falling-block puzzle game whose pieces reshape as one cell walks around the others.
 #include <iostream>
 
+#include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/StandardStreams.h"
-#include "platform/headless/CommandLine.h"
 
 #ifdef CELLFALL_HAVE_SDL
 #include "app/DesktopRun.h"

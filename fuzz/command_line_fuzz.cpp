@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace {
 

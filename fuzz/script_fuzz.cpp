@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace {
 

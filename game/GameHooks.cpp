@@ -5,160 +5,35 @@
 #include "engine/core/EngineTypes.h"
 #include "game/ads/AdSettings.h"
 #include "game/ads/AdsControl.h"
+#include "game/ads/AdsTypes.h"
 #include "game/ads/InterstitialVideoControl.h"
 #include "game/ads/RewardedVideoControl.h"
 #include "game/core/Board.h"
+#include "game/core/CoreTypes.h"
 #include "game/core/GameController.h"
 #include "game/core/Ghost.h"
 #include "game/core/Holder.h"
-#include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
 #include "game/core/Vectorf.h"
-#include "game/frontend/ApplicationManager.h"
-#include "game/frontend/ButtonController.h"
 #include "game/frontend/FrontendTypes.h"
-#include "game/frontend/ScreenFader.h"
-#include "game/frontend/IconToggle.h"
 #include "game/frontend/Lesson.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
-#include "game/input/JoyButton.h"
-#include "game/input/TouchController.h"
-#include "game/ads/AdsTypes.h"
 #include "game/rotation/Block.h"
-#include "game/rotation/Block1.h"
+#include "game/rotation/RotationTypes.h"
 #include "game/rotation/WalkPreview.h"
 
 namespace game {
 
 void RegisterTypes(eng::TypeRegistry& r) {
     eng::RegisterEngineTypes(r);
-    r.Register<ParticlePlayer>("ParticlePlayer").Operation("Play", &ParticlePlayer::Play);
-    r.Register<Shape>("Shape")
-        .Field("shapeobj", &Shape::shapeobj)
-        .Field("rtobj", &Shape::rtobj)
-        .Field("rt1obj", &Shape::rt1obj)
-        .Field("rt2obj", &Shape::rt2obj)
-        .Field("rt3obj", &Shape::rt3obj)
-        .Field("rt4obj", &Shape::rt4obj)
-        .Field("canRotate", &Shape::canRotate)
-        .Field("currentposition", &Shape::currentposition)
-        .Field("queueOffset", &Shape::queueOffset)
-        .Field("movementSpeed", &Shape::movementSpeed)
-        .Field("top", &Shape::top)
-        .Operation("MoveLeft", &Shape::MoveLeft)
-        .Operation("MoveRight", &Shape::MoveRight)
-        .Operation("RotateRight", &Shape::RotateRight)
-        .Operation("RotateLeft", &Shape::RotateLeft);
-    r.Register<Board>("Board")
-        .Field("rowGlowFx", &Board::rowGlowFx)
-        .Field("emptySprite", &Board::emptySprite)
-        .Field("height", &Board::height)
-        .Field("width", &Board::width)
-        .Field("header", &Board::header);
-    r.Register<Spawner>("Spawner")
-        .Field("allShapes", &Spawner::allShapes)
-        .Field("shapel", &Spawner::shapel)
-        .Field("queuedXforms", &Spawner::queuedXforms)
-        .Field("spawnFx", &Spawner::spawnFx);
-    r.Register<ScoreManager>("ScoreManager")
-        .Field("highscore", &ScoreManager::highscore)
-        .Field("linesPerLevel", &ScoreManager::linesPerLevel)
-        .Field("linesText", &ScoreManager::linesText)
-        .Field("levelText", &ScoreManager::levelText)
-        .Field("scoreText", &ScoreManager::scoreText)
-        .Field("hscoreText", &ScoreManager::hscoreText)
-        .Field("scoreText1", &ScoreManager::scoreText1)
-        .Field("hscoreText1", &ScoreManager::hscoreText1)
-        .Field("hslabel", &ScoreManager::hslabel)
-        .Field("hsborder", &ScoreManager::hsborder)
-        .Field("levelUpFx", &ScoreManager::levelUpFx)
-        .Operation("Reset", &ScoreManager::Reset)
-        .Operation("levelupmove", &ScoreManager::levelupmove);
-    r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
-    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Operation("Reset", &Ghost::Reset);
-    r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
-    RegisterFrontendTypes(r);
+    RegisterCoreTypes(r);
+    RegisterRotationTypes(r);
     RegisterInputTypes(r);
+    RegisterFrontendTypes(r);
     RegisterAdsTypes(r);
-    r.Register<ButtonController>("ButtonController")
-        .Field("Loading", &ButtonController::Loading)
-        .Field("rturn", &ButtonController::rturn)
-        .Field("musiclabel", &ButtonController::musiclabel)
-        .Field("fxlabel", &ButtonController::fxlabel)
-        .Operation("PlayButton", &ButtonController::PlayButton)
-        .Operation("RateButton", &ButtonController::RateButton)
-        .Operation("rt100", &ButtonController::rt100)
-        .Operation("rt101", &ButtonController::rt101)
-        .Operation("rt102", &ButtonController::rt102)
-        .Operation("rt103", &ButtonController::rt103)
-        .Operation("rt104", &ButtonController::rt104)
-        .Operation("rt105", &ButtonController::rt105);
-    r.Register<PointerScript>("PointerScript").Field("rspeed", &PointerScript::rspeed).Field("rtobj", &PointerScript::rtobj);
-    r.Register<StarRotate>("StarRotate").Field("speed", &StarRotate::speed);
-    r.Register<ScreenFader>("ScreenFader")
-        .Field("startAlpha", &ScreenFader::startAlpha)
-        .Field("targetAlpha", &ScreenFader::targetAlpha)
-        .Field("delay", &ScreenFader::delay)
-        .Field("timeToFade", &ScreenFader::timeToFade);
-    r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
-    r.Register<GameController>("GameController")
-        .Field("dropInterval", &GameController::dropInterval)
-        .Field("keyRepeatRateLeftRight", &GameController::keyRepeatRateLeftRight)
-        .Field("keyRepeatRateDown", &GameController::keyRepeatRateDown)
-        .Field("keyRepeatRateRotate", &GameController::keyRepeatRateRotate)
-        .Field("swipeRepeatRateLeftRight", &GameController::swipeRepeatRateLeftRight)
-        .Field("swipeRepeatRateDown", &GameController::swipeRepeatRateDown)
-        .Field("pausePanel", &GameController::pausePanel)
-        .Field("gameOverPanel", &GameController::gameOverPanel)
-        .Field("rotateIconToggle", &GameController::rotateIconToggle)
-        .Field("gameOverFx", &GameController::gameOverFx)
-        .Field("downPanel", &GameController::downPanel)
-        .Field("rightPanel", &GameController::rightPanel)
-        .Field("leftPanel", &GameController::leftPanel)
-        .Field("rotatePanel", &GameController::rotatePanel)
-        .Field("cupbest", &GameController::cupbest)
-        .Field("rewardText", &GameController::rewardText)
-        .Operation("MoveLeft", &GameController::MoveLeft)
-        .Operation("MoveRight", &GameController::MoveRight)
-        .Operation("MoveDown", &GameController::MoveDown)
-        .Operation("HardDrop", &GameController::HardDrop)
-        .Operation("TogglePause", &GameController::TogglePause)
-        .Operation("Hold", &GameController::Hold)
-        .Operation("Turn", &GameController::Turn)
-        .Operation("Rotate", &GameController::Rotate)
-        .Operation("ToggleRotationDirection", &GameController::ToggleRotationDirection)
-        .Operation("HomeButton", &GameController::HomeButton)
-        .Operation("HomeButtonReward", &GameController::HomeButtonReward)
-        .Operation("Restart", &GameController::Restart)
-        .Operation("RestartReward", &GameController::RestartReward)
-        .Operation("RateButton", &GameController::RateButton);
-    r.Register<Block>("Block")
-        .Field("parent", &Block::parent)
-        .Field("activeblock1", &Block::activeblock1)
-        .Field("activeblock", &Block::activeblock)
-        .Field("currentpositions", &Block::currentpositions)
-        .Field("instanceid", &Block::instanceid)
-        .Field("top", &Block::top)
-        .Field("selected", &Block::selected)
-        .Operation("shapemove", &Block::shapemoveOp)
-        .Operation("turnmove", &RotationCell::turnmove);
-    r.Register<Block1>("Block1")
-        .Field("parent", &Block1::parent)
-        .Field("activeblock1", &Block1::activeblock1)
-        .Field("activeblock", &Block1::activeblock)
-        .Field("currentpositions", &Block1::currentpositions)
-        .Field("top", &Block1::top)
-        .Operation("shapemove", &Block1::shapemoveOp)
-        .Operation("turnmove", &RotationCell::turnmove);
-    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
-    r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
-    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
-    r.Register<BlockControl>("BlockControl")
-        .Operation("sahamove1", &BlockControl::sahamove1)
-        .Operation("sahamove2", &BlockControl::sahamove2);
 }
 
 namespace {

@@ -50,14 +50,4 @@ private:
     std::string hscoreShown_;
 };
 
-// A small label that announces a level-up and removes itself after three seconds.
-class LevelUp final : public eng::Component {
-public:
-    eng::Ref<eng::Label> TMPLevelText;
-    void OnCreate() override;
-    void OnStart() override;
-    void SetLevelUpText(int levelNumber);
-    static std::string LevelUpText(int levelNumber);
-};
-
 }  // namespace game

@@ -63,33 +63,4 @@ void ButtonController::rt103() { Step(rt2obj, 0, 1); }
 void ButtonController::rt104() { Step(rt3obj, 0, 1); }
 void ButtonController::rt105() { Step(rt3obj, 1, 0); }
 
-void PointerScript::OnFrame() {
-    eng::World& w = world();
-    const float h = w.input().Axis("Horizontal");
-    _horizantalMovement = {0, 0, -h};
-    if (h != 0) {
-        entity().SetLocalRotation(entity().localRotation() + _horizantalMovement.z * rspeed * w.DeltaTime());
-        w.RequestRedraw();
-    }
-    if (w.input().KeyHeld(eng::Key::Space) && rtobj) {
-        const eng::Vec3 p = rtobj->Position();
-        eng::BoxCollider* hit = w.physics().RayCast({p.x, p.y - 1}, {-1, 0}, 1);
-        w.log().Write(hit ? "Hitting Obje: " + hit->entity().name() : std::string("No Hitting"));
-    }
-}
-
-void StarRotate::OnStart() { angle_ = entity().localRotation(); }
-
-void StarRotate::OnFrame() {
-    if (speed == 0) return;
-    // Turned about the axis out of the screen, clockwise, and shown in steps of kShownStep: it
-    // moves, and asks for a picture, only when the step changes, and says when that next happens
-    // so the window can sleep till then.
-    angle_ -= speed * world().DeltaTime();
-    const float shown = std::round(angle_ / kShownStep) * kShownStep;
-    entity().SetLocalRotation(shown);
-    const float toNextStep = speed > 0 ? angle_ - (shown - kShownStep / 2) : (shown + kShownStep / 2) - angle_;
-    world().DueAt(world().TimeExact() + toNextStep / std::abs(speed));
-}
-
 }  // namespace game

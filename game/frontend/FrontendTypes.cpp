@@ -1,9 +1,17 @@
 #include "game/frontend/FrontendTypes.h"
 
+#include "game/core/Shape.h"
+#include "game/frontend/ButtonController.h"
 #include "game/frontend/IconToggle.h"
 #include "game/frontend/KeyBindings.h"
+#include "game/frontend/Lesson.h"
+#include "game/frontend/LessonButton.h"
+#include "game/frontend/PointerScript.h"
+#include "game/frontend/ScreenFader.h"
 #include "game/frontend/SettingsPanel.h"
+#include "game/frontend/ShapeList.h"
 #include "game/frontend/SoundManager.h"
+#include "game/frontend/StarRotate.h"
 
 namespace game {
 
@@ -60,6 +68,29 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
     r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
+    r.Register<ButtonController>("ButtonController")
+        .Field("Loading", &ButtonController::Loading)
+        .Field("rturn", &ButtonController::rturn)
+        .Field("musiclabel", &ButtonController::musiclabel)
+        .Field("fxlabel", &ButtonController::fxlabel)
+        .Operation("PlayButton", &ButtonController::PlayButton)
+        .Operation("RateButton", &ButtonController::RateButton)
+        .Operation("rt100", &ButtonController::rt100)
+        .Operation("rt101", &ButtonController::rt101)
+        .Operation("rt102", &ButtonController::rt102)
+        .Operation("rt103", &ButtonController::rt103)
+        .Operation("rt104", &ButtonController::rt104)
+        .Operation("rt105", &ButtonController::rt105);
+    r.Register<PointerScript>("PointerScript").Field("rspeed", &PointerScript::rspeed).Field("rtobj", &PointerScript::rtobj);
+    r.Register<StarRotate>("StarRotate").Field("speed", &StarRotate::speed);
+    r.Register<ScreenFader>("ScreenFader")
+        .Field("startAlpha", &ScreenFader::startAlpha)
+        .Field("targetAlpha", &ScreenFader::targetAlpha)
+        .Field("delay", &ScreenFader::delay)
+        .Field("timeToFade", &ScreenFader::timeToFade);
+    r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
+    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
+    r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
 }
 
 }  // namespace game

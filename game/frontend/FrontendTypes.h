@@ -3,7 +3,8 @@
 
 namespace game {
 
-// Registers SoundManager and IconToggle with their scene fields and button operations.
+// Registers the menu, sound, settings, lesson and presentation components with their scene
+// fields and button operations.
 void RegisterFrontendTypes(eng::TypeRegistry& registry);
 
 }  // namespace game

@@ -33,10 +33,6 @@ std::string Join(const std::vector<std::string>& parts, const char* between) {
 
 }  // namespace
 
-void BindingRow::Listen() {
-    if (KeyBindings* o = owner.get()) o->Listen(*this);
-}
-
 std::string KeyBindings::KeysText(const std::vector<eng::Key>& keys) {
     std::vector<std::string> board, pad;
     for (eng::Key k : keys) (IsPadKey(k) ? pad : board).emplace_back(eng::KeyName(k));

@@ -11,24 +11,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/input/Key.h"
+#include "game/frontend/BindingRow.h"
 
 namespace eng {
 class FocusGroup;
-class Label;
 }  // namespace eng
 
 namespace game {
-
-class KeyBindings;
-
-// One row of the panel; its button's click starts the wait for a key.
-class BindingRow : public eng::Component {
-public:
-    std::vector<std::string> buttons;  // the input buttons this row changes
-    eng::Ref<KeyBindings> owner;
-    eng::Ref<eng::Label> keysText;
-    void Listen();
-};
 
 class KeyBindings : public eng::Component {
 public:

@@ -97,10 +97,4 @@ void Lesson::Skip() {
     if (step_ >= 0) Finish();
 }
 
-void LessonButton::HowToPlay() {
-    world().store().Set(Lesson::kDoneKey, 0);
-    world().SetTimeScale(1);
-    world().LoadScene("Game");
-}
-
 }  // namespace game

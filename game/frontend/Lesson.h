@@ -46,10 +46,4 @@ private:
     int landed_ = 0;
 };
 
-// The menu's "How to play": the lesson again, in a new game.
-class LessonButton : public eng::Component {
-public:
-    void HowToPlay();
-};
-
 }  // namespace game

@@ -1,13 +1,9 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Ui.h"
 
 namespace game {
-
-class Shape;
 
 // Fades the image or label on its object from one opacity to another, once, after a delay.
 class ScreenFader : public eng::Component {
@@ -27,12 +23,6 @@ private:
     float currrentAlpha_ = 1;
     eng::Ref<eng::Graphic> graphic_;
     eng::Color originalColor_;
-};
-
-// Holds a list of piece templates set in the scene.
-class ShapeList : public eng::Component {
-public:
-    std::vector<eng::Ref<Shape>> ShapeLists;
 };
 
 }  // namespace game

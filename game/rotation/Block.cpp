@@ -299,39 +299,6 @@ void Block::Remember(eng::World& w, Shape& s, Block* refBlock, eng::Body* onBody
 
 bool Block::shapemove() { return StepBy(MainTable(), currentpositions); }
 
-void BlockControl::OnStart() {
-    GamerControl = world().FindByTag("GameController");
-    if (GamerControl) gcontrol = GamerControl->GetComponent<GameController>();
-    blockf = GetComponent<Block>();
-}
-
-void BlockControl::sahamove1() {
-    if (Block* b = GetComponent<Block>()) b->shapemove();
-}
-
-void BlockControl::sahamove2() { sahamove1(); }
-
-void BlockControl::OnContactBegin(eng::BoxCollider& nesne) {
-    eng::Entity* p = nesne.entity().parent();
-    if (!p || p->tag() != "block2") return;
-    sahamove1();
-    world().log().Write("degdi");
-}
-
-void BlockControl::OnContactStay(eng::BoxCollider& nesne) {
-    eng::Entity* p = nesne.entity().parent();
-    if (!p || p->tag() != "block2") return;
-    sahamove1();
-    world().log().Write("degiyor");
-}
-
-void BlockControl::OnContactEnd(eng::BoxCollider& nesne) {
-    eng::Entity* p = nesne.entity().parent();
-    if (!p || p->name() != "block2") return;
-    sahamove2();
-    world().log().Write("cikti");
-}
-
 }  // namespace game
 
 template std::size_t eng::detail::RunEach<game::Block, eng::kPhaseFixed>(std::vector<eng::Component*>&, std::size_t, std::size_t);

@@ -11,8 +11,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "platform/common/InputScript.h"
 #include "platform/common/PointerRouter.h"
-#include "platform/headless/InputScript.h"
 
 namespace eng {
 class Entity;

@@ -6,7 +6,7 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
 #include "platform/common/InputRecorder.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace {
 

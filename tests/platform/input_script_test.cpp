@@ -1,4 +1,4 @@
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 #include <gtest/gtest.h>
 

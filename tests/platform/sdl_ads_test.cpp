@@ -15,7 +15,7 @@
 #include "platform/common/AdLayout.h"
 #include "platform/common/AdOverlay.h"
 #include "platform/common/InputRecorder.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/Painter.h"

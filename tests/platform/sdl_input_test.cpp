@@ -8,7 +8,7 @@
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
 #include "platform/common/InputRecorder.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 #include "platform/sdl/EventFeeder.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/PadState.h"

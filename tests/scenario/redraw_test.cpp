@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Scenario.h"
-#include "game/frontend/ButtonController.h"
+#include "game/frontend/StarRotate.h"
 #include "platform/common/DrawList.h"
 
 namespace {

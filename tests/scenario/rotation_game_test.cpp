@@ -5,6 +5,7 @@
 #include "game/core/Ghost.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
+#include "game/rotation/BlockControl.h"
 
 namespace {
 

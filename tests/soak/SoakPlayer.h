@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 #include "tests/soak/Invariants.h"
 
 namespace game {

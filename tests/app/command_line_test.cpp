@@ -1,4 +1,4 @@
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/FrameStep.h"
 #include "app/GameHost.h"
 #include "app/StateDump.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
-#include "platform/headless/CommandLine.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/CommandLine.h"
+#include "app/CommandLine.h"
 #include "engine/core/NumberText.h"
 
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "engine/store/StoreKey.h"
-#include "platform/headless/InputScript.h"
+#include "platform/common/InputScript.h"
 
 namespace headless {
 namespace {

@@ -1,0 +1,11 @@
+#include "game/frontend/BindingRow.h"
+
+#include "game/frontend/KeyBindings.h"
+
+namespace game {
+
+void BindingRow::Listen() {
+    if (KeyBindings* o = owner.get()) o->Listen(*this);
+}
+
+}  // namespace game
