@@ -469,17 +469,23 @@ def game_landscape():
         # The game-over shade covers the whole canvas; its card is taller than the screen, so it
         # is shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
-        moved("Game Over Card", 0, 0, scale=0.74),
+        # The game-over card is too tall for the screen: wide instead, its buttons in two columns.
+        moved("Game Over Card", 0, 0, (1320, 1000)),
+        moved("Game Over Title", 0, 400), moved("Final Score Caption", -320, 290), moved("Final Score", -320, 215),
+        moved("Final Best Caption", 320, 290), moved("Final Best", 320, 215), moved("New Best Badge", 560, 330),
+        moved("Again Button", -320, -30), moved("Again Video Button", 320, -30),
+        moved("Over Home Button", -320, -220), moved("Rate Button", 320, -220),
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 470, 905, scale=0.95),
-        moved("Reward Label", 560, 330, (520, 90)),
+        moved("Reward Label", 560, 790, (520, 90)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
     # The portrait column's bottom is the field's here, so the banner goes under the numbers:
     # between the left and right touch buttons' side and the field, below the reward line.
-    # Far enough from the right arrow button that a thumb on it never reaches the ad.
-    banner = {"position": [630, 140], "size": [270, 280]}
+    # Under the numbers, high enough above the arrow buttons that a thumb on them never reaches
+    # the ad, and clear of the field.
+    banner = {"position": [560, 350], "size": [400, 100]}
     anchors = [anchor(n, "bottom left") for n in ("Left Button", "Right Button")] + [
         anchor(n, "bottom right") for n in ("Drop Button", "Rotate Button", "Hold Button")] + [
         anchor("Pause Button", "top right"), anchor("Game Over Panel", "fill"), anchor("Pause Shade", "fill")]
@@ -512,12 +518,20 @@ def menu_landscape():
         # Under the music and sound switches, which its line would run across where the phone has it.
         moved("Store Notice", 960, 40),
     ]
-    # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
-    # the screen's height; their shade grows to cover the wide canvas still.
+    # The settings sheet in two columns on a wide card, so that its rows keep a thumb's size: the
+    # switches on the left, the key repeat timing on the right.
+    objects += [moved("Settings Panel", 960, 540, LAND_CANVAS), moved("Settings Panel Card", 0, 0, (1840, 1000)),
+                moved("Settings Title", 0, 420)]
+    objects += [moved(name, -440, y, (760, 160)) for name, y in
+                (("Settings Music", 260), ("Settings Fx", 80), ("Settings Ghost", -100), ("Settings Keys", -280))]
+    objects += [moved("Repeat Caption", 440, 300, (860, 60)), moved("Settings Back", 440, -280)]
+    for row, y in (("Repeat Delay", 170), ("Repeat Interval", -10)):
+        objects += [moved(row + " Caption", 195, y), moved(row + " Down", 495, y), moved(row + " Value", 655, y),
+                    moved(row + " Up", 815, y)]
+    # The keys sheet (a shade over the canvas with a tall card) shrinks as a whole to the screen's
+    # height; its shade grows to cover the wide canvas still.
     k = 0.58
-    objects += [
-        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel")
-    ]
+    objects.append(moved("Keys Panel", 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k))
     anchors = [anchor("Settings Button", "top left"), anchor("Feedback Button", "top right")]
     anchors += [anchor(n, "fill") for n in ("Settings Panel", "Keys Panel")]
     # In the bottom left corner, below the demo piece and well away from the switches.

@@ -32,9 +32,6 @@ struct Screen {
     int width, height;
 };
 const Screen kScreens[] = {{360, 640}, {390, 844}, {412, 915}, {640, 360}, {844, 390}, {768, 1024}, {1024, 768}};
-// The settings and game-over sheets are shrunk whole to a phone's height when it is held sideways,
-// which leaves their buttons under 48 pixels there: those are checked upright.
-const Screen kUpright[] = {{360, 640}, {390, 844}, {412, 915}, {768, 1024}};
 
 std::string Named(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
@@ -107,7 +104,7 @@ TEST(PhoneLayout, TheMenuAndItsSettingsFitTheThumbAndTheBannerKeepsAway) {
         ExpectThumbSized(s->world(), screen, Named(screen) + " menu");
         ExpectTheBannerAwayFromTheButtons(s->world(), screen, Named(screen) + " menu");
     }
-    for (const Screen& screen : kUpright) {
+    for (const Screen& screen : kScreens) {
         auto s = FromTheMenu(screen, "150 click SettingsButton\n");
         s->Run(152);
         ASSERT_TRUE(s->world().FindByName("SettingsPanel"));
@@ -121,8 +118,7 @@ TEST(PhoneLayout, PlayAndPauseFitTheThumbAndTheBannerKeepsAway) {
         s->Run(300);
         ASSERT_EQ(s->Dump()["scene"], "Game");
         ExpectThumbSized(s->world(), screen, Named(screen) + " play");
-        // A tablet held sideways keeps its banner beside the arrows, nearer than 32 pixels.
-        if (screen.width != 1024) ExpectTheBannerAwayFromTheButtons(s->world(), screen, Named(screen) + " play");
+        ExpectTheBannerAwayFromTheButtons(s->world(), screen, Named(screen) + " play");
         s->Add(std::to_string(s->world().FramesRun()) + " click PauseButton\n");
         s->Run(2);
         ASSERT_TRUE(s->world().FindByName("PausePanel"));
@@ -133,7 +129,7 @@ TEST(PhoneLayout, PlayAndPauseFitTheThumbAndTheBannerKeepsAway) {
 TEST(PhoneLayout, TheGameOverPanelFitsTheThumb) {
     std::string stack;
     for (int y = 0; y <= 21; ++y) stack += "0 cell 4 " + std::to_string(y) + "\n0 cell 5 " + std::to_string(y) + "\n";
-    for (const Screen& screen : kUpright) {
+    for (const Screen& screen : kScreens) {
         auto o = scenario::GameOptions();
         o.screenWidth = screen.width;
         o.screenHeight = screen.height;
