@@ -327,14 +327,27 @@ def game_scene(reduced=False):
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
-    prompts = ["1/4  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons",
-               "2/4  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline",
-               "3/4  DROP IT\nhold Space or the double arrow,\nor press Down",
-               "4/4  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD"]
+    # One set of prompts per hand: the lesson shows the one the player last played with.
+    prompts = {
+        "keys": ["1/4  MOVE THE PIECE\nLeft / Right or A / D",
+                 "2/4  WALK THE RINGED CELL\nUp or W:\nit steps onto the outline",
+                 "3/4  DROP IT\nhold Space, or press Down",
+                 "4/4  KEEP ONE ASIDE\nC or Shift:\nit waits under HOLD"],
+        "touch": ["1/4  MOVE THE PIECE\nswipe left or right,\nor tap the arrow buttons",
+                  "2/4  WALK THE RINGED CELL\ntap the round arrow:\nit steps onto the outline",
+                  "3/4  DROP IT\nhold the double arrow,\nor swipe down",
+                  "4/4  KEEP ONE ASIDE\ntap the tray button:\nit waits under HOLD"],
+        "pad": ["1/4  MOVE THE PIECE\nthe d-pad or the left stick",
+                "2/4  WALK THE RINGED CELL\nA: it steps onto the outline",
+                "3/4  DROP IT\nhold B, or d-pad down",
+                "4/4  KEEP ONE ASIDE\nX: it waits under HOLD"],
+    }
+    prefix = {"keys": "", "touch": "Touch ", "pad": "Pad "}
     lesson_panel = ui("Lesson Panel", 360, 1600, 620, 340, {"type": "Image", "sprite": "sprites/panel",
                                                              "color": [1, 1, 1, 0.85]}, children=[
-        ui("Lesson Step %d" % (i + 1), 0, 70, 580, 170, label(text, 38), active=False, id="lessonStep%d" % (i + 1))
-        for i, text in enumerate(prompts)] + [
+        ui("Lesson %sStep %d" % (prefix[kind], i + 1), 0, 70, 580, 170, label(text, 38), active=False,
+           id="lesson%sStep%d" % (prefix[kind].strip(), i + 1))
+        for kind, texts in prompts.items() for i, text in enumerate(texts)] + [
         text_button("Lesson Skip Button", 0, -80, 240, 160, "Skip", "@Lesson", "Lesson", "Skip")],
         active=False, id="lessonPanel")
     canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
@@ -388,8 +401,13 @@ def game_scene(reduced=False):
                          "rewardText": "@rewardText"}]},
         {"name": "Banner Request", "components": [{"type": "Showbanner"}]},
         {"name": "Analytics", "components": [{"type": "AnalyticsControl"}]},
+        # Whenever the falling piece would pass under the card, it moves to the field's lower half
+        # (or back up).
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
-                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)]}]},
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, 5)],
+                                                          "touchSteps": ["@lessonTouchStep%d" % i for i in range(1, 5)],
+                                                          "padSteps": ["@lessonPadStep%d" % i for i in range(1, 5)],
+                                                          "dodge": [0, -860]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}

@@ -89,7 +89,13 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delay", &ScreenFader::delay)
         .Field("timeToFade", &ScreenFader::timeToFade);
     r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
-    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Operation("Skip", &Lesson::Skip);
+    r.Register<Lesson>("Lesson")
+        .Field("panel", &Lesson::panel)
+        .Field("steps", &Lesson::steps)
+        .Field("touchSteps", &Lesson::touchSteps)
+        .Field("padSteps", &Lesson::padSteps)
+        .Field("dodge", &Lesson::dodge)
+        .Operation("Skip", &Lesson::Skip);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
 }
 
