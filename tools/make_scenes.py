@@ -483,7 +483,9 @@ def game_landscape():
         moved("Left Button", 110, 110), moved("Right Button", 310, 110),
         moved("Drop Button", 1400, 110), moved("Rotate Button", 1620, 115), moved("Hold Button", 1820, 110),
         moved("Pause Button", 1835, 995),
-        moved("Pause Panel", 960, 540),
+        # Right of the middle and up a little, clear of the banner under the numbers and of the
+        # drop button; its shade still covers all.
+        moved("Pause Panel", 1100, 600), moved("Pause Shade", -140, -60),
         # The game-over shade covers the whole canvas; its card is taller than the screen, so it
         # is shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),

@@ -131,7 +131,7 @@ void AddFullScreen(const eng::AdScreen& screen, const eng::SpriteAsset* picture,
 
     const CanvasBox close = AdCardLayout::Close();
     list.items.push_back(Box(close, kCloseFace));
-    list.items.push_back(Words(close, kWhite, "\xC3\x97", 84, false));  // ×
+    list.items.push_back(Words(close, kWhite, "\xC3\x97", 110, false));  // ×
 }
 
 }  // namespace

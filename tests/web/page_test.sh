@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs page_test.mjs (the site in headless Chromium) after checking what it needs: without
 # Chromium or the locked node packages it skips (exit 77), except in CI (CI=true), where it fails.
-# Usage: page_test.sh SITE_DIR SCREENSHOT_DIR
+# Usage: page_test.sh SITE_DIR SCREENSHOT_DIR [TEST_FILE]   (page_test.mjs by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 chromium=${CHROMIUM:-/usr/bin/chromium}
@@ -15,4 +15,4 @@ if [ -n "$missing" ]; then
   exit 77
 fi
 cd "$here"
-CELLFALL_SITE=$1 CELLFALL_SHOTS=$2 CHROMIUM=$chromium exec node --test page_test.mjs
+CELLFALL_SITE=$1 CELLFALL_SHOTS=$2 CHROMIUM=$chromium exec node --test "${3:-page_test.mjs}"
