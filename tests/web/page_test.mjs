@@ -308,8 +308,9 @@ test('phone upright and turned: touch play, swipes, the held drop, game over, re
   d = await dump(page);
   const piece = d.game.active.name;
   const before = row(d);
-  await readOwnCanvas(page);
-  const drop = toPage(PHONE, 510, 165);
+  // The controls keep to the bottom of the screen: where the button is, the page says.
+  const dropBox = await page.evaluate(() => window.cellfall.layout().controls.find((c) => c.name === 'DropButton'));
+  const drop = { x: dropBox.x + dropBox.width / 2, y: dropBox.y + dropBox.height / 2 };
   await page.touchscreen.touchStart(drop.x, drop.y);
   d = await frames(page, 24);
   await page.touchscreen.touchEnd();
