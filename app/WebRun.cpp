@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/sdl/FontFinder.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/SdlMixer.h"
+#include "platform/web/PageLife.h"
 #include "platform/web/StoreSync.h"
 #include "platform/web/WebDevice.h"
 
@@ -41,6 +43,7 @@ struct WebRun {
     eng::SpriteAsset adPicture;
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
+    web::PageLife life;
     bool started = false;  // the game set up (StartGame), which waits for the store's read
     bool stopped = false;  // Stop ran: nothing starts after it
     bool firstFrameTold = false;
@@ -77,13 +80,25 @@ EM_JS(void, TellStopped, (const char* why), {
     if (Module.onStopped) Module.onStopped(UTF8ToString(why));
 });
 
-// Leaving the page (or hiding it on a phone, which may end it unseen) saves the store folder.
-EM_JS(void, SaveWhenHidden, (), {
-    document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') Module._cellfall_save_now();
-    });
-    window.addEventListener('pagehide', function() { Module._cellfall_save_now(); });
+// Why the store's saved data could not be read (mount_store.js), or an empty string.
+EM_JS(char*, StoreProblem, (), {
+    const why = Module.cellfallStoreProblem || "";
+    const size = lengthBytesUTF8(why) + 1;
+    const text = _malloc(size);
+    stringToUTF8(why, text, size);
+    return text;
 });
+
+// The game's phase in the page's words (platform/web/site/life.js).
+std::string PhaseName(game::GamePhase phase) {
+    switch (phase) {
+    case game::GamePhase::Playing: return "playing";
+    case game::GamePhase::Paused: return "paused";
+    case game::GamePhase::Over: return "over";
+    case game::GamePhase::NoGame: break;
+    }
+    return "none";
+}
 
 void StartGame(WebRun& run);
 
@@ -129,6 +144,7 @@ void Frame(void* arg) {
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world);
+        run.life.AfterFrame();
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
             Mark("first-frame-end");
@@ -161,6 +177,13 @@ void SetUpGame(WebRun& run) {
     run.host = app::MakeHost(run.options, run.argv0.c_str(), "/store", app::SceneCheck::Later);
     eng::World& world = *run.host->world;
     world.device().SetSystem(&run.device);  // --offline still pins "no network" over it
+    // No IndexedDB, or the site's storage blocked: the game plays, and the menu's notice says
+    // that its scores will not be kept, as the desktop's does without a data folder.
+    char* problem = StoreProblem();
+    if (*problem && world.store().NotKept().empty()) world.store().SetNotKept(problem);
+    std::free(problem);
+    web::StoreSync::Attach(&world);
+    web::PageLife::Attach({[&world] { game::OnFocusLost(world); }, [&world] { return PhaseName(game::Phase(world)); }});
     Mark("host");
     run.mixer = sdl::SdlMixer::Create(world.log());
     world.SetMixer(run.mixer.get());
@@ -232,7 +255,6 @@ int main(int argc, char** argv) {
         Stop(run, e.what());
         return 2;
     }
-    SaveWhenHidden();
     if (StoreRead()) StartGame(run);
     else StartWhenStoreRead();
     if (run.stopped) return 2;

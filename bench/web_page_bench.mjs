@@ -8,11 +8,14 @@
 //   first_frame_ms 236 (median of 5; 221..260)
 //   longest_task_after_ms 48
 // TRACE_FILE: one more round under Chrome's tracing (open it in chrome://tracing or Perfetto).
+// WEB_BENCH_CPU=N slows the page's CPU N times (Chrome's CPU throttling, as its DevTools do) to
+// stand in for a slower phone: 4 for a low one.
 import puppeteer from '../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const origin = process.argv[2];
 const rounds = Number(process.argv[3] || 5);
 const traceFile = process.argv[4];
+const cpuSlowdown = Number(process.env.WEB_BENCH_CPU || 1);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
@@ -21,9 +24,10 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 // game is set up once the store's read has ended too.
 const STEPS = [
   ['page and its script parsed', () => 0, (t) => t.marks.page],
-  ['cellfall.js downloaded', () => 0, (t) => t.files['cellfall.js']],
-  ['cellfall.wasm downloaded (and compiled on the way)', () => 0, (t) => t.files['cellfall.wasm']],
+  ['cellfall.wasm downloaded', () => 0, (t) => t.files['cellfall.wasm']],
   ['cellfall.data downloaded', () => 0, (t) => t.files['cellfall.data']],
+  ['cellfall.js downloaded (asked for from the head)', () => 0, (t) => t.files['cellfall.js']],
+  ['cellfall.js run (once the data is in)', (t) => t.marks.data, (t) => t.marks['store-read']],
   ['store read from IndexedDB', (t) => t.marks['store-read'], (t) => t.marks['store-done']],
   ['audio context made (beside the store read)', (t) => t.marks['store-read'], (t) => t.marks['audio-context']],
   ['WebGL context made (after the audio context)', (t) => t.marks['audio-context'], (t) => t.marks['webgl-context']],
@@ -50,6 +54,10 @@ async function oneRound(browser, tracePath) {
       for (const e of list.getEntries()) window.__longTasks.push([e.startTime, e.duration]);
     }).observe({ type: 'longtask', buffered: true });
   });
+  if (cpuSlowdown > 1) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+  }
   if (tracePath) await page.tracing.start({ path: tracePath, categories: ['devtools.timeline', 'v8', 'v8.wasm', 'disabled-by-default-devtools.timeline', 'blink.user_timing', 'gpu'] });
   await page.goto(origin + '/', { waitUntil: 'load' });
   await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The browser build's figures beside the native ones, in one run on this machine: what a first
-# visit downloads (gzip), how soon the first frame is drawn and the longest main-thread task after
-# it (headless Chromium on loopback), and the game logic's time per frame under node against the
+# visit downloads (the files as the site's server sends them to a browser that takes Brotli, and
+# unpacked), how soon the first frame is drawn, at the machine's own speed and at CPU x4 (a low
+# phone), and the longest main-thread task after it (headless Chromium on loopback), and the game logic's time per frame under node against the
 # native release build on bench/'s empty and nearly full boards. See bench/RESULTS.md.
 #
 #   bash bench/web_run.sh        # builds what it measures (the web deps from their cache)
 #
-# WEB_BENCH_ROUNDS (default 9) fresh page loads; WEB_BENCH_RUNS (default 5) runs of the logic
+# WEB_BENCH_ROUNDS (default 9) fresh page loads at x1, WEB_BENCH_SLOW_ROUNDS (default 5) at CPU
+# x4; WEB_BENCH_RUNS (default 5) runs of the logic
 # timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace.
 # The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 rounds=${WEB_BENCH_ROUNDS:-9}
+slow_rounds=${WEB_BENCH_SLOW_ROUNDS:-5}
 runs=${WEB_BENCH_RUNS:-5}
 logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
@@ -25,15 +28,19 @@ rm -rf "$logs"
 mkdir -p "$logs"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >"$logs/load.txt"
 
-# Transfer: each file as gzip -9 (what a server compressing it sends).
-gz() { gzip -9 -c "$1" | wc -c; }
+# Transfer: each file as the site's server sends it to a browser that takes Brotli (the .br copy
+# made at build time, else the file itself), and the files unpacked.
 total=0
+plain=0
 split=""
 for f in cellfall.wasm cellfall.data cellfall.js; do
-  packed=$(gz "$site/$f")
+  packed=$(wc -c <"$site/$f")
+  [ -f "$site/$f.br" ] && packed=$(wc -c <"$site/$f.br")
+  size=$(wc -c <"$site/$f")
   total=$((total + packed))
+  plain=$((plain + size))
   split+="${f#cellfall.} $(awk -v p="$packed" 'BEGIN{printf "%.2f", p / 1e6}') + "
-  printf '%-14s %9d bytes, %9d gzip\n' "$f" "$(wc -c <"$site/$f")" "$packed" >>"$logs/transfer.txt"
+  printf '%-14s %9d bytes, %9d sent (br)\n' "$f" "$size" "$packed" >>"$logs/transfer.txt"
 done
 split=${split% + }
 native_size=$(tar -czf - -C "$root/build/release/app" cellfall -C "$root" assets | wc -c)
@@ -61,8 +68,11 @@ trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do grep -q http "$logs/serve.txt" && break; sleep 0.1; done
 origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$logs/serve.txt")
 node bench/web_page_bench.mjs "$origin" "$rounds" ${WEB_BENCH_TRACE:+"$WEB_BENCH_TRACE"} >"$logs/page.txt"
+WEB_BENCH_CPU=4 node bench/web_page_bench.mjs "$origin" "$slow_rounds" >"$logs/page.cpu4.txt"
 first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
 first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")
+slow=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.cpu4.txt")
+slow_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.cpu4.txt")
 longest=$(sed -n 's/^longest_task_after_ms \([0-9]*\)/\1/p' "$logs/page.txt")
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$logs/load.txt"
 
@@ -71,11 +81,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a / b}'; }
 row() { printf '%-44s | %-22s | %-22s | %-8s | %s\n' "$@"; }
 row "measure" "web" "native" "target" "met?"
 row "$(printf '%.44s' --------------------------------------------)" "----------------------" "----------------------" "--------" "----"
-row "transfer, gzip -9 (wasm + data + js)" "$(awk -v t="$total" 'BEGIN{printf "%.2f MB", t / 1e6}')" \
+row "transfer, as sent: Brotli (wasm + data + js)" "$(awk -v t="$total" 'BEGIN{printf "%.2f MB", t / 1e6}')" \
   "$(awk -v t="$native_size" 'BEGIN{printf "%.2f MB (program+assets)", t / 1e6}')" "<= 2.5 MB" \
   "$(met "$total" 2500000)"
 row "  split: wasm + data + js (MB)" "$split" "" "" ""
+row "  the same files unpacked" "$(awk -v t="$plain" 'BEGIN{printf "%.2f MB", t / 1e6}')" "" "" ""
 row "first frame after navigation (median)" "$first ms" "$native_start ms (headless)" "<= 400" "$(met "$first" 400)"
+row "first frame at CPU x4 (median)" "$slow ms" "-" "<= 400" "$(met "$slow" 400)"
 # The browser reports tasks of 50 ms and more only: 0 is "none that long".
 shown_longest="$longest ms"
 [ "$longest" = 0 ] && shown_longest="none >= 50 ms"
@@ -88,6 +100,7 @@ row "logic, node / native, empty board" "$r_empty" "1" "<= 2" "$(met "$r_empty" 
 row "logic, node / native, nearly full board" "$r_full" "1" "<= 2" "$(met "$r_full" 2)"
 echo
 echo "page: $rounds fresh loads in headless Chromium (loopback, 390x844 at DPR 3); first frame $first_range"
+echo "page at CPU x4: $slow_rounds fresh loads; first frame $slow_range"
 echo "logic: median of $runs runs each (each the fastest of 15 rounds of 2000 frames after a second's warm-up)"
 cat "$logs/load.txt"
 echo

@@ -265,4 +265,11 @@ void OnFocusLost(eng::World& w) {
     if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
 }
 
+GamePhase Phase(eng::World& w) {
+    const GameController* gc = Controller(w);
+    if (!gc) return GamePhase::NoGame;
+    if (gc->gameOver()) return GamePhase::Over;
+    return gc->isPaused ? GamePhase::Paused : GamePhase::Playing;
+}
+
 }  // namespace game

@@ -33,7 +33,13 @@ std::string ScenarioMove(eng::World& world, int dx, int dy);
 std::string ScenarioAd(eng::World& world, const std::string& what, const std::string& word);
 void SetAdDelay(eng::World& world, double seconds);
 
-// The window lost focus (desktop): a game in play pauses.
+// The window lost focus (desktop), the page was hidden or Back pressed (browser): a game in
+// play pauses.
 void OnFocusLost(eng::World& world);
+
+// Where the player is, for a backend that keeps the screen awake, or a page's history, while a
+// game is played: no game scene (or none begun), a game going on, paused, or over.
+enum class GamePhase { NoGame, Playing, Paused, Over };
+GamePhase Phase(eng::World& world);
 
 }  // namespace game

@@ -13,13 +13,13 @@ pkgs=(build-essential cmake ninja-build pkg-config git python3 dpkg-dev
       appstream desktop-file-utils)
 # The browser build and its tests: Debian's emscripten (and dpkg-dev, for tools/build-web-deps.sh
 # to unpack the SDL source packages), Chromium for the page tests, vorbis-tools for the web's OGG
-# sounds, fonttools to cut the bundled fonts down, and npm for puppeteer-core (pinned in
+# sounds, fonttools to cut the bundled fonts down, brotli to precompress the site, and npm for puppeteer-core (pinned in
 # tests/web/package-lock.json). A node that came with its own npm keeps it. CELLFALL_NO_WEB=1
 # leaves this group out.
 web=1
 [ "${CELLFALL_NO_WEB:-0}" = 1 ] && web=0
 if ((web)); then
-  pkgs+=(emscripten dpkg-dev chromium vorbis-tools fonttools)
+  pkgs+=(emscripten dpkg-dev chromium vorbis-tools fonttools brotli)
   command -v npm >/dev/null || pkgs+=(npm)
 fi
 

@@ -137,7 +137,8 @@ def settings_entities():
         *setting_row("Repeat Interval", -20, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
         switch("Settings Ghost", -200, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
         text_button("Settings Keys", 0, -380, 820, 160, "Keys...", st, "SettingsPanel", "OpenKeys"),
-        with_id(text_button("Settings Back", 0, -700, 620, 160, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
+        switch("Settings Vibration", -560, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
+        with_id(text_button("Settings Back", 0, -740, 620, 160, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
     keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
@@ -150,7 +151,8 @@ def settings_entities():
     owner = {"name": "Settings", "id": "Settings", "components": [{
         "type": "SettingsPanel", "panel": "@settingsPanel", "keysPanel": "@keysPanel",
         "musicText": "@settingsMusicText", "fxText": "@settingsFxText", "delayText": "@repeatDelayText",
-        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText"}]}
+        "intervalText": "@repeatIntervalText", "ghostText": "@settingsGhostText",
+        "vibrateText": "@settingsVibrateText"}]}
     return [opener, panel, keys], owner
 
 
@@ -541,9 +543,10 @@ def menu_landscape():
     # The settings sheet in two columns on a wide card, so that its rows keep a thumb's size: the
     # switches on the left, the key repeat timing on the right.
     objects += [moved("Settings Panel", 960, 540, LAND_CANVAS), moved("Settings Panel Card", 0, 0, (1840, 1000)),
-                moved("Settings Title", 0, 420)]
+                moved("Settings Title", 0, 450)]
     objects += [moved(name, -440, y, (760, 160)) for name, y in
-                (("Settings Music", 260), ("Settings Fx", 80), ("Settings Ghost", -100), ("Settings Keys", -280))]
+                (("Settings Music", 290), ("Settings Fx", 120), ("Settings Ghost", -50), ("Settings Keys", -220),
+                 ("Settings Vibration", -390))]
     objects += [moved("Repeat Caption", 440, 300, (860, 60)), moved("Settings Back", 440, -280)]
     for row, y in (("Repeat Delay", 170), ("Repeat Interval", -10)):
         objects += [moved(row + " Caption", 195, y), moved(row + " Down", 495, y), moved(row + " Value", 655, y),

@@ -71,6 +71,7 @@ PALETTE = {
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 ICONS = os.path.join(ROOT, "assets", "icons")
+WEB_ICONS = os.path.join(ROOT, "platform", "web", "icons")
 
 
 def fail(message):
@@ -768,26 +769,67 @@ def app_background():
     return top, bottom
 
 
-def make_app_icon():
-    c = Canvas(256, 256)
-    top, bottom = app_background()
-    c.fill(sd_rbox(8, 8, 248, 248, 48), hex_rgb("#3C4C7E"))
-    c.fill(sd_rbox(11, 11, 245, 245, 45), lambda x, y: mix(top, bottom, clamp01((y - 8.0) / 240.0)))
-    # Motion streaks above the falling piece.
+def draw_app_picture(c, k, dx, dy):
+    """The icon's picture (the falling T over its stack, with motion streaks), drawn in the 256 px
+    icon's coordinates scaled by k and moved by (dx, dy): each size is drawn at its own pixels."""
     for col, length in ((1, 30.0), (2, 48.0), (3, 24.0)):
-        x = APP_LEFT + col * APP_CELL + APP_CELL * 0.5
-        ytop = APP_BOTTOM - 4 * APP_CELL
-        streak = sd_segment(x, ytop - 6.0 - length, x, ytop - 6.0, 6.0)
-        c.paint(lambda px, py, s=streak, y0=ytop - 6.0 - length, ln=length:
+        x = dx + k * (APP_LEFT + col * APP_CELL + APP_CELL * 0.5)
+        ytop = dy + k * (APP_BOTTOM - 4 * APP_CELL)
+        y0, y1, ln = ytop - k * (6.0 + length), ytop - k * 6.0, k * length
+        streak = sd_segment(x, y0, x, y1, 6.0 * k)
+        c.paint(lambda px, py, s=streak, y0=y0, ln=ln:
                 clamp01(0.5 - s(px, py)) * clamp01((py - y0) / ln) * 0.45,
                 hex_rgb("#CC79A7"))
     for col, row, kind in APP_CELLS:
-        ox = APP_LEFT + col * APP_CELL
-        oy = APP_BOTTOM - (row + 1) * APP_CELL
-        draw_cell(c, ox, oy, APP_CELL, cell_colours(hex_rgb(PALETTE[kind][0])))
+        ox = dx + k * (APP_LEFT + col * APP_CELL)
+        oy = dy + k * (APP_BOTTOM - (row + 1) * APP_CELL)
+        draw_cell(c, ox, oy, k * APP_CELL, cell_colours(hex_rgb(PALETTE[kind][0])))
+
+
+def app_icon(size):
+    """The rounded application icon, drawn at size x size pixels."""
+    c = Canvas(size, size)
+    k = size / 256.0
+    top, bottom = app_background()
+    c.fill(sd_rbox(8 * k, 8 * k, 248 * k, 248 * k, 48 * k), hex_rgb("#3C4C7E"))
+    c.fill(sd_rbox(11 * k, 11 * k, 245 * k, 245 * k, 45 * k),
+           lambda x, y: mix(top, bottom, clamp01((y - 8.0 * k) / (240.0 * k))))
+    draw_app_picture(c, k, 0.0, 0.0)
+    return c
+
+
+# The picture's bounding box in the 256 px icon: the cells and the streaks above them.
+APP_PICTURE = (APP_LEFT, APP_BOTTOM - 4 * APP_CELL - 54.0, APP_LEFT + 5 * APP_CELL, APP_BOTTOM)
+
+
+def maskable_icon(size):
+    """The icon for launchers that cut their own shape (a circle, a squircle): the background
+    fills the whole square, and the whole picture lies inside the middle circle of 80 % of the
+    size that every such shape keeps."""
+    c = Canvas(size, size)
+    top, bottom = app_background()
+    c.fill(lambda x, y: -1.0, lambda x, y: mix(top, bottom, clamp01(y / size)))
+    x0, y0, x1, y1 = APP_PICTURE
+    half_diagonal = math.hypot(x1 - x0, y1 - y0) / 2.0
+    k = 0.4 * size * 0.96 / half_diagonal  # a little room inside the safe circle's edge
+    draw_app_picture(c, k, size / 2.0 - k * (x0 + x1) / 2.0, size / 2.0 - k * (y0 + y1) / 2.0)
+    return c
+
+
+def make_app_icon():
+    c = app_icon(256)
     save(c, ICONS, "cellfall.png")
     # Desktops list applications at 48 pixels; a shrunk copy beats their own scaling of 256.
     save(shrink(c, 48), ICONS, "cellfall_48.png")
+
+
+def make_web_icons():
+    """The browser build's icons (platform/web/icons): 192 and 512 px, each drawn at its size, and
+    the maskable 512 px icon of the web manifest."""
+    os.makedirs(WEB_ICONS, exist_ok=True)
+    save(app_icon(192), WEB_ICONS, "cellfall-192.png")
+    save(app_icon(512), WEB_ICONS, "cellfall-512.png")
+    save(maskable_icon(512), WEB_ICONS, "cellfall-maskable-512.png")
 
 
 def _box_weights(src, dst):
@@ -959,6 +1001,7 @@ def main():
     make_icons()
     make_app_icon()
     make_app_svg()
+    make_web_icons()
     print("palette (kind, hex, L*, mark):")
     for kind in sorted(PALETTE):
         hexcol, mark = PALETTE[kind]

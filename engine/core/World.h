@@ -62,7 +62,9 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     Store& store() { return store_; }
+    const Store& store() const { return store_; }
     Device& device() { return device_; }
+    const Device& device() const { return device_; }
     Input& input() { return input_; }
     // The portrait or landscape layout of the scene, chosen by the screen's shape.
     ScreenLayout& layout() { return layout_; }

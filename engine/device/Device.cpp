@@ -149,4 +149,10 @@ bool Device::LinuxHasNetwork() {
 #endif
 }
 
+void Device::Vibrate(const std::vector<int>& pattern) {
+    lastVibration_ = pattern;
+    ++vibrations_;
+    if (system_ && system_->CanVibrate()) system_->Vibrate(pattern);
+}
+
 }  // namespace eng

@@ -1,9 +1,11 @@
 #pragma once
 // What the game asks of the machine it runs on: is there a network, which
-// platform is this, and hand a web address to the system's browser.
+// platform is this, hand a web address to the system's browser, and a short
+// vibration where the machine has a motor for it.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -18,6 +20,9 @@ public:
     virtual bool HasNetwork() const = 0;
     // Called only with an address AddressWellFormed accepts.
     virtual bool OpenAddress(const std::string& address) const = 0;
+    // A vibration motor (a phone's browser); pattern: on, off, on... in milliseconds.
+    virtual bool CanVibrate() const { return false; }
+    virtual void Vibrate(const std::vector<int>& /*pattern*/) const {}
 };
 
 class Device {
@@ -41,6 +46,13 @@ public:
     // the device. The tests' overrides still win.
     void SetSystem(const DeviceSystem* system) { system_ = system; }
 
+    // Whether the machine can vibrate, and a vibration (on, off, on... milliseconds); nothing
+    // where it cannot. The last pattern asked for is kept for tests.
+    bool CanVibrate() const { return system_ && system_->CanVibrate(); }
+    void Vibrate(const std::vector<int>& pattern);
+    const std::vector<int>& LastVibration() const { return lastVibration_; }
+    std::size_t VibrationCount() const { return vibrations_; }
+
     // A non-loopback interface that is up and has an IPv4 or IPv6 address.
     static bool LinuxHasNetwork();
 
@@ -49,6 +61,8 @@ public:
 private:
     std::optional<Reachability> networkOverride_;
     const DeviceSystem* system_ = nullptr;
+    std::vector<int> lastVibration_;
+    std::size_t vibrations_ = 0;
     Platform platform_ = BuildPlatform();
 
     static constexpr Platform BuildPlatform() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -290,6 +291,7 @@ void Store::Set(std::string_view key, int value) {
 
 bool Store::Flush() {
     if (!dirty_) return true;
+    if (holdWrites_) return false;
     if (file_.empty()) {
         dirty_ = false;
         changed_.clear();
@@ -321,6 +323,17 @@ bool Store::Flush() {
     if (writeFailing_) Report("store: " + Name() + " written again");
     writeFailing_ = false;
     return true;
+}
+
+bool Store::SyncWithFile() {
+    if (file_.empty()) return Flush();
+    const bool held = std::exchange(holdWrites_, false);
+    // Dirty or not, a write re-reads and merges; when the merge is what the file holds, nothing
+    // is written and the store is clean again.
+    dirty_ = true;
+    const bool written = Flush();
+    holdWrites_ = held;
+    return written;
 }
 
 }  // namespace eng

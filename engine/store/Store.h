@@ -38,6 +38,15 @@ public:
     // since it last read keeps its value, others take the file's; a KeepLargest key the larger).
     // Returns false when nothing could be written (values stay in memory, still dirty).
     bool Flush();
+    // For a backend whose store file is only a copy of the real one (the browser's, of the
+    // page's IndexedDB, which other tabs share): while writes are held, Flush leaves the values
+    // dirty, and the backend calls SyncWithFile once it holds the real file's lock and has put
+    // the real file's contents in place.
+    void HoldWrites(bool hold) { holdWrites_ = hold; }
+    // Re-reads the file and merges it with memory by the rules of a write, even while writes
+    // are held or nothing changed here (so another copy's values reach this one), and writes
+    // the merged values when they differ from the file. Returns what Flush returns.
+    bool SyncWithFile();
     std::size_t WriteCount() const { return writeCount_; }
     // How often the file was read (at the open and before writes): each read takes the lock.
     std::size_t ReadCount() const { return readCount_; }
@@ -84,6 +93,7 @@ private:
     std::size_t readCount_ = 0;
     bool dirty_ = false;
     bool writeFailing_ = false;
+    bool holdWrites_ = false;
 };
 
 }  // namespace eng

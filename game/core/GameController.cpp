@@ -6,6 +6,7 @@
 #include "game/ads/AdsControl.h"
 #include "game/core/Board.h"
 #include "game/core/Ghost.h"
+#include "game/core/Haptics.h"
 #include "game/core/Holder.h"
 #include "game/core/ParticlePlayer.h"
 #include "game/core/ScoreManager.h"
@@ -278,8 +279,12 @@ void GameController::LandShape() {
     gameBoard_->StartRoutine(gameBoard_->ClearAllRows());
     PlaySound(soundManager_ ? soundManager_->dropSound : nullptr, 0.75f);
     const int n = gameBoard_->completedRows;
-    if (n < 1) return;
+    if (n < 1) {
+        Feel(world(), Haptic::Landing);
+        return;
+    }
     scoreManager_->ScoreLines(n);
+    Feel(world(), scoreManager_->didLevelUp ? Haptic::LevelUp : Haptic::Clear);
     if (scoreManager_->didLevelUp) {
         PlaySound(soundManager_ ? soundManager_->levelUpVocalClip : nullptr, 1);
         dropIntervalModded = DropIntervalForLevel(scoreManager_->level);
@@ -293,6 +298,7 @@ void GameController::GameOver() {
     if (Shape* s = activeShape.get()) s->MoveUp();
     StartRoutine(GameOverRoutine());
     PlaySound(soundManager_ ? soundManager_->gameOverSound : nullptr, 5);
+    Feel(world(), Haptic::GameOver);
     if (scoreManager_) {
         if (scoreManager_->scoreText && scoreManager_->scoreText1) scoreManager_->scoreText1->text = scoreManager_->scoreText->text;
         if (scoreManager_->hscoreText && scoreManager_->hscoreText1) scoreManager_->hscoreText1->text = scoreManager_->hscoreText->text;

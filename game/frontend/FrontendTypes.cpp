@@ -52,6 +52,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delayText", &SettingsPanel::delayText)
         .Field("intervalText", &SettingsPanel::intervalText)
         .Field("ghostText", &SettingsPanel::ghostText)
+        .Field("vibrateText", &SettingsPanel::vibrateText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
         .Operation("OpenKeys", &SettingsPanel::OpenKeys)
@@ -60,7 +61,8 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("DelayUp", &SettingsPanel::DelayUp)
         .Operation("IntervalDown", &SettingsPanel::IntervalDown)
         .Operation("IntervalUp", &SettingsPanel::IntervalUp)
-        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost);
+        .Operation("ToggleGhost", &SettingsPanel::ToggleGhost)
+        .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
         .Field("rowHeight", &KeyBindings::rowHeight)

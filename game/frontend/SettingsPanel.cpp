@@ -1,6 +1,7 @@
 #include "game/frontend/SettingsPanel.h"
 
 #include "engine/core/World.h"
+#include "game/core/Haptics.h"
 #include "game/frontend/PlayerSettings.h"
 #include "game/frontend/SoundManager.h"
 
@@ -8,6 +9,9 @@ namespace game {
 
 void SettingsPanel::OnStart() {
     soundManager_ = world().FindComponent<SoundManager>();
+    // A switch for a motor the device lacks would do nothing: its row goes.
+    if (vibrateText && !world().device().CanVibrate())
+        if (eng::Entity* row = vibrateText->entity().parent()) row->SetActive(false);
     Show();
 }
 
@@ -46,6 +50,11 @@ void SettingsPanel::ToggleGhost() {
     Show();
 }
 
+void SettingsPanel::ToggleVibration() {
+    game::ToggleVibration(world());
+    Show();
+}
+
 void SettingsPanel::StepValue(const StepSetting& setting, int direction) {
     eng::Store& store = world().store();
     store.Set(setting.key, setting.Stepped(store, direction));
@@ -61,6 +70,7 @@ void SettingsPanel::Show() {
     Say(delayText, std::to_string(kRepeatDelay.Read(store)) + " ms");
     Say(intervalText, std::to_string(kRepeatInterval.Read(store)) + " ms");
     Say(ghostText, std::string("Ghost piece: ") + (GhostShown(store) ? "shown" : "hidden"));
+    Say(vibrateText, std::string("Vibration: ") + (VibrationOn(world()) ? "on" : "off"));
 }
 
 void SettingsPanel::Say(eng::Ref<eng::Label>& label, const std::string& text) {

@@ -1,6 +1,6 @@
 #pragma once
 // The menu's settings: opens and closes the settings and key panels, steps the key repeat
-// timing, switches the ghost piece, and keeps the panel's words in line with the settings (the
+// timing, switches the ghost piece and the vibration, and keeps the panel's words in line with the settings (the
 // sound switches themselves are the sound manager's, bound to their own buttons).
 #include <string>
 
@@ -17,7 +17,7 @@ class SettingsPanel : public eng::Component {
 public:
     eng::Ref<eng::Entity> panel;
     eng::Ref<eng::Entity> keysPanel;
-    eng::Ref<eng::Label> musicText, fxText, delayText, intervalText, ghostText;
+    eng::Ref<eng::Label> musicText, fxText, delayText, intervalText, ghostText, vibrateText;
 
     void OnStart() override;
     void OnFrame() override;
@@ -31,6 +31,7 @@ public:
     void IntervalDown();
     void IntervalUp();
     void ToggleGhost();
+    void ToggleVibration();
 
 private:
     void StepValue(const StepSetting& setting, int direction);

@@ -8,42 +8,39 @@
 namespace web {
 namespace {
 
-// One save at a time; a save asked for during one runs again when it ends, so the last
-// change always reaches IndexedDB. Module.cellfallSaves counts the saves that finished.
-EM_JS(void, SaveStoreFolder, (), {
-    // Until the saved data has been read in (mount_store.js), the folder holds none of it, and
-    // writing it back would drop what was saved.
-    if (!Module.cellfallStoreRead) return;
-    if (Module.cellfallSaving) {
-        Module.cellfallSaveAgain = true;
-        return;
-    }
-    Module.cellfallSaving = true;
-    var done = function(err) {
-        if (err) console.warn('cellfall: the store could not be saved in this browser: ' + err);
-        if (Module.cellfallSaveAgain) {
-            Module.cellfallSaveAgain = false;
-            FS.syncfs(false, done);
-            return;
-        }
-        Module.cellfallSaving = false;
-        Module.cellfallSaves = (Module.cellfallSaves || 0) + 1;
-    };
-    FS.syncfs(false, done);
+// The store whose values a save merges: the page's save calls back in between frames.
+eng::World* g_world = nullptr;
+
+EM_JS(void, AskForSave, (), {
+    if (Module.cellfallSaveStore) Module.cellfallSaveStore();
 });
 
 }  // namespace
 
+void StoreSync::Attach(eng::World* world) {
+    g_world = world;
+    if (world) world->store().HoldWrites(true);
+}
+
 void StoreSync::AfterFrame(eng::World& world) {
-    const std::size_t writes = world.store().WriteCount();
     const eng::Analytics* analytics = world.Service<eng::Analytics>();
     const std::size_t lines = analytics ? analytics->Sent().size() : 0;
-    if (writes == storeWrites_ && lines == analyticsLines_) return;
-    storeWrites_ = writes;
+    if (!world.store().Dirty() && lines == analyticsLines_) return;
     analyticsLines_ = lines;
     SaveNow();
 }
 
-void StoreSync::SaveNow() { SaveStoreFolder(); }
+void StoreSync::SaveNow() { AskForSave(); }
 
 }  // namespace web
+
+extern "C" {
+
+// Called by a save with the shared copy of the store file in the folder: merges with it and
+// writes the merged values there. Returns 0 when the store could not be written.
+EMSCRIPTEN_KEEPALIVE int cellfall_store_merge() {
+    if (!web::g_world) return 1;
+    return web::g_world->store().SyncWithFile() ? 1 : 0;
+}
+
+}  // extern "C"

@@ -26,9 +26,30 @@ EM_JS(int, OpenInNewTab, (const char* address), {
     }
 });
 
+EM_JS(int, HasVibration, (), {
+    return typeof navigator.vibrate === 'function' && navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+
+EM_JS(void, VibrateFor, (const int* pattern, int count), {
+    const steps = [];
+    for (let i = 0; i < count; i++) steps.push(HEAP32[(pattern >> 2) + i]);
+    try {
+        navigator.vibrate(steps);
+    } catch (e) {
+        // a browser that refuses (no gesture yet, a frame without the right) just stays still
+    }
+});
+
 }  // namespace
 
-WebDevice::WebDevice() : platform_(IsAndroid() ? eng::Platform::Android : eng::Platform::Other) { WatchNetwork(); }
+WebDevice::WebDevice()
+    : platform_(IsAndroid() ? eng::Platform::Android : eng::Platform::Other), canVibrate_(HasVibration() != 0) {
+    WatchNetwork();
+}
+
+void WebDevice::Vibrate(const std::vector<int>& pattern) const {
+    VibrateFor(pattern.data(), static_cast<int>(pattern.size()));
+}
 
 bool WebDevice::HasNetwork() const { return IsOnline() != 0; }
 

@@ -10,17 +10,37 @@
   const mark = function (name) {
     if (typeof performance !== 'undefined' && performance.mark) performance.mark('cellfall:' + name);
   };
+  // Without IndexedDB (some private windows), or with the site's storage blocked, the store lives
+  // for this visit only: the game still starts, and its menu says that scores will not be kept
+  // (Module.cellfallStoreProblem, read when the game is set up).
+  const done = function (problem) {
+    if (problem) {
+      console.warn('cellfall: saved data could not be read in this browser: ' + problem);
+      Module.cellfallStoreProblem = typeof indexedDB === 'undefined' || !indexedDB
+        ? 'this browser gives the page no storage'
+        : 'this browser blocks the storage of this site';
+    } else if (Module.cellfallStoreSynced) {
+      Module.cellfallStoreSynced();
+    }
+    mark('store-done');
+    Module.cellfallStoreRead = true;
+    if (Module.cellfallStart) Module.cellfallStart();
+  };
   const read = function () {
-    FS.syncfs(true, function (err) {
-      // Without IndexedDB (some private windows) the store lives for this visit only.
-      if (err) console.warn('cellfall: saved data could not be read in this browser: ' + err);
-      mark('store-done');
-      Module.cellfallStoreRead = true;
-      if (Module.cellfallStart) Module.cellfallStart();
-    });
+    try {
+      FS.syncfs(true, function (err) { done(err ? String(err.message || err) : null); });
+    } catch (e) {
+      done(String(e.message || e));
+    }
   };
   Promise.resolve().then(function mountStore() {
     FS.mkdir('/store');
+    // IDBFS stops the whole module when the browser has no IndexedDB at all: the folder then
+    // stays a plain one in memory.
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      done('no IndexedDB');
+      return;
+    }
     FS.mount(IDBFS, {}, '/store');
     mark('store-read');
     const early = Module.cellfallStoreDatabase;

@@ -212,6 +212,37 @@ TEST_F(StoreFiles, TwoStoresOnOneFolderLoseNoValue) {
     EXPECT_TRUE(log_.Lines().empty());
 }
 
+// The browser's store is a copy of a file that other tabs share: its writes wait for the backend,
+// which puts the shared file in place first; the merge then follows the rules above.
+TEST_F(StoreFiles, HeldWritesWaitForTheSharedFileAndMergeWithIt) {
+    Store tab;
+    ASSERT_TRUE(tab.Open(dir_, log_));
+    tab.KeepLargest("highscore");
+    tab.HoldWrites(true);
+    tab.Set("highscore", 40);
+    tab.Set("kayit_fx", 1);
+    EXPECT_FALSE(tab.Flush());
+    EXPECT_TRUE(tab.Dirty());
+    EXPECT_FALSE(fs::exists(File())) << "nothing is written while writes are held";
+
+    // Another tab's file: a higher best and the music switched, written meanwhile.
+    WriteAll(File(), Store::Serialize({{"highscore", 120}, {"kayit_fx", 0}, {"kayit_music", 0}}));
+    ASSERT_TRUE(tab.SyncWithFile());
+    const Store::ValueMap both = {{"highscore", 120}, {"kayit_fx", 1}, {"kayit_music", 0}};
+    EXPECT_EQ(Store::Parse(ReadAll(File()), nullptr), both);
+    EXPECT_EQ(tab.Values(), both);
+    EXPECT_FALSE(tab.Dirty());
+
+    // Nothing changed here: the other tab's next values are taken, and nothing is written back.
+    WriteAll(File(), Store::Serialize({{"highscore", 130}, {"kayit_fx", 1}, {"kayit_music", 1}}));
+    const std::size_t writes = tab.WriteCount();
+    ASSERT_TRUE(tab.SyncWithFile());
+    EXPECT_EQ(tab.Get("kayit_music"), 1);
+    EXPECT_EQ(tab.Get("highscore"), 130);
+    EXPECT_EQ(tab.WriteCount(), writes);
+    EXPECT_TRUE(log_.Lines().empty());
+}
+
 TEST_F(StoreFiles, InvalidKeyIsIgnoredAndReportedOnce) {
     Store s;
     ASSERT_TRUE(s.Open(dir_, log_));

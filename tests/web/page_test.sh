@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs page_test.mjs (the site in headless Chromium) after checking what it needs: without
+# Runs page_test.mjs, or the test file named third (the site in headless Chromium), after checking
+# what it needs: without
 # Chromium or the locked node packages it skips (exit 77), except in CI (CI=true), where it fails.
-# Usage: page_test.sh SITE_DIR SCREENSHOT_DIR [TEST_FILE]   (page_test.mjs by default)
+# Usage: page_test.sh SITE_DIR SCREENSHOT_DIR [TEST_FILE]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 chromium=${CHROMIUM:-/usr/bin/chromium}

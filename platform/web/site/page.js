@@ -1,5 +1,7 @@
-// The page around the game's module: the loading bar, full screen on the first tap, the service
-// worker, and a small window.cellfall for the page's tests (the state dump, as --dump writes it).
+// The page around the game's module: the loading screen, full screen on the first tap, and a
+// small window.cellfall for the page's tests (the state dump, as --dump writes it). loader.js
+// brings the module in and fills the loading bar, life.js pauses the game when the page is hidden
+// or Back is pressed, update.js keeps the site's offline copy and its new versions.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
@@ -48,12 +50,6 @@
     cellfallStoreDatabase: storeDatabase,
     // The store folder is the one mount_store.js put on IndexedDB; the data is preloaded at /assets.
     arguments: ['--store', '/store', '--assets', '/assets'],
-    // Emscripten's loader reports "Downloading data... (done/total)" while the data arrives.
-    setStatus: function (text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
-      if (m && m[1] === m[2]) mark('data');
-    },
     onRuntimeInitialized: function () { mark('runtime'); },
     onFirstFrame: function () {
       state.firstFrameAt = performance.now();
@@ -65,6 +61,7 @@
       state.stopped = why;
       if (why) {
         loading.classList.remove('gone');
+        fill.parentNode.classList.add('gone');
         message.textContent = 'cellfall stopped: ' + why;
       }
     },
@@ -79,14 +76,6 @@
   canvas.addEventListener('pointerup', goFullScreen, { once: true });
   // Keys go to the canvas, wherever the page was touched.
   canvas.addEventListener('pointerdown', function () { canvas.focus(); });
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('cellfall: no offline play: ' + e);
-      });
-    });
-  }
 
   // What is on screen where, in CSS pixels of the page: the module reports canvas units from the
   // canvas's top left, and the canvas stands where its box is.
@@ -131,5 +120,11 @@
     saves: function () { return Module.cellfallSaves || 0; },
     // True while the store folder is being written to IndexedDB.
     saving: function () { return !!Module.cellfallSaving; },
+    // Why the store keeps nothing in this browser (no IndexedDB, storage blocked), or null.
+    storeProblem: function () { return Module.cellfallStoreProblem || null; },
+    phase: function () { return window.cellfallLife ? window.cellfallLife.phase() : 'none'; },
+    wakeLockHeld: function () { return !!(window.cellfallLife && window.cellfallLife.wakeLockHeld()); },
+    // Whether this load followed an update of the site (update.js), and the page said so.
+    updated: function () { return !!window.cellfallUpdated; },
   };
 })();
