@@ -545,9 +545,10 @@ def menu_landscape():
     objects += [moved("Settings Panel", 960, 540, LAND_CANVAS), moved("Settings Panel Card", 0, 0, (1840, 1000)),
                 moved("Settings Title", 0, 450)]
     objects += [moved(name, -440, y, (760, 160)) for name, y in
-                (("Settings Music", 290), ("Settings Fx", 120), ("Settings Ghost", -50), ("Settings Keys", -220),
-                 ("Settings Vibration", -390))]
-    objects += [moved("Repeat Caption", 440, 300, (860, 60)), moved("Settings Back", 440, -280)]
+                (("Settings Music", 290), ("Settings Fx", 120), ("Settings Ghost", -50), ("Settings Keys", -220))]
+    # The vibration switch under the repeat timing, far from the banner in the bottom left corner.
+    objects += [moved("Repeat Caption", 440, 300, (860, 60)), moved("Settings Vibration", 440, -190, (760, 160)),
+                moved("Settings Back", 440, -380)]
     for row, y in (("Repeat Delay", 170), ("Repeat Interval", -10)):
         objects += [moved(row + " Caption", 195, y), moved(row + " Down", 495, y), moved(row + " Value", 655, y),
                     moved(row + " Up", 815, y)]
