@@ -69,6 +69,15 @@ int ParseIntInRange(std::string_view option, std::string_view value, int lo, int
     return *n;
 }
 
+// YYYY-MM-DD, digits where digits go, a month of 01 to 12 and a day of 01 to 31.
+bool IsDay(std::string_view v) {
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (i != 4 && i != 7 && (v[i] < '0' || v[i] > '9')) return false;
+    const int month = (v[5] - '0') * 10 + (v[6] - '0'), day = (v[8] - '0') * 10 + (v[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string ParseNonEmpty(std::string_view option, std::string_view value, const char* what) {
     if (value.empty()) Fail(option, Cat({"expected ", what, ", got ''"}));
     return std::string(value);
@@ -119,13 +128,14 @@ constexpr OptionInfo kHeadlessOptions[] = {
      [](Options& o, std::string_view, std::string_view) { o.headless = true; }},
     {"--scene", "NAME", "first scene to load (default: the build's first scene)",
      [](Options& o, std::string_view opt, std::string_view v) { o.scene = ParseNonEmpty(opt, v, "a scene name"); }},
-    {"--seed", "N", "seed of the game's random engine, 0 or more (default 1)",
+    {"--seed", "N", "seed of the game's random engine, 0 or more (default 1 with --headless; the window picks a new one at each start)",
      [](Options& o, std::string_view opt, std::string_view v) {
          const auto n = ParseWhole<std::uint64_t>(v);
          if (!n)
              Fail(opt, Cat({"expected a whole number from 0 to ",
                             std::to_string(std::numeric_limits<std::uint64_t>::max()), ", got ", Quoted(v)}));
          o.seed = *n;
+         o.seedGiven = true;
      }},
     {"--fps", "N", "frames per second, 1 to 1000; each frame lasts exactly 1/N s (default 60)",
      [](Options& o, std::string_view opt, std::string_view v) { o.fps = ParseIntInRange(opt, v, 1, kMaxFps); }},
@@ -154,6 +164,13 @@ constexpr OptionInfo kHeadlessOptions[] = {
          if (!s || *s < 0) Fail(opt, Cat({"expected a number of seconds, 0 or more, got ", Quoted(v)}));
          o.adDelay = *s;
      }},
+    {"--date", "YYYY-MM-DD", "the day games are dated with in the scores (default: today in the window, 2000-01-01 headless)",
+     [](Options& o, std::string_view opt, std::string_view v) {
+         if (!IsDay(v)) Fail(opt, Cat({"expected a day as YYYY-MM-DD (month 01 to 12, day 01 to 31), got ", Quoted(v)}));
+         o.date = std::string(v);
+     }},
+    {"--full-cell-steps", "", "every cell runs its full fixed step, never the quiet one (same game, slower; for checks)",
+     [](Options& o, std::string_view, std::string_view) { o.fullCellSteps = true; }},
 };
 
 constexpr OptionInfo kDesktopOptions[] = {

@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     std::string scene;                 // empty = the build's first scene
     std::uint64_t seed = 1;
+    bool seedGiven = false;            // --seed was given (a player's start picks its own otherwise)
     int fps = 60;
     std::optional<long> frames;        // --frames N (N >= 0)
     std::string inputFile;             // "-" = stdin
@@ -24,6 +25,8 @@ struct Options {
     bool offline = false;
     int screenWidth = 1080, screenHeight = 1920;         // --screen WxH
     double adDelay = 1.0;              // --ad-delay S (S >= 0)
+    std::string date;                  // --date YYYY-MM-DD: the day the scores date games with
+    bool fullCellSteps = false;        // --full-cell-steps: no cell takes the quiet step
     // Desktop-only options; the headless runner accepts them too so one parser serves both.
     std::string recordFile;            // --record FILE
     bool fullscreen = false;           // --fullscreen

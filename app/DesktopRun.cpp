@@ -12,10 +12,12 @@
 #include "app/FrameLog.h"
 #include "app/FrameStep.h"
 #include "app/FrameWait.h"
+#include "app/GameInProgress.h"
 #include "app/GameHost.h"
 #include "app/OutputFile.h"
 #include "app/RecordedNetwork.h"
 #include "app/StateDump.h"
+#include "app/SystemSeed.h"
 #include "app/UserStoreFolder.h"
 #include "engine/core/Assets.h"
 #include "platform/common/InputRecorder.h"
@@ -81,9 +83,11 @@ struct DesktopRun {
     std::unique_ptr<sdl::SdlMixer> mixer;
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
+    std::unique_ptr<GameInProgress> game;
     bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
+        game.reset();
         host.reset();
         mixer.reset();
         SDL_Quit();
@@ -130,6 +134,12 @@ struct DesktopRun {
         // A machine without a network plays as offline, so its replay must be offline too.
         start.offline = options.offline || world.device().Network() == eng::Reachability::NotReachable;
         start.adDelay = options.adDelay;
+        // The games a replay enters into its scores carry the window's day.
+        start.date = options.date.empty() ? LocalDate() : options.date;
+        const eng::InputMap& shipped = world.input().shippedMap();
+        for (const auto& [button, keys] : world.input().map().buttons)
+            if (const auto it = shipped.buttons.find(button); it == shipped.buttons.end() || it->second != keys)
+                start.keys.emplace_back(button, keys);
         recorder->Start(start);
         // A recording that cannot be written is reported before the window opens.
         recordFile->Check();
@@ -143,7 +153,7 @@ struct DesktopRun {
         world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
-        FrameStep step(world, options, window, painter, adPicture, recorder.get());
+        FrameStep step(world, options, window, painter, adPicture, recorder.get(), game.get());
         std::optional<FrameLog> frameLog;
         if (frameLogFile) frameLog.emplace(frameLogFile->stream(), Now());
         for (bool more = step.Step(); more;) {
@@ -171,6 +181,7 @@ struct DesktopRun {
     void Finish() {
         eng::World& world = *host->world;
         world.Quit();
+        game->Close();
         if (recorder) {
             recorder->Finish(world.FramesRun());
             recordFile->Close();
@@ -185,7 +196,9 @@ struct DesktopRun {
 
 }  // namespace
 
-int RunDesktop(const headless::Options& options, const char* argv0) {
+int RunDesktop(const headless::Options& asked, const char* argv0) {
+    headless::Options options = asked;
+    ChooseSeedForPlayer(options);
     if (!options.inputFile.empty() || !options.traceFile.empty()) {
         std::cerr << "cellfall: " << (options.inputFile.empty() ? "--trace" : "--input")
                   << " needs --headless: the window takes its input from the player\n";
@@ -202,11 +215,17 @@ int RunDesktop(const headless::Options& options, const char* argv0) {
         const UserStoreFolder data = options.storeDir.empty() ? ChooseUserStoreFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
                                                               : UserStoreFolder{};
         run.host = MakeHost(options, argv0, data.folder);
+        // The seed of this start, for a bug report; the recording names it too.
+        run.host->world->log().Write("desktop: seed " + std::to_string(options.seed));
         TellWhenScoresAreNotKept(*run.host->world, data.problem);
         run.OpenFiles(options);
         run.MakeMixer();
         if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
-        LoadFirstScene(*run.host, options);
+        run.game = std::make_unique<GameInProgress>(*run.host->world, run.host->world->store().FilePath().parent_path());
+        // A game cut short comes back, unless the run asks for a scene of its own, or records
+        // its play (a recording's replay starts from the first scene).
+        const bool resume = options.scene.empty() && options.recordFile.empty();
+        if (!resume || !run.game->Resume()) LoadFirstScene(*run.host, options);
         run.StartRecording(options);
         run.Play(options);
         run.Finish();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/GameInProgress.h"
 #include "app/RecordedNetwork.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
@@ -58,17 +59,19 @@ eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
 }
 
 FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window,
-                     sdl::Painter& painter, const eng::SpriteAsset& adPicture, common::InputRecorder* recorder)
+                     sdl::Painter& painter, const eng::SpriteAsset& adPicture, common::InputRecorder* recorder,
+                     GameInProgress* game)
     : world_(world),
       window_(window),
       painter_(painter),
       adPicture_(adPicture),
       particle_(world.assets().Sprite("sprites/particle", world.log())),
       recorder_(recorder),
+      game_(game),
       holdNetwork_(!options.offline),
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
-      feeder_(world, WindowHooks(world, window, mustPaint_), recorder),
+      feeder_(world, WindowHooks(world, window, mustPaint_), {recorder, game ? &game->recorder() : nullptr}),
       layout_(window, world),
       keepPicture_(!options.screenshotFile.empty()) {}
 
@@ -80,6 +83,7 @@ double FrameStep::WaitTime() const { return clock_.WaitTime(Now()); }
 
 bool FrameStep::Step(bool look) {
     if (Over()) return false;
+    if (game_) game_->BeforeInput();
     world_.input().BeginFrame();
     pressesRead_ = 0;
     presentedAt_.reset();
@@ -104,8 +108,10 @@ void FrameStep::RunFrame(bool draw) {
         recorder_->Network(world_.FramesRun(), world_.device().Network() != eng::Reachability::NotReachable);
         recorder_->FrameTime(world_.FramesRun(), seconds);
     }
+    if (game_) game_->FrameTime(seconds);
     if (draw) world_.RunFrame(seconds, [this] { Draw(); });
     else world_.RunFrame(seconds);
+    if (game_) game_->AfterFrame(Now());
     // The first frame loads every picture: a slow start is not the machine falling behind.
     if (world_.FramesRun() == 1) clock_.Restart(Now());
 }
@@ -130,6 +136,7 @@ std::optional<double> FrameStep::WakeTime() const {
 long FrameStep::CatchUp(double until) {
     long ran = 0;
     while (clock_.started() && clock_.nextDue() + clock_.period() / 2 <= until && !Over()) {
+        if (game_) game_->BeforeInput();
         world_.input().BeginFrame();
         RunFrame(false);
         ++ran;

@@ -29,12 +29,14 @@ class Painter;
 
 namespace app {
 
+class GameInProgress;
+
 class FrameStep {
 public:
-    // `adPicture` is the full-screen ad's picture; `recorder` may be null. Everything named must
-    // outlive the step.
+    // `adPicture` is the full-screen ad's picture; `recorder` (a --record file) and `game` (the
+    // record of the game in play) may be null. Everything named must outlive the step.
     FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window, sdl::Painter& painter,
-              const eng::SpriteAsset& adPicture, common::InputRecorder* recorder);
+              const eng::SpriteAsset& adPicture, common::InputRecorder* recorder, GameInProgress* game = nullptr);
 
     // Runs one frame, unless the run is already over. False once it is: the player closed the
     // window, the game quit, or the frames asked for (--frames) have run.
@@ -83,6 +85,7 @@ private:
     const eng::SpriteAsset& adPicture_;
     const eng::SpriteAsset* particle_;
     common::InputRecorder* recorder_;
+    GameInProgress* game_;
     bool holdNetwork_;  // the live network, held per frame while recording (not with --offline)
     std::optional<long> lastFrame_;
     common::FrameClock clock_;

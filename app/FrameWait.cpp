@@ -51,13 +51,26 @@ bool PressWaiting() {
     return false;
 }
 
-// Waits until a press is waiting (its time) or `until` comes (nullopt). Other events (the mouse
-// moving, the window's own) do not end the wait; while one waits unread, the queue no longer
-// blocks, so the rest of this wait looks again every millisecond.
-std::optional<double> WaitForPressUntil(double until) {
+// The player wants out (the close button, SIGTERM or SIGINT, which SDL turns into a quit event):
+// whatever the frame's due time, the wait ends, so that a far one never makes the window deaf.
+bool QuitWaiting() {
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    SDL_Event waiting[16];
+    const int n = SDL_PeepEvents(waiting, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (waiting[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    return false;
+}
+
+// Waits until a press is waiting (its time), a quit is (`quit` set), or `until` comes (nullopt).
+// Other events (the mouse moving, the window's own) do not end the wait; while one waits unread,
+// the queue no longer blocks, so the rest of this wait looks again every millisecond.
+std::optional<double> WaitForPressUntil(double until, bool& quit) {
     for (;;) {
+        if ((quit = QuitWaiting())) return std::nullopt;
         if (PressWaiting()) return Now();
         if (!WaitForEventUntil(until)) return std::nullopt;
+        if ((quit = QuitWaiting())) return std::nullopt;
         if (PressWaiting()) return Now();
         SleepUntil(std::min(Now() + 0.001, until));
         SDL_PumpEvents();
@@ -96,8 +109,8 @@ FrameWake WaitForNextFrame(FrameStep& step, std::optional<double> also) {
             return w;
         }
     }
-    w.input = WaitForPressUntil(w.due - kPreciseStretch);
-    if (!w.input || !MayRunEarly(step, Now())) SleepUntil(w.due);
+    w.input = WaitForPressUntil(w.due - kPreciseStretch, w.quit);
+    if (!w.quit && (!w.input || !MayRunEarly(step, Now()))) SleepUntil(w.due);
     w.woke = Now();
     return w;
 }

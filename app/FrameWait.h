@@ -6,7 +6,7 @@
 // starts from the queue, up to two milliseconds before its due time). A press that comes during
 // the wait runs the next frame at once rather than at its due time, unless the game is already a
 // frame ahead of the clock: input shows on the screen within a frame, and every frame still lasts
-// exactly one frame of game time.
+// exactly one frame of game time. A quit ends the wait at once, however far the due time.
 #include <optional>
 
 namespace app {
@@ -25,6 +25,8 @@ struct FrameWake {
     // the frame need not look again (Step(false)). What comes in the moment since is seen by the
     // look that starts the next wait, which then ends at once.
     bool looked = false;
+    // A quit was waiting (the close button, SIGTERM, SIGINT): the wait ended then, due or not.
+    bool quit = false;
 };
 
 // `also`: another time the loop must wake at, idle or not (the sound device's next chore); it is

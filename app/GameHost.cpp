@@ -1,6 +1,7 @@
 #include "app/GameHost.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <unistd.h>
 
@@ -69,6 +70,14 @@ void CheckAllScenes(const Host& host) {
     }
 }
 
+std::string LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "2000-01-01";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* argv0, const std::filesystem::path& defaultStoreDir,
                                SceneCheck check) {
     auto host = std::make_unique<Host>();
@@ -103,7 +112,12 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
     for (const auto& [k, v] : options.setStore) w.store().Set(k, v);
     if (options.offline) w.device().SetNetworkOverride(eng::Reachability::NotReachable);
     game::SetAdDelay(w, options.adDelay);
+    if (options.fullCellSteps) game::UseFullCellSteps(w);
     game::Prepare(w);
+    // Scores are dated by the player's calendar; a headless run keeps the fixed day, so that it
+    // repeats exactly; --date fixes the day for either (a window's recording replays with it).
+    if (!options.date.empty()) game::SetCalendar(w, [day = options.date] { return day; });
+    else if (!options.headless) game::SetCalendar(w, LocalDate);
     return host;
 }
 

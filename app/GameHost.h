@@ -37,6 +37,9 @@ std::unique_ptr<Host> MakeHost(const headless::Options& options, const char* arg
 // message (eng::DataError) before a game could reach it.
 void CheckAllScenes(const Host& host);
 
+// Today on the player's calendar, YYYY-MM-DD.
+std::string LocalDate();
+
 // Loads the first scene (the options' scene or "Menu"). Throws eng::DataError.
 void LoadFirstScene(Host& host, const headless::Options& options);
 

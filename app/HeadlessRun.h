@@ -7,6 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
+#include "app/GameInProgress.h"
+#include "app/ScriptPlayer.h"
 #include "platform/common/InputScript.h"
 
 namespace app {
@@ -14,11 +16,6 @@ namespace app {
 // Runs the game without a window; returns the process exit status (0, or 2 after one line on
 // standard error for a bad script line or data file).
 int RunHeadless(const headless::Options& options, const char* argv0);
-
-// A bad script line found while checking or playing a script: "FILE:LINE: what is wrong".
-struct ScriptFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // One headless run, frame by frame: what the runner does, open for tests and benchmarks.
 class HeadlessSession {
@@ -37,22 +34,17 @@ public:
     nlohmann::json Dump();
     // Adds events for later frames (tests).
     void Add(const std::string& scriptText);
+    // The run ends: a game in play is written to the store folder (--store), for the next run.
+    void Close();
+    // The record of the game in play; null without --store.
+    GameInProgress* game() { return game_.get(); }
 
 private:
-    void Apply(const headless::ScriptEvent& e);
-    bool Covered() const;
-    void Check(const headless::ScriptEvent& e) const;
-    [[noreturn]] void Fail(const headless::ScriptEvent& e, const std::string& what) const;
-    void Note(const headless::ScriptEvent& e, const std::string& what);
-
     headless::Options options_;
     std::unique_ptr<Host> host_;
-    std::string scriptName_;
-    std::vector<headless::ScriptEvent> events_;
-    std::size_t next_ = 0;
-    std::vector<std::string> taps_;
-    double dt_;
-    bool wasCovered_ = false;
+    ScriptPlayer player_;
+    std::unique_ptr<GameInProgress> game_;
+    long ran_ = 0;  // frames this run ran (a game brought back has run some before)
 };
 
 }  // namespace app

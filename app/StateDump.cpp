@@ -25,6 +25,8 @@ nlohmann::json StateDump(eng::World& w) {
     d["music"] = game::DumpMusic(w);
     d["ads"] = game::DumpAds(w);
     d["analytics"] = game::DumpAnalytics(w);
+    d["scores"] = game::DumpScores(w);
+    d["statistics"] = game::DumpStatistics(w);
     return d;
 }
 

@@ -39,6 +39,8 @@ void TellWhenScoresAreNotKept(eng::World& world, const std::string& problem) {
     }
     // The store has logged its own reason already.
     if (!store.NotKept().empty()) std::cerr << "cellfall: scores will not be kept: " << store.NotKept() << '\n';
+    // A write that fails later, in play, is told the same way (and on the menu's notice line).
+    store.OnWriteFailure([](const std::string& line) { std::cerr << "cellfall: " << line << '\n'; });
 }
 
 }  // namespace app

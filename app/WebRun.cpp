@@ -15,7 +15,9 @@
 #include "app/FrameStep.h"
 #include "app/LayoutReport.h"
 #include "app/GameHost.h"
+#include "app/GameInProgress.h"
 #include "app/StateDump.h"
+#include "app/SystemSeed.h"
 #include "engine/core/World.h"
 #include "game/GameHooks.h"
 #include "platform/sdl/DesktopWindow.h"
@@ -41,6 +43,7 @@ struct WebRun {
     std::unique_ptr<sdl::DesktopWindow> window;
     std::unique_ptr<sdl::Painter> painter;
     eng::SpriteAsset adPicture;
+    std::unique_ptr<app::GameInProgress> game;
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
     web::PageLife life;
@@ -143,7 +146,7 @@ void Frame(void* arg) {
         if (run.step->WaitTime() > 0) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
-        run.sync.AfterFrame(*run.host->world);
+        run.sync.AfterFrame(*run.host->world, run.game->changes() + game::FileWrites(*run.host->world));
         run.life.AfterFrame();
         if (!run.firstFrameTold) {
             run.firstFrameTold = true;
@@ -187,12 +190,17 @@ void SetUpGame(WebRun& run) {
     Mark("host");
     run.mixer = sdl::SdlMixer::Create(world.log());
     world.SetMixer(run.mixer.get());
-    app::LoadFirstScene(*run.host, run.options);
+    // A game cut short (a reload, a tab the browser ended) comes back, paused.
+    run.game = std::make_unique<app::GameInProgress>(world, world.store().FilePath().parent_path());
+    Mark("resume-start");
+    if (!run.options.scene.empty() || !run.game->Resume()) app::LoadFirstScene(*run.host, run.options);
+    else Mark("resumed");
     Mark("scene");
     world.log().Write("web: " + run.window->rendererName() + " renderer");
+    world.log().Write("web: seed " + std::to_string(run.options.seed));
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = app::AdPicture(run.host->assets);
-    run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr);
+    run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr, run.game.get());
     Mark("ready");
 }
 
@@ -225,7 +233,11 @@ EMSCRIPTEN_KEEPALIVE const char* cellfall_layout() {
     return g_run->lastLayout.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void cellfall_save_now() { web::StoreSync::SaveNow(); }
+// The page is going (hidden, or left): the game in play is written first, then the folder saved.
+EMSCRIPTEN_KEEPALIVE void cellfall_save_now() {
+    if (g_run && g_run->game) g_run->game->Save();
+    web::StoreSync::SaveNow();
+}
 
 EMSCRIPTEN_KEEPALIVE void cellfall_start_game() {
     if (g_run) StartGame(*g_run);
@@ -246,6 +258,7 @@ int main(int argc, char** argv) {
     WebRun& run = *g_run;
     try {
         run.options = headless::ParseCommandLine(argc, argv);
+        app::ChooseSeedForPlayer(run.options);
         run.argv0 = argc > 0 ? argv[0] : "cellfall";
         OpenCanvas(run);
     } catch (const headless::UsageError& e) {

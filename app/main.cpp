@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
+#include "app/OutputCheck.h"
 #include "app/StandardStreams.h"
 
 #ifdef CELLFALL_HAVE_SDL
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "cellfall " << CELLFALL_VERSION << '\n';
         return 0;
+    }
+    if (const std::string clash = app::OutputClash(options); !clash.empty()) {
+        std::cerr << "cellfall: " << clash << '\n';
+        return 2;
     }
     if (options.headless) return app::RunHeadless(options, argv[0]);
 #ifdef CELLFALL_HAVE_SDL

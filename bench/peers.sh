@@ -35,21 +35,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     { echo "peers.sh: could not install ${pkgs[*]} (see $logs/apt.txt)" >&2; exit 2; }
 fi
 
-display=":$((700 + RANDOM % 200))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$logs/xvfb.txt" 2>&1 &
-xvfb_pid=$!
+xvfb=""
 bus_pid=""
 prog_pid=""
 homes=$(mktemp -d)
 cleanup() {
   [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$homes"
 }
 trap cleanup EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+# A private X server on a display it picks itself, checked to be up (exits otherwise); it also
+# sets SDL_AUDIODRIVER=dummy.
+# shellcheck source=tests/desktop/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/desktop/xvfb.sh"
+start_xvfb 0 1280x1024
 # One D-Bus session (KBlocks needs one), kept for the whole run.
 eval "$(dbus-launch --sh-syntax 2>/dev/null)" || true
 bus_pid=${DBUS_SESSION_BUS_PID:-}

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the release preset and measures cellfall on this machine: the game logic's time and
-# instructions per frame, start-up and peak memory, and — where the build has the window and
-# Xvfb is installed — the window's frame work and CPU use, then the window beside three peer
-# games (bench/peers.sh: both renderers, Quadrapassel, KBlocks, LTris, interleaved; the peers are
-# installed if missing), with cellfall's frame lateness and input to picture from its own frame
-# log while xdotool plays. Prints two tables; what each figure came from is kept in
+# Builds the bench preset (the release build with the benchmarks, in build/release) and measures
+# cellfall on this machine: the game logic's time and instructions per frame, start-up and peak
+# memory, and — where the build has the window and Xvfb is installed — the window's frame work
+# and CPU use, then the window beside three peer games (bench/peers.sh: both renderers,
+# Quadrapassel, KBlocks, LTris, interleaved; the peers are installed if missing), with
+# cellfall's frame lateness and input to picture from its own frame log while xdotool plays.
+# Prints two tables; what each figure came from is kept in
 # build/release/bench-logs/. See bench/RESULTS.md.
 #
 #   bash bench/run.sh                   # everything (about twenty minutes after the build)
@@ -23,29 +24,29 @@ need cmake cmake
 need valgrind valgrind
 need /usr/bin/time time
 
-cmake --preset release >/dev/null
-targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer cellfall_sleep_lateness)
+cmake --preset bench >/dev/null
+targets=(cellfall cellfall_logic_bench cellfall_frame_count cellfall_launch_timer cellfall_sleep_lateness cellfall_resume_timer)
 window_build=0
-if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
+if cmake --build --preset bench --target help 2>/dev/null | grep -q '^cellfall_window_frames:'; then
   targets+=(cellfall_window_frames)
   window_build=1
 fi
 peers_build=0
-if cmake --build --preset release --target help 2>/dev/null | grep -q '^cellfall_first_picture:'; then
+if cmake --build --preset bench --target help 2>/dev/null | grep -q '^cellfall_first_picture:'; then
   targets+=(cellfall_first_picture)
   peers_build=1
 fi
 # Only what is measured: a test that does not build must not stop the benchmarks.
-cmake --build --preset release -j"${BENCH_JOBS:-8}" --target "${targets[@]}" >/dev/null
+cmake --build --preset bench -j"${BENCH_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 mkdir -p "$logs"
 
 game=$build/app/cellfall
 store=$(mktemp -d)
-xvfb_pid=""
+xvfb=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$store"
 }
 trap cleanup EXIT
@@ -87,6 +88,11 @@ row "headless start-up to end of first frame (best of 30)" "$best ms" "< 30 ms" 
 kb=$(sed -n 's/.*Maximum resident set size (kbytes): *\([0-9]*\)/\1/p' "$logs/time.headless.txt")
 mb=$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')
 row "headless peak memory (max RSS)" "$mb MB" "< 20 MB" "$(met "$mb" lt 20)"
+
+# ---- a game in play brought back at start-up ------------------------------------------------------
+"$build/bench/cellfall_resume_timer" 10 >"$logs/resume.txt"
+resume=$(sed -n 's/.* brought back in \([0-9.]*\) ms.*/\1/p' "$logs/resume.txt")
+row "a 10-minute game brought back (fastest of 5)" "$resume ms" "<= 100 ms" "$(met "$resume" le 100)"
 
 # ---- the window, under Xvfb ----------------------------------------------------------------------
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -192,12 +198,10 @@ if [ "$window_build" = 0 ]; then
 elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   row "window measures" "not measured: apt-get install xvfb xdotool" "-" "-"
 else
-  export DISPLAY=:97 SDL_AUDIODRIVER=dummy
-  if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb :97 -screen 0 1080x1920x24 -nolisten tcp >"$logs/xvfb.txt" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  fi
+  # A private X server on a display it picks itself, checked to be up (exits otherwise).
+  # shellcheck source=tests/desktop/xvfb.sh
+  source "$root/tests/desktop/xvfb.sh"
+  start_xvfb 0 1080x1920
   window_rows
 fi
 

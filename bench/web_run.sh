@@ -9,7 +9,8 @@
 #
 # WEB_BENCH_ROUNDS (default 9) fresh page loads at x1, WEB_BENCH_SLOW_ROUNDS (default 5) at CPU
 # x4; WEB_BENCH_RUNS (default 5) runs of the logic
-# timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace.
+# timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace;
+# WEB_BENCH_IDLE_SECONDS (default 20) how long each idle state is measured.
 # The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,10 +20,10 @@ slow_rounds=${WEB_BENCH_SLOW_ROUNDS:-5}
 runs=${WEB_BENCH_RUNS:-5}
 logs=$root/build/web/bench-logs
 export CELLFALL_WEB_DEPS=${CELLFALL_WEB_DEPS:-$(bash tools/build-web-deps.sh)}
-cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target cellfall cellfall_frame_timer cellfall_launch_timer >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target cellfall cellfall_frame_timer cellfall_launch_timer cellfall_resume_timer >/dev/null
 cmake --preset web >/dev/null
-cmake --build --preset web -j8 --target cellfall_frame_timer cellfall_web_site >/dev/null
+cmake --build --preset web -j"$(nproc)" --target cellfall_frame_timer cellfall_resume_timer cellfall_web_site >/dev/null
 site=$root/build/web/site
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -57,6 +58,14 @@ native_full=$(ns full "$logs/logic.native.txt")
 node_empty=$(ns empty "$logs/logic.node.txt")
 node_full=$(ns full "$logs/logic.node.txt")
 
+# A ten-minute game in play brought back from its record, native and node (the page's replay is
+# node's code in the browser's V8).
+"$root/build/release/bench/cellfall_resume_timer" 10 >"$logs/resume.native.txt"
+node --no-experimental-fetch "$root/build/web/bench/web/cellfall_resume_timer.js" 10 >"$logs/resume.node.txt"
+resumed() { sed -n 's/.* brought back in \([0-9.]*\) ms.*/\1/p' "$1"; }
+resume_native=$(resumed "$logs/resume.native.txt")
+resume_node=$(resumed "$logs/resume.node.txt")
+
 # The native start-up beside the page's: exec to the end of the first frame of the menu, headless.
 "$root/build/release/bench/cellfall_launch_timer" --runs 30 -- "$root/build/release/app/cellfall" --headless \
   --scene Menu --frames 1 >"$logs/launch.native.txt"
@@ -69,6 +78,9 @@ for _ in $(seq 50); do grep -q http "$logs/serve.txt" && break; sleep 0.1; done
 origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$logs/serve.txt")
 node bench/web_page_bench.mjs "$origin" "$rounds" ${WEB_BENCH_TRACE:+"$WEB_BENCH_TRACE"} >"$logs/page.txt"
 WEB_BENCH_CPU=4 node bench/web_page_bench.mjs "$origin" "$slow_rounds" >"$logs/page.cpu4.txt"
+# Idle and slow-CPU figures: animation frames a second and CPU in the menu and paused, beside an
+# empty page; game frames a second at CPU x4 (bench/web_idle_bench.mjs).
+node bench/web_idle_bench.mjs "$origin" "${WEB_BENCH_IDLE_SECONDS:-20}" >"$logs/idle.txt"
 first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
 first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")
 slow=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.cpu4.txt")
@@ -98,6 +110,7 @@ r_empty=$(ratio "$node_empty" "$native_empty")
 r_full=$(ratio "$node_full" "$native_full")
 row "logic, node / native, empty board" "$r_empty" "1" "<= 2" "$(met "$r_empty" 2)"
 row "logic, node / native, nearly full board" "$r_full" "1" "<= 2" "$(met "$r_full" 2)"
+row "a 10-minute game brought back" "$resume_node ms (node)" "$resume_native ms" "<= 100" "$(met "$resume_node" 100)"
 echo
 echo "page: $rounds fresh loads in headless Chromium (loopback, 390x844 at DPR 3); first frame $first_range"
 echo "page at CPU x4: $slow_rounds fresh loads; first frame $slow_range"
@@ -105,3 +118,7 @@ echo "logic: median of $runs runs each (each the fastest of 15 rounds of 2000 fr
 cat "$logs/load.txt"
 echo
 sed -n '/^start-up/,$p' "$logs/page.txt"
+echo
+echo "idle and slow CPU (targets: paused <= 2 animation frames a second, idle menu <= 12; renderer CPU"
+echo "in the menu and paused <= 1.5 x the empty page's; >= 59 game frames a second at CPU x4):"
+cat "$logs/idle.txt"

@@ -1,5 +1,7 @@
 #include "game/GameHooks.h"
 
+#include <cmath>
+
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/analytics/Analytics.h"
 #include "engine/core/EngineTypes.h"
@@ -19,9 +21,12 @@
 #include "game/core/Vectorf.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/Lesson.h"
+#include "game/frontend/ScoreBook.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/CellSteps.h"
+#include "game/rotation/RotationTables.h"
 #include "game/rotation/RotationTypes.h"
 #include "game/rotation/WalkPreview.h"
 
@@ -53,14 +58,50 @@ void Prepare(eng::World& world) {
     // The best score (ScoreManager's "highscore") never goes down, whichever copy of the game
     // writes the shared store last.
     world.store().KeepLargest("highscore");
-    Block::LoadTables(world.assets().root());
+    RotationTables::Load(world);
     AdSettings settings = AdSettings::Load(world.assets().root() / "settings.json");
     AppURL::SetPackage(settings.packageId);
-    AdSettings::SetCurrent(std::move(settings));
+    AdSettings::SetCurrent(world, std::move(settings));
     if (!world.Service<eng::AdNetwork>()) LocalNetwork(world);
     // Analytics writes beside the store, in the user's data folder (none for a store in memory).
     if (!world.Service<eng::Analytics>())
         world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
+    // The scores too (kept in memory only for a store in memory).
+    if (!ScoreBook::Of(world)) world.AddService(std::make_unique<ScoreBook>(world.store().FilePath().parent_path(), world.log()));
+    if (!world.Service<CellSteps>()) world.AddService(std::make_unique<CellSteps>(false));
+}
+
+void UseFullCellSteps(eng::World& world) {
+    if (CellSteps* steps = world.Service<CellSteps>()) steps->alwaysFull = true;
+    else world.AddService(std::make_unique<CellSteps>(true));
+}
+
+void SetCalendar(eng::World& world, std::function<std::string()> today) {
+    if (ScoreBook* book = ScoreBook::Of(world)) book->SetToday(std::move(today));
+}
+
+std::size_t FileWrites(const eng::World& world) {
+    const ScoreBook* book = ScoreBook::Of(world);
+    return book ? book->WriteCount() : 0;
+}
+
+nlohmann::json DumpScores(const eng::World& w) {
+    const ScoreBook* book = ScoreBook::Of(w);
+    if (!book) return nullptr;
+    nlohmann::json list = nlohmann::json::array();
+    for (const ScoreEntry& g : book->Entries())
+        list.push_back({{"score", g.score}, {"level", g.level}, {"lines", g.lines}, {"pieces", g.pieces},
+                        {"seconds", static_cast<double>(g.millis) / 1000.0}, {"date", g.date}});
+    return list;
+}
+
+nlohmann::json DumpStatistics(const eng::World& w) {
+    const ScoreBook* book = ScoreBook::Of(w);
+    if (!book) return nullptr;
+    const PlayTotals& t = book->Totals();
+    return {{"games", t.games}, {"lines", t.lines}, {"pieces", t.pieces},
+            {"seconds", static_cast<double>(t.millis) / 1000.0}, {"bestLevel", t.bestLevel},
+            {"averageScore", t.games > 0 ? nlohmann::json((t.scoreSum + t.games / 2) / t.games) : nlohmann::json()}};
 }
 
 void Shutdown(eng::World&) {}
@@ -223,8 +264,15 @@ std::string ScenarioSpawn(eng::World& w, const std::string& kind) {
 std::string ScenarioCell(eng::World& w, int x, int y) {
     Board* b = w.FindComponent<Board>();
     if (!b) return "cell needs the game scene";
-    if (!b->InGrid(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid";
-    if (b->At(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ") already holds a cell";
+    // Joined by appending: GCC 12 at -O3 wrongly warns (-Werror=restrict) on a chain of
+    // `"literal" + std::string` here.
+    std::string place = "(";
+    place += std::to_string(x);
+    place += ", ";
+    place += std::to_string(y);
+    place += ")";
+    if (!b->InGrid(x, y)) return place + " is outside the grid";
+    if (b->At(x, y)) return place + " already holds a cell";
     eng::Entity* piece = w.CreateEntity("ScenarioCell");
     piece->SetPosition({static_cast<float>(x), static_cast<float>(y), 0});
     eng::Entity* cell = w.CreateEntity("Cell", piece);
@@ -241,6 +289,12 @@ std::string ScenarioCell(eng::World& w, int x, int y) {
 std::string ScenarioMove(eng::World& w, int dx, int dy) {
     GameController* gc = Controller(w);
     if (!gc || !gc->activeShape) return "move needs an active piece";
+    // Far beyond any board, a position no longer rounds to a whole cell (nor fits an int).
+    constexpr double kFarthest = 100000;
+    const eng::Vec3 at = gc->activeShape->entity().Position();
+    if (std::abs(double(at.x) + dx) > kFarthest || std::abs(double(at.y) + dy) > kFarthest)
+        return std::string("move ").append(std::to_string(dx)).append(" ").append(std::to_string(dy))
+            .append(" takes the piece beyond ").append(std::to_string(static_cast<int>(kFarthest))).append(" cells");
     gc->activeShape->entity().Translate({static_cast<float>(dx), static_cast<float>(dy), 0});
     return {};
 }
@@ -261,7 +315,14 @@ std::string ScenarioAd(eng::World& w, const std::string& what, const std::string
 }
 
 void SetAdDelay(eng::World& w, double seconds) { LocalNetwork(w).SetLoadDelay(seconds); }
-void OnFocusLost(eng::World& w) {
+void OnFocusLost(eng::World& w) { PauseGame(w); }
+
+bool GameInPlay(eng::World& w) {
+    const GameController* gc = Controller(w);
+    return gc && gc->started() && !gc->gameOver();
+}
+
+void PauseGame(eng::World& w) {
     if (GameController* gc = Controller(w); gc && !gc->isPaused && !gc->gameOver()) gc->TogglePause();
 }
 

@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 CELLFALL_WEB_DEPS=$(bash tools/build-web-deps.sh)
 export CELLFALL_WEB_DEPS
 cmake --preset web >/dev/null
-cmake --build --preset web -j "${JOBS:-8}"
+cmake --build --preset web -j "${JOBS:-$(nproc)}"
 echo "site: $PWD/build/web/site"

@@ -5,28 +5,28 @@
 # build/fuzz/findings/<target>/. Set CELLFALL_FUZZ_BUILD to build somewhere else.
 #
 #   tools/fuzz.sh [SECONDS [TARGET...]]     TARGET: scene template script command_line store
-#                                           rotation input_map (default: all)
+#                                           rotation input_map scores (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 usage() {
   echo "usage: tools/fuzz.sh [SECONDS [TARGET...]]   (SECONDS: a whole number of 1 or more, default 60;" >&2
-  echo "       TARGET: scene, template, script, command_line, store, rotation or input_map)" >&2
+  echo "       TARGET: scene, template, script, command_line, store, rotation, input_map or scores)" >&2
   exit 2
 }
 seconds=${1:-60}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
 shift $(( $# > 0 ? 1 : 0 ))
-targets=(scene template script command_line store rotation input_map)
+targets=(scene template script command_line store rotation input_map scores)
 (( $# > 0 )) && targets=("$@")
 for name in "${targets[@]}"; do
-  [[ $name =~ ^(scene|template|script|command_line|store|rotation|input_map)$ ]] || usage
+  [[ $name =~ ^(scene|template|script|command_line|store|rotation|input_map|scores)$ ]] || usage
 done
 
 build=${CELLFALL_FUZZ_BUILD:-$root/build/fuzz}
 
-bash tools/install-deps.sh
+bash tools/install-deps.sh tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCELLFALL_BUILD_FUZZ=ON \
   -DCELLFALL_BUILD_SDL=OFF -DCELLFALL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$(nproc)"

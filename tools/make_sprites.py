@@ -69,9 +69,17 @@ PALETTE = {
 }
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SPRITES = os.path.join(ROOT, "assets", "sprites")
-ICONS = os.path.join(ROOT, "assets", "icons")
-WEB_ICONS = os.path.join(ROOT, "platform", "web", "icons")
+# Where the pictures go: the repository's assets/ (and the page's icons), or with --out DIR,
+# DIR/assets (the tests compare what the script writes there with the shipped files).
+OUT = ROOT
+if "--out" in sys.argv[1:]:
+    at = sys.argv.index("--out")
+    if at + 1 >= len(sys.argv):
+        sys.exit("usage: make_sprites.py [--check] [--out DIR]")
+    OUT = sys.argv[at + 1]
+SPRITES = os.path.join(OUT, "assets", "sprites")
+ICONS = os.path.join(OUT, "assets", "icons")
+WEB_ICONS = os.path.join(OUT, "platform", "web", "icons")
 
 
 def fail(message):
@@ -392,7 +400,7 @@ def save(canvas, folder, name):
     with open(path, "wb") as fh:
         fh.write(data)
     WRITTEN.append(path)
-    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path, ROOT), canvas.w, canvas.h, len(data)))
+    print("wrote %s (%dx%d, %d bytes)" % (os.path.relpath(path, OUT), canvas.w, canvas.h, len(data)))
 
 
 # ----------------------------------------------------------------------------------
@@ -563,10 +571,32 @@ def make_walk_marks():
     c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 12.0), WHITE, alpha=0.95)
     c.fill(sd_circle(64.0, 64.0, 13.0), WHITE, alpha=0.95)
     save(c, SPRITES, "walk_mark.png")
+    # The same ring while a step would be refused: fainter, crossed, no dot.
+    c = Canvas(128, 128)
+    c.fill(stroke(sd_rbox(18, 18, 110, 110, 16.0), 10.0), WHITE, alpha=0.6)
+    c.fill(sd_segment(30, 30, 98, 98, 11.0), WHITE, alpha=0.85)
+    save(c, SPRITES, "walk_refused.png")
     # Where the next step puts it: a faint outline on an empty cell.
     c = Canvas(128, 128)
     c.fill(stroke(sd_rbox(9, 9, 119, 119, 14.0), 10.0), WHITE, alpha=0.6)
     save(c, SPRITES, "walk_next.png")
+
+
+# The ghost's cell: a faint white face with bright corner marks. The marks make the resting place
+# plain to see on the small portrait cells; hollow corners are unlike a piece's filled cell and
+# unlike the walk's whole outline. make_ghost_cell draws these alphas and check_contrast checks them.
+GHOST_FILL = 0.08
+GHOST_MARKS = 0.4
+
+
+def make_ghost_cell():
+    c = Canvas(128, 128)
+    c.fill(sd_rbox(9, 9, 119, 119, 14.0), WHITE, alpha=GHOST_FILL)
+    arm, width = 36.0, 10.0
+    corners = [((14, 14 + arm), (14, 14), (14 + arm, 14)), ((114 - arm, 14), (114, 14), (114, 14 + arm)),
+               ((114, 114 - arm), (114, 114), (114 - arm, 114)), ((14 + arm, 114), (14, 114), (14, 114 - arm))]
+    c.fill(union(*[sd_polyline(list(pts), width) for pts in corners]), WHITE, alpha=GHOST_MARKS)
+    save(c, SPRITES, "ghost_cell.png")
 
 
 def gold_fill(cx, half_width):
@@ -896,7 +926,7 @@ def make_app_svg():
     with open(path, "w", encoding="ascii", newline="\n") as fh:
         fh.write("\n".join(out) + "\n")
     WRITTEN.append(path)
-    print("wrote %s" % os.path.relpath(path, ROOT))
+    print("wrote %s" % os.path.relpath(path, OUT))
 
 
 # ----------------------------------------------------------------------------------
@@ -938,10 +968,12 @@ def check_palette():
 
 
 # The empty cell's face (cell_empty.png) and the least contrast a kind must keep against it and
-# against every ghost. The ghost is a copy of the piece tinted by the scene's Ghost colour, so
-# its face is the kind's face laid over the empty cell at that alpha.
+# against the ghost. The ghost's cells are ghost_cell.png tinted by the scene's Ghost colour: its
+# face is white laid over the empty cell at the fill's alpha times the colour's, its corner marks
+# the same at the marks' alpha; the marks must stand out from the empty cell by GHOST_CONTRAST.
 EMPTY_FACE = "#161C26"
 LEAST_CONTRAST = 3.0
+GHOST_CONTRAST = 1.5
 
 
 def contrast(a, b):
@@ -964,21 +996,25 @@ def ghost_alpha():
 
 
 def check_contrast():
-    # Every kind against the empty cell and against the ghost of every kind (the worst one).
+    # Every kind against the empty cell and against the ghost's face; the ghost's marks against
+    # the empty cell.
     empty = hex_rgb(EMPTY_FACE)
     alpha = ghost_alpha()
-    ghosts = [mix(empty, hex_rgb(h), alpha) for h, _ in PALETTE.values()]
-    print("contrast (kind, against the empty cell, against the nearest ghost; ghost alpha %.2f):" % alpha)
+    ghost_face = mix(empty, WHITE, GHOST_FILL * alpha)
+    marks = contrast(mix(empty, WHITE, GHOST_MARKS * alpha), empty)
+    print("contrast (kind, against the empty cell, against the ghost; ghost alpha %.2f, its marks %.2f:1):" % (alpha, marks))
     low = []
     for kind in sorted(PALETTE):
         face = hex_rgb(PALETTE[kind][0])
         vs_empty = contrast(face, empty)
-        vs_ghost = min(contrast(face, g) for g in ghosts)
+        vs_ghost = contrast(face, ghost_face)
         print("  %-10s %5.2f:1  %5.2f:1" % (kind, vs_empty, vs_ghost))
         if min(vs_empty, vs_ghost) < LEAST_CONTRAST:
-            low.append("%s (%.2f:1 against the empty cell, %.2f:1 against a ghost)" % (kind, vs_empty, vs_ghost))
+            low.append("%s (%.2f:1 against the empty cell, %.2f:1 against the ghost)" % (kind, vs_empty, vs_ghost))
     if low:
         fail("kinds below %.1f:1 contrast: %s" % (LEAST_CONTRAST, "; ".join(low)))
+    if marks < GHOST_CONTRAST:
+        fail("the ghost's marks stand only %.2f:1 against the empty cell (at least %.1f:1)" % (marks, GHOST_CONTRAST))
 
 
 def main():
@@ -996,6 +1032,7 @@ def main():
     make_focus()
     make_particle()
     make_walk_marks()
+    make_ghost_cell()
     make_star()
     make_badge()
     make_icons()

@@ -18,7 +18,7 @@ DEPS_PACKAGES=(
   "libsdl2-ttf=2.20.1+dfsg-2"
   "libsdl2-mixer=2.6.2+dfsg-2"
 )
-DEPS_JOBS=${JOBS:-8}
+
 DEPS_NAME=deps
 # Options given to every one of the builds (set by the caller before deps_build_all).
 DEPS_COMMON_OPTIONS=()
@@ -48,29 +48,54 @@ deps_open() {
 }
 
 # apt-get source finds the pinned packages only with a deb-src entry for bookworm: asked of
-# apt-get itself, or (deps_lists_deb_src, which runs nothing) read from apt's source lists.
+# apt-get itself, or (deps_lists_deb_src, which runs nothing but apt-config) read from the source
+# lists apt's configuration names.
 deps_have_deb_src() { apt-get source --print-uris -qq "${DEPS_PACKAGES[0]}" >/dev/null 2>&1; }
+deps_source_lists() {
+  local list="" parts=""
+  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+  DEPS_SOURCE_LIST=${list:-/etc/apt/sources.list}
+  DEPS_SOURCE_PARTS=${parts:-/etc/apt/sources.list.d/}
+}
 deps_lists_deb_src() {
-  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-    /etc/apt/sources.list.d/*.sources
+  deps_source_lists
+  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' "$DEPS_SOURCE_LIST" "$DEPS_SOURCE_PARTS"*.list \
+    "$DEPS_SOURCE_PARTS"*.sources
 }
 # Adds one, as root, signed by Debian's archive key like the binary entries.
 deps_add_deb_src() {
-  cat >/etc/apt/sources.list.d/cellfall-deb-src.sources <<'SOURCES'
+  deps_source_lists
+  cat >"${DEPS_SOURCE_PARTS}cellfall-deb-src.sources" <<'SOURCES'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  apt-get -o DPkg::Lock::Timeout=900 update -qq >&2
+  apt-get -o DPkg::Lock::Timeout=900 update -qq >/dev/null
 }
 
-# deps_unpack NAME=VERSION: fetches and checks the source package, prints its folder.
+# deps_unpack NAME=VERSION: fetches and checks the source package, prints its folder. As root,
+# apt downloads as its own user _apt, which must be able to write where it downloads (or apt
+# warns and downloads as root): a folder of _apt's own under /tmp, unpacked there and moved.
 deps_unpack() {
-  local dir="$DEPS_WORK/src/${1%%=*}"
+  local dir="$DEPS_WORK/src/${1%%=*}" fetch
   mkdir -p "$dir"
-  (cd "$dir" && apt-get source -qq --only-source "$1" >&2) || deps_die "apt-get source $1 failed"
+  fetch=$dir
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+    fetch=$(mktemp -d "${TMPDIR:-/tmp}/cellfall-source.XXXXXX")
+    chown _apt "$fetch"
+  fi
+  local log="$DEPS_WORK/${1%%=*}.fetch.log"
+  if ! (cd "$fetch" && apt-get source -qq --only-source "$1") >"$log" 2>&1; then
+    [ "$fetch" = "$dir" ] || rm -rf "$fetch"
+    cat "$log" >&2
+    deps_die "apt-get source $1 failed (its output above)"
+  fi
+  if [ "$fetch" != "$dir" ]; then
+    find "$fetch" -mindepth 1 -maxdepth 1 -type d -exec mv -t "$dir" {} +
+    rm -rf "$fetch"
+  fi
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
@@ -86,7 +111,7 @@ deps_build() {
     -DCMAKE_FIND_ROOT_PATH="$DEPS_STAGE" -DCMAKE_PREFIX_PATH="$DEPS_STAGE" \
     -DBUILD_SHARED_LIBS=OFF "${DEPS_COMMON_OPTIONS[@]}" "$@" >"$log" 2>&1 ||
     { tail -n 30 "$log" >&2; deps_die "configuring $spec failed (log above)"; }
-  cmake --build "$src/_build" -j "$DEPS_JOBS" >>"$log" 2>&1 &&
+  cmake --build "$src/_build" -j "${JOBS:-$(nproc)}" >>"$log" 2>&1 &&
     cmake --install "$src/_build" --prefix "$DEPS_STAGE" >>"$log" 2>&1 ||
     { tail -n 30 "$log" >&2; deps_die "building $spec failed (log above)"; }
   mkdir -p "$DEPS_STAGE/share/build-logs" && cp "$log" "$DEPS_STAGE/share/build-logs/"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The long soak: builds cellfall_soak in the release preset and plays GAMES seeded random games
+# The long soak: builds cellfall_soak in the bench preset (build/release) and plays GAMES seeded random games
 # (default 10000) from FIRST_SEED (default 1), each until its game is over or MAX_FRAMES frames
 # (default 20000), one job per core. Every invariant is checked after every frame; a failing seed
 # leaves its replay script and report under the build's soak/ folder, and is printed. Exits 1 when

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The long check of one store shared by two copies of the game: builds cellfall and
-# cellfall_store_rounds in the release preset and plays ROUNDS rounds (default 1000) from SEED
+# cellfall_store_rounds in the bench preset (build/release) and plays ROUNDS rounds (default 1000) from SEED
 # (default 1). Each round one copy scores and the other flips the sound switches, both on one
 # store folder, and both are killed with SIGKILL at random moments; after every round the store
 # must read whole with a best score no lower than any copy reported as saved. Exits 1 when a round

@@ -8,7 +8,7 @@
 # out. With CI=true a test that lacks a tool or device fails instead of skipping (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh tests
 web=1
 [ "${CELLFALL_NO_WEB:-0}" = 1 ] && web=0
 web_log=build/web-build.log
@@ -23,7 +23,7 @@ fi
 for preset in debug asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
-  ctest --preset "$preset"
+  ctest --preset "$preset" -j "$(nproc)"
 done
 # The backends' shared code (platform/common) builds, links and passes its tests with no SDL.
 cmake --preset nosdl >/dev/null
@@ -40,5 +40,5 @@ if ((web)); then
   fi
   trap - EXIT
   tail -n 1 "$web_log"
-  ctest --preset web
+  ctest --preset web -j "$(nproc)"
 fi

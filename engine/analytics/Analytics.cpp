@@ -1,8 +1,10 @@
 #include "engine/analytics/Analytics.h"
 
-#include <fstream>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/store/KeptFile.h"
 
 namespace eng {
 
@@ -22,8 +24,13 @@ DependencyStatus Analytics::Check(const std::filesystem::path& folder) {
     if (folder.empty()) return DependencyStatus::UnavailableMissing;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return DependencyStatus::UnavailableMissing;
-    std::ofstream probe(folder / kFileName, std::ios::binary | std::ios::app);
-    return probe ? DependencyStatus::Available : DependencyStatus::UnavailablePermission;
+    // Opened as every event is: never blocking (a FIFO there waits for no reader) and only when it
+    // is a regular file.
+    std::string failure;
+    const int fd = storefile::OpenToAppend(folder / kFileName, failure);
+    if (fd < 0) return DependencyStatus::UnavailablePermission;
+    ::close(fd);
+    return DependencyStatus::Available;
 }
 
 void Analytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
@@ -55,12 +62,12 @@ void Analytics::LogEvent(const std::string& name, std::vector<AnalyticsParameter
     if (!collection_) return;
     sent_.push_back({name, std::move(params)});
     const std::filesystem::path file = File();
-    std::ofstream out;
-    if (!file.empty()) out.open(file, std::ios::binary | std::ios::app);
-    if (out) out << Line(sent_.back()) << '\n';
-    if ((!out || file.empty()) && !writeFailureLogged_) {
+    std::string failure;
+    const bool written = !file.empty() && KeptFile(file).Append(Line(sent_.back()) + '\n', failure);
+    if (!written && !writeFailureLogged_) {
         writeFailureLogged_ = true;
-        world_.log().Write("analytics: events cannot be written to '" + file.string() + "'; they are kept for this run only");
+        world_.log().Write("analytics: events cannot be written to '" + file.string() + "'" + (failure.empty() ? "" : " (" + failure + ")") +
+                           "; they are kept for this run only");
     }
 }
 

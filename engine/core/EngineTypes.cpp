@@ -69,8 +69,7 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("count", &ParticleEffect::count)
         .Field("spread", &ParticleEffect::spread)
         .Field("size", &ParticleEffect::size)
-        .Field("extent", &ParticleEffect::extent)
-        .Operation("Play", &ParticleEffect::Play);
+        .Field("extent", &ParticleEffect::extent);
     r.Register<FocusGroup>("FocusGroup")
         .Field("first", &FocusGroup::first)
         .Field("back", &FocusGroup::back)

@@ -28,6 +28,12 @@ void Random::Seed(std::uint64_t seed) {
     if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
 }
 
+bool Random::Restore(const State& state) {
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+    for (int i = 0; i < 4; ++i) state_[i] = state[i];
+    return true;
+}
+
 std::uint32_t Random::NextU32() {
     const std::uint32_t result = Rotl(state_[1] * 5u, 7) * 9u;
     const std::uint32_t t = state_[1] << 9;

@@ -64,7 +64,7 @@ void SceneLoader::Parse(const std::filesystem::path& sceneFile) {
     sceneFile_ = sceneFile.filename().string();
     scene_ = ReadJson(sceneFile);
     if (!scene_.is_object()) throw DataError(sceneFile_ + ": expected an object");
-    OnlyKeys(scene_, {"executionOrder", "templates", "entities", "fixedStep", "landscape", "portrait"}, sceneFile_);
+    OnlyKeys(scene_, {"about", "executionOrder", "templates", "entities", "fixedStep", "landscape", "portrait"}, sceneFile_);
     if (scene_.contains("templates")) {
         const auto& list = scene_["templates"];
         if (!list.is_array()) throw DataError(sceneFile_ + ": templates: expected a list of file names");

@@ -27,7 +27,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(TypeTag tag) const {
+const TypeInfo* TypeRegistry::Find(TypeTag tag) const { return FindMutable(tag); }
+
+TypeInfo* TypeRegistry::FindMutable(TypeTag tag) const {
     auto it = byTag_.find(tag);
     return it == byTag_.end() ? nullptr : it->second;
 }

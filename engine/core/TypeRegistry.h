@@ -286,6 +286,16 @@ public:
         return TypeBuilder<T>(ref);
     }
 
+    // More fields or operations for a type registered before, from a layer that knows the
+    // types they name when the type's own layer does not. Throws std::logic_error when T was not
+    // registered yet.
+    template <class T>
+    TypeBuilder<T> Extend() {
+        TypeInfo* info = FindMutable(TagOf<T>());
+        if (!info) throw std::logic_error("Extend: the type is not registered yet");
+        return TypeBuilder<T>(*info);
+    }
+
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(TypeTag tag) const;
     template <class T>
@@ -296,6 +306,7 @@ public:
 
 private:
     void Add(std::unique_ptr<TypeInfo> info);
+    TypeInfo* FindMutable(TypeTag tag) const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<TypeTag, TypeInfo*> byTag_;

@@ -379,6 +379,7 @@ void World::LoadSceneNow(const std::string& name) {
     UnloadScene();
     sounds_.clear();
     sceneName_ = name;
+    for (auto& fn : buildHooks_) fn(name);
     loader.Build();
     SortPhases();
     for (auto& fn : sceneHooks_) fn(name);
@@ -449,11 +450,18 @@ bool World::BeginServices(double frameSeconds) {
     return hold;
 }
 
+void World::SetClock(const ClockState& c) {
+    time_ = c.time;
+    fixedTime_ = c.fixedTime;
+    SetTimeScale(c.timeScale);
+}
+
 void World::RunFrame(double frameSeconds, const std::function<void()>& draw) {
     frame_ = framesRun_;
     dueAt_ = 1e300;
     unscaledDelta_ = frameSeconds;
-    if (BeginServices(frameSeconds)) {
+    lastFrameHeld_ = BeginServices(frameSeconds);
+    if (lastFrameHeld_) {
         deltaTime_ = 0;
         if (draw) draw();
         Reclaim();

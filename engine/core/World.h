@@ -84,6 +84,16 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     long Frame() const { return frame_; }            // index of the frame being run
+    // The game clock as a whole: a run that must go on exactly where another stood (the same
+    // float roundings of the same times) starts from the other's clock.
+    struct ClockState {
+        double time = 0, fixedTime = 0;
+        float timeScale = 1;
+    };
+    ClockState Clock() const { return {time_, fixedTime_, timeScale_}; }
+    void SetClock(const ClockState& c);
+    // The last frame ran no game code: a service held it (a full-screen ad covers the game).
+    bool LastFrameHeld() const { return lastFrameHeld_; }
     long FramesRun() const { return framesRun_; }
     bool InFixedStep() const { return inFixed_; }
 
@@ -134,6 +144,16 @@ public:
         return false;
     }
     Component* FindComponent(const TypeInfo& type) const;
+    // The first live component in an active object that is a T, where T is a kind that several
+    // registered types may be (an interface a layer below declares and a layer above provides):
+    // every object is looked through, in creation order, so it is for start-up lookups only.
+    template <class T>
+    T* FindComponentOfKind() const {
+        for (Entity* e : entities_)
+            if (e->alive() && e->ActiveInHierarchy())
+                if (T* t = e->GetComponent<T>()) return t;
+        return nullptr;
+    }
     const std::vector<Entity*>& entities() const { return entities_; }
 
     // ---- scenes
@@ -203,6 +223,9 @@ public:
     bool QuitRequested() const { return quit_; }
     void OnQuit(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
     void OnSceneLoaded(std::function<void(const std::string&)> fn) { sceneHooks_.push_back(std::move(fn)); }
+    // Called when a scene is about to be built: the old one is gone, nothing of the new one
+    // has been made yet (nothing it does on creation has happened).
+    void OnSceneBuilding(std::function<void(const std::string&)> fn) { buildHooks_.push_back(std::move(fn)); }
     // Something moved: backends that draw only on change look at this.
     void RequestRedraw() { redraw_ = true; }
     // Counts the changes of where entities are: every transform change, re-parenting, creation
@@ -289,6 +312,7 @@ private:
     float timeScale_ = 1;
     long frame_ = 0, framesRun_ = 0;
     bool inFixed_ = false;
+    bool lastFrameHeld_ = false;
     std::uint64_t sequence_ = 0;
 
     std::mutex postedMutex_;
@@ -328,7 +352,7 @@ private:
     std::string pendingScene_;
     std::vector<SoundRecord> sounds_;
     std::vector<std::function<void()>> quitHooks_;
-    std::vector<std::function<void(const std::string&)>> sceneHooks_;
+    std::vector<std::function<void(const std::string&)>> sceneHooks_, buildHooks_;
     bool quit_ = false;
     bool redraw_ = true;
     double dueAt_ = 1e300;

@@ -30,6 +30,7 @@ public:
     Reachability Network() const;
     // Tests and the state dumps pin the answer; nullopt goes back to the live check.
     void SetNetworkOverride(std::optional<Reachability> value) { networkOverride_ = value; }
+    std::optional<Reachability> NetworkOverride() const { return networkOverride_; }
     Platform RunningPlatform() const { return system_ ? system_->RunningPlatform() : platform_; }
     void SetPlatformForTests(Platform p) { platform_ = p; }
 

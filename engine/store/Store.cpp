@@ -4,6 +4,7 @@
 #include "engine/store/StoreKey.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -131,6 +132,25 @@ std::string Store::Serialize(const ValueMap& values) {
     return out;
 }
 
+Store::ValueMap Store::Salvage(std::string_view text) {
+    ValueMap values;
+    if (text.size() > kMaxFileBytes) text = text.substr(0, kMaxFileBytes);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view l = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        const std::size_t sp = l.find(' ');
+        if (sp == std::string_view::npos || l == kHeader) continue;
+        const std::string_view key = l.substr(0, sp);
+        int value = 0;
+        if (!IsStorableKey(key) || ParseDecimal(l.substr(sp + 1), true, value) != Number::Ok) continue;
+        values.emplace(std::string(key), value);  // a second line for the key changes nothing
+    }
+    return values;
+}
+
 void Store::Reset() {
     values_.clear();
     changed_.clear();
@@ -139,6 +159,10 @@ void Store::Reset() {
     file_.clear();
     target_.clear();
     notKept_.clear();
+    ++notKeptChanges_;
+    notKeptByWrite_ = false;
+    pendingFile_.clear();
+    reportedPending_.clear();
     log_ = nullptr;
     writeCount_ = 0;
     readCount_ = 0;
@@ -191,17 +215,29 @@ bool Store::Open(const fs::path& folder, Log& log) {
         Refuse(file_.string() + " " + failure);
         return true;
     }
-    // Reading needs no lock where none can be had (a read-only folder has no writer to wait for).
-    storefile::Lock lock;
-    if (lock.Take(target_, kLockWaitSeconds, failure)) storefile::RemoveLeftovers(target_);
-    ValueMap values;
-    if (ReadFile(values, true) == Found::Values) values_ = std::move(values);
+    {
+        // Reading needs no lock where none can be had (a read-only folder has no writer to wait
+        // for, a copy stopped while it holds it may never let go): every write is one rename, so
+        // the file read is always whole. Only the leftovers wait for the lock.
+        storefile::Lock lock;
+        if (lock.Take(target_, kLockWaitSeconds, failure)) storefile::RemoveLeftovers(target_);
+        ValueMap values;
+        if (const Found found = ReadFile(values, true); found == Found::Values || found == Found::Salvaged)
+            values_ = std::move(values);
+        // Changes another copy could not write are this run's to write.
+        if (refused_ || TakePending(values_).empty()) return true;
+        for (const auto& [key, value] : values_) changed_.insert(key);
+        dirty_ = true;
+    }
+    Flush();
     return true;
 }
 
 void Store::Refuse(const std::string& why) {
     refused_ = true;
     notKept_ = why;
+    notKeptByWrite_ = false;
+    ++notKeptChanges_;
     Report("store: " + why + "; keeping it untouched and the values in memory, not writing it in this run");
 }
 
@@ -211,8 +247,11 @@ Store::Found Store::ReadFile(ValueMap& values, bool atStart) {
     switch (storefile::ReadAll(target_, kMaxFileBytes, text, failure)) {
         case storefile::Read::Missing: return Found::Nothing;
         case storefile::Read::NotRegular:
-            if (atStart) Report("store: " + Name() + " is not a regular file; starting empty");
-            return Found::Nothing;
+            // A FIFO, a socket, a device (a link to /dev/null, say) or a folder: never replaced.
+            // Found in mid-run, the write that follows fails and tells why (and the next may work).
+            if (!atStart) return Found::Nothing;
+            Refuse(Name() + " " + storefile::NotRegular(target_));
+            return Found::Refused;
         case storefile::Read::Failed:
             // Only text that fails to parse is damage; a file that cannot be read now may be whole.
             Refuse(Name() + " " + failure);
@@ -224,15 +263,27 @@ Store::Found Store::ReadFile(ValueMap& values, bool atStart) {
         values = std::move(*parsed);
         return Found::Values;
     }
+    // Every line that still parses is kept (the best above all), and the whole file is set aside
+    // for the player as it was.
+    values = Salvage(text);
+    const std::string kept =
+        "; keeping the " + std::to_string(values.size()) + (values.size() == 1 ? " readable entry" : " readable entries");
     std::string asideFailure;
     const fs::path aside = KeepAside(asideFailure);
     if (aside.empty()) {
         Refuse(Name() + " " + error + "; could not keep it aside (" + asideFailure + ")");
+        if (atStart) values_ = std::move(values);
         return Found::Refused;
     }
     Report("store: " + Name() + " " + error + "; kept aside as " + aside.string() +
-           (atStart ? ", starting empty" : ", writing the values in memory"));
-    return Found::Nothing;
+           (values.empty() ? (atStart ? ", starting empty" : ", writing the values in memory") : kept));
+    if (values.empty()) return Found::Nothing;
+    if (atStart) {
+        // Written again soon, as a whole file.
+        for (const auto& [key, value] : values) changed_.insert(key);
+        dirty_ = true;
+    }
+    return Found::Salvaged;
 }
 
 fs::path Store::KeepAside(std::string& failure) {
@@ -281,6 +332,9 @@ void Store::Set(std::string_view key, int value) {
     if (it == values_.end()) {
         values_.emplace(std::string(key), value);
     } else if (it->second != value) {
+        // A lower offer for a key that never goes down changes nothing: it would only make every
+        // write re-read the file to find the larger value again.
+        if (value < it->second && largest_.contains(key)) return;
         it->second = value;
     } else {
         return;
@@ -300,28 +354,107 @@ bool Store::Flush() {
     if (refused_) return false;
     std::string failure;
     auto fail = [&] {
-        if (!writeFailing_) Report("store: cannot write " + Name() + ": " + failure + "; keeping values in memory");
+        if (!writeFailing_) {
+            const std::string line = "store: cannot write " + Name() + ": " + failure + "; keeping values in memory";
+            Report(line);
+            if (tellFailure_) tellFailure_(line);
+        }
+        SetWriteProblem("cannot write " + Name() + ": " + failure);
         writeFailing_ = true;
         return false;
     };
-    // After one failure, a lock that stays taken is not waited for at every frame.
+    // After one failure, or while changes wait beside the store, a lock that stays taken is not
+    // waited for at every frame.
     storefile::Lock lock;
-    if (!lock.Take(target_, writeFailing_ ? 0.0 : kLockWaitSeconds, failure)) return fail();
+    if (!lock.Take(target_, writeFailing_ || !pendingFile_.empty() ? 0.0 : kLockWaitSeconds, failure)) {
+        std::string pendingFailure;
+        if (lock.Busy() && KeepPending(pendingFailure)) {
+            dirty_ = false;  // kept: the keys stay marked as changed for the next merge
+            return true;
+        }
+        if (!pendingFailure.empty()) failure += "; " + pendingFailure;
+        return fail();
+    }
     ValueMap file;
     const Found found = ReadFile(file, false);
     if (found == Found::Refused) return false;
-    ValueMap merged = found == Found::Values ? Merge(file) : values_;
-    const bool upToDate = found == Found::Values && merged == file;
+    ValueMap base = found == Found::Nothing ? ValueMap() : file;
+    const std::vector<fs::path> pending = TakePending(base);
+    ValueMap merged = Merge(base);
+    const bool upToDate = found == Found::Values && pending.empty() && merged == file;
     if (!upToDate && !storefile::Replace(target_, Serialize(merged), failure)) {
         values_ = std::move(merged);  // the keys this process changed stay marked as changed
         return fail();
     }
+    // Merged into the file: the pending files (this process's among them) have done their work.
+    for (const fs::path& p : pending) ::unlink(p.c_str());
+    pendingFile_.clear();
+    if (merged != values_) ++adoptedChanges_;
     values_ = std::move(merged);
     changed_.clear();
     dirty_ = false;
     if (!upToDate) ++writeCount_;
     if (writeFailing_) Report("store: " + Name() + " written again");
     writeFailing_ = false;
+    SetWriteProblem({});
+    return true;
+}
+
+void Store::SetWriteProblem(const std::string& why) {
+    // A reason the store gave at the open (a file it must not write) stays.
+    if (notKeptByWrite_ ? notKept_ == why : (why.empty() || !notKept_.empty())) return;
+    notKept_ = why;
+    notKeptByWrite_ = !why.empty();
+    ++notKeptChanges_;
+}
+
+std::vector<fs::path> Store::TakePending(ValueMap& values) {
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    const std::string prefix = target_.filename().string() + ".pending-";
+    std::error_code ec;
+    for (fs::directory_iterator it(target_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code timeError;
+        found.emplace_back(fs::last_write_time(it->path(), timeError), it->path());
+    }
+    std::sort(found.begin(), found.end());  // the older changes first, so the later ones win
+    std::vector<fs::path> taken;
+    for (const auto& [when, path] : found) {
+        std::string text, failure, error;
+        std::optional<ValueMap> parsed;
+        if (storefile::ReadAll(path, kMaxFileBytes, text, failure) == storefile::Read::Text) parsed = Parse(text, &error);
+        if (!parsed) {
+            // Not ours to judge further: left where it is, and told once.
+            if (reportedPending_.insert(path.string()).second)
+                Report("store: " + path.string() + " cannot be merged (" + (failure.empty() ? error : failure) + "); left as it is");
+            continue;
+        }
+        for (const auto& [key, value] : *parsed) {
+            auto [at, added] = values.emplace(key, value);
+            if (!added) at->second = largest_.contains(key) ? std::max(at->second, value) : value;
+        }
+        taken.push_back(path);
+    }
+    return taken;
+}
+
+bool Store::KeepPending(std::string& failure) {
+    ValueMap changes;
+    for (const auto& [key, value] : values_)
+        if (changed_.contains(key)) changes.emplace(key, value);
+    // A new name every time, the older file removed only once the new one is whole: a copy that
+    // holds the lock may have read the older one and will remove it after its write, and must
+    // never remove changes it did not see.
+    fs::path next = target_;
+    next += ".pending" + storefile::RandomSuffix();
+    if (!storefile::Replace(next, Serialize(changes), failure)) return false;
+    if (pendingFile_.empty())
+        Report("store: " + target_.string() + ".lock is held by another process; the changes wait in " + next.string() +
+               " for the next copy that takes it");
+    else
+        ::unlink(pendingFile_.c_str());
+    pendingFile_ = std::move(next);
     return true;
 }
 

@@ -24,7 +24,8 @@ fs::path Beside(const fs::path& file, const std::string& suffix) {
     return p;
 }
 
-// Six letters or digits: with O_EXCL a taken name is simply tried again.
+}  // namespace
+
 std::string RandomSuffix() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 rng(std::random_device{}() ^
@@ -35,19 +36,57 @@ std::string RandomSuffix() {
     return s;
 }
 
-}  // namespace
-
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 Lock::~Lock() {
     if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-bool Lock::Take(const fs::path& file, double waitSeconds, std::string& failure) {
-    const fs::path path = Beside(file, ".lock");
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+namespace {
+
+// The lock's name is ours: anything there that is not a regular file (a link, a folder, a FIFO, a
+// socket, a device node) is taken away so that a usable lock file can be made. A regular lock
+// file is never removed, so a lock another process holds is never broken.
+void ClearLockName(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    if (S_ISDIR(st.st_mode)) {
+        // A folder may hold something of the player's: it is moved aside whole, not emptied.
+        if (::rmdir(path.c_str()) != 0) ::rename(path.c_str(), Beside(path, ".aside" + RandomSuffix()).c_str());
+        return;
+    }
+    ::unlink(path.c_str());  // removes the link or the node itself, never what a link points to
+}
+
+// Opens `path` as a lock file without blocking (a FIFO would wait for a writer) and only when it
+// is a regular file; -1 with errno otherwise (ENXIO for anything else).
+int OpenLockFile(const fs::path& path) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
     // A lock file that exists but is not ours to write still locks: flock needs no write access.
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
+bool UnusableLockName(int err) { return err == ELOOP || err == EISDIR || err == ENXIO || err == ENOTDIR || err == EMLINK; }
+
+}  // namespace
+
+bool Lock::Take(const fs::path& file, double waitSeconds, std::string& failure) {
+    busy_ = false;
+    const fs::path path = Beside(file, ".lock");
+    int fd = OpenLockFile(path);
+    if (fd < 0 && UnusableLockName(errno)) {
+        ClearLockName(path);
+        fd = OpenLockFile(path);
+    }
     if (fd < 0) {
         failure = "cannot open the lock file " + path.string() + ": " + ErrnoText(errno);
         return false;
@@ -59,17 +98,39 @@ bool Lock::Take(const fs::path& file, double waitSeconds, std::string& failure) 
         const int err = errno;
         if (err == EINTR) continue;
         if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            busy_ = err == EWOULDBLOCK;
             failure = err == EWOULDBLOCK ? path.string() + " is held by another process"
                                          : "cannot lock " + path.string() + ": " + ErrnoText(err);
             ::close(fd);
             return false;
         }
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(std::min(pause, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        deadline - std::chrono::steady_clock::now())));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
     return true;
+}
+
+static const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a link";
+    return "not a regular file";
+}
+
+std::string NotRegular(const fs::path& file) {
+    if (file.empty()) return "has no name";
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        return "cannot be examined: " + ErrnoText(errno);
+    }
+    if (S_ISREG(st.st_mode)) return {};
+    return std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
 }
 
 Read ReadAll(const fs::path& file, std::size_t limit, std::string& text, std::string& failure) {
@@ -81,11 +142,18 @@ Read ReadAll(const fs::path& file, std::size_t limit, std::string& text, std::st
         return Read::Failed;
     }
     if (!S_ISREG(st.st_mode)) return Read::NotRegular;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, and checked again once open: something swapped in meanwhile (a FIFO) must
+    // neither hang the game nor be read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return Read::Missing;  // replaced between the two calls
+        if (errno == ENXIO) return Read::NotRegular;
         failure = "cannot be read: " + ErrnoText(errno);
         return Read::Failed;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Read::NotRegular;
     }
     char buf[16384];
     while (text.size() <= limit) {
@@ -103,7 +171,40 @@ Read ReadAll(const fs::path& file, std::size_t limit, std::string& text, std::st
     return Read::Text;
 }
 
+int OpenToAppend(const fs::path& file, std::string& failure) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failure = file.string() + (errno == ENXIO ? std::string(" is a FIFO with no reader or a socket, not a regular file")
+                                                  : " cannot be opened: " + ErrnoText(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        failure = file.string() + " is " + KindOf(st.st_mode) + ", not a regular file; left as it is";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool Replace(const fs::path& file, const std::string& text, std::string& failure) {
+    // Only a regular file is ever replaced: a rename over a FIFO, a socket or a device node (or
+    // over /dev/null through a link, for a root user) would harm what is there.
+    if (std::string why = NotRegular(file); !why.empty()) {
+        failure = file.string() + " " + why + "; left as it is";
+        return false;
+    }
     fs::path tmp;
     int fd = -1;
     // O_EXCL with O_CREAT never opens what is already there, a planted link included.
@@ -122,17 +223,17 @@ bool Replace(const fs::path& file, const std::string& text, std::string& failure
         ::unlink(tmp.c_str());
         return false;
     };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon("cannot write");
-        done += static_cast<std::size_t>(n);
-    }
+    if (!WriteAll(fd, text)) return abandon("cannot write");
     if (::fsync(fd) != 0) return abandon("cannot sync");
     // close can be the first to report a failed write on network filesystems.
     if (::close(fd) != 0) {
         failure = "cannot close " + tmp.string() + ": " + ErrnoText(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Looked at again: something may have been put there while the text was written.
+    if (std::string why = NotRegular(file); !why.empty()) {
+        failure = file.string() + " " + why + "; left as it is";
         ::unlink(tmp.c_str());
         return false;
     }
@@ -154,14 +255,27 @@ bool Replace(const fs::path& file, const std::string& text, std::string& failure
 
 void RemoveLeftovers(const fs::path& file) {
     const std::string prefix = file.filename().string() + kTempMark;
+    // Temporaries of pending files are written without the lock (another copy holds it): only
+    // those older than any write could take are a dead writer's.
+    const std::string pendingPrefix = file.filename().string() + ".pending-";
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(1);
     std::error_code ec;
     for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // The old fixed name `<file>.tmp`, and `<file>.tmp-XXXXXX`.
-        if (name != prefix && (name.size() != prefix.size() + 7 || name.compare(0, prefix.size() + 1, prefix + "-") != 0))
-            continue;
         const fs::file_type type = it->symlink_status(ec).type();
-        if (type == fs::file_type::regular || type == fs::file_type::symlink) ::unlink(it->path().c_str());
+        if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
+        // The old fixed name `<file>.tmp`, and `<file>.tmp-XXXXXX`.
+        if (name == prefix || (name.size() == prefix.size() + 7 && name.compare(0, prefix.size() + 1, prefix + "-") == 0)) {
+            ::unlink(it->path().c_str());
+            continue;
+        }
+        // `<file>.pending-XXXXXX.tmp-XXXXXX`
+        if (name.size() == pendingPrefix.size() + 6 + 4 + 7 && name.compare(0, pendingPrefix.size(), pendingPrefix) == 0 &&
+            name.compare(pendingPrefix.size() + 6, 5, ".tmp-") == 0) {
+            std::error_code timeError;
+            const auto when = fs::last_write_time(it->path(), timeError);
+            if (!timeError && when < stale) ::unlink(it->path().c_str());
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace eng::storefile {
 
@@ -19,9 +20,12 @@ public:
     // Waits at most `waitSeconds` for another holder; false (with the reason) when not held.
     bool Take(const std::filesystem::path& file, double waitSeconds, std::string& failure);
     bool Held() const { return fd_ >= 0; }
+    // After a failed Take: another process held the lock all the wait (not some other trouble).
+    bool Busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 enum class Read {
@@ -34,8 +38,24 @@ enum class Read {
 // Reads at most `limit` + 1 bytes (enough for a parser to see the file is too big).
 Read ReadAll(const std::filesystem::path& file, std::size_t limit, std::string& text, std::string& failure);
 
+// Why `file` must not be replaced or written: it is there but is not a regular file (a folder, a
+// FIFO, a socket, a device node, a link when links were to be followed first), or it cannot be
+// examined. Empty when it is a regular file or is not there at all.
+std::string NotRegular(const std::filesystem::path& file);
+
+// Opens `file` for appending (made when missing) without ever blocking, and only when it is a
+// regular file, through any link. -1 with the reason otherwise. The caller closes it.
+int OpenToAppend(const std::filesystem::path& file, std::string& failure);
+
+// Writes all of `text` to `fd`; false on any error (errno tells which).
+bool WriteAll(int fd, std::string_view text);
+
+// Six letters or digits after a dash, for names that must not collide (opened with O_EXCL).
+std::string RandomSuffix();
+
 // Writes `text` to a new temporary file with a unique name beside `file` (never following a
-// link there), syncs it, renames it over `file` and syncs the folder.
+// link there), syncs it, renames it over `file` and syncs the folder. Refused when `file` is there
+// and is not a regular file (see NotRegular): links are followed by the caller.
 bool Replace(const std::filesystem::path& file, const std::string& text, std::string& failure);
 
 // Removes temporary files left beside `file` by writers that died mid-write. Call with the lock held.

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace game {
 namespace {
 
-AdSettings& Slot() {
-    static AdSettings current;
-    return current;
-}
+// The world's settings, held as one of its services.
+struct SettingsService final : eng::FrameService {
+    bool BeginFrame(double) override { return false; }
+    std::optional<double> NextDueIn() const override { return std::nullopt; }  // data only: never due
+    AdSettings settings;
+};
 
 std::string Text(const nlohmann::json& parent, const char* key, const std::string& where) {
     if (!parent.contains(key)) throw eng::DataError(where + ": missing");
@@ -75,7 +79,20 @@ AdSettings AdSettings::Load(const std::filesystem::path& file) {
     return s;
 }
 
-const AdSettings& AdSettings::Current() { return Slot(); }
-void AdSettings::SetCurrent(AdSettings settings) { Slot() = std::move(settings); }
+const AdSettings& AdSettings::Current(const eng::World& world) {
+    static const AdSettings none;
+    const auto* held = world.Service<SettingsService>();
+    return held ? held->settings : none;
+}
+
+void AdSettings::SetCurrent(eng::World& world, AdSettings settings) {
+    SettingsService* held = world.Service<SettingsService>();
+    if (!held) {
+        auto made = std::make_unique<SettingsService>();
+        held = made.get();
+        world.AddService(std::move(made));
+    }
+    held->settings = std::move(settings);
+}
 
 }  // namespace game

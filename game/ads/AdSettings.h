@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace eng {
+class World;
+}
+
 namespace game {
 
 struct AdSettings {
@@ -20,10 +24,10 @@ struct AdSettings {
     static AdSettings Load(const std::filesystem::path& file);
     static bool ValidPackageId(std::string_view id);
 
-    // The settings the ad components use; empty ids (every load then fails) until start-up sets
-    // them.
-    static const AdSettings& Current();
-    static void SetCurrent(AdSettings settings);
+    // The settings the ad components of `world` use, kept by the world (a service): empty ids
+    // (every load then fails) until start-up sets them.
+    static const AdSettings& Current(const eng::World& world);
+    static void SetCurrent(eng::World& world, AdSettings settings);
 };
 
 }  // namespace game

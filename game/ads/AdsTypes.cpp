@@ -29,8 +29,7 @@ void RegisterAdsTypes(eng::TypeRegistry& r) {
         .Operation("ShowInterstitialVideo", &InterstitialVideoControl::ShowInterstitialVideo)
         .Operation("Reset", &InterstitialVideoControl::Reset);
     r.Register<RewardedVideoControl>("RewardedVideoControl")
-        .Operation("ShowRewardBasedAd", &RewardedVideoControl::ShowRewardBasedAd)
-        .Operation("LoadRewardBasedAd", &RewardedVideoControl::LoadRewardBasedAd);
+        .Operation("ShowRewardBasedAd", &RewardedVideoControl::ShowRewardBasedAd);
     r.Register<AnalyticsControl>("AnalyticsControl")
         .Operation("LevelUp", &AnalyticsControl::LevelUp)
         .Operation("Feedback", &AnalyticsControl::Feedback);

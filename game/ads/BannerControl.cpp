@@ -24,7 +24,7 @@ void BannerControl::RequestBanner() {
     RemoveBanner();
     eng::AdNetwork* network = world().Service<eng::AdNetwork>();
     if (!network) return;
-    bannerView = network->CreateBannerView(AdSettings::Current().banner, eng::AdSize::FullBanner(), eng::AdPosition::Bottom);
+    bannerView = network->CreateBannerView(AdSettings::Current(world()).banner, eng::AdSize::FullBanner(), eng::AdPosition::Bottom);
     Subscribe(*bannerView, *this, eng::AdEvent::Loaded, &BannerControl::HandleOnAdLoaded);
     Subscribe(*bannerView, *this, eng::AdEvent::FailedToLoad, &BannerControl::HandleOnAdFailedToLoad);
     Subscribe(*bannerView, *this, eng::AdEvent::Opening, &BannerControl::HandleOnAdOpened);

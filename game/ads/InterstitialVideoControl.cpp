@@ -61,7 +61,7 @@ void InterstitialVideoControl::LoadInterstitialAd() {
     interstitial.reset();
     eng::AdNetwork* network = world().Service<eng::AdNetwork>();
     if (!network) return;
-    interstitial = network->CreateInterstitial(AdSettings::Current().interstitial);
+    interstitial = network->CreateInterstitial(AdSettings::Current(world()).interstitial);
     Subscribe(*interstitial, *this, eng::AdEvent::Loaded, &InterstitialVideoControl::HandleInterstitialLoaded);
     Subscribe(*interstitial, *this, eng::AdEvent::FailedToLoad, &InterstitialVideoControl::HandleInterstitialFailedToLoad);
     Subscribe(*interstitial, *this, eng::AdEvent::Opening, &InterstitialVideoControl::HandleInterstitialOpened);

@@ -50,7 +50,7 @@ eng::Routine RewardedVideoControl::StartLoading() {
 }
 
 void RewardedVideoControl::LoadRewardBasedAd() {
-    if (eng::RewardedVideo* video = Video()) video->Load(eng::AdRequest{}, AdSettings::Current().rewarded);
+    if (eng::RewardedVideo* video = Video()) video->Load(eng::AdRequest{}, AdSettings::Current(world()).rewarded);
 }
 
 void RewardedVideoControl::ShowRewardBasedAd() {

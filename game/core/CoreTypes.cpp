@@ -9,12 +9,11 @@
 #include "game/core/ScoreManager.h"
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
-#include "game/frontend/IconToggle.h"
 
 namespace game {
 
 void RegisterCoreTypes(eng::TypeRegistry& r) {
-    r.Register<ParticlePlayer>("ParticlePlayer").Operation("Play", &ParticlePlayer::Play);
+    r.Register<ParticlePlayer>("ParticlePlayer");
     r.Register<Shape>("Shape")
         .Field("shapeobj", &Shape::shapeobj)
         .Field("rtobj", &Shape::rtobj)
@@ -26,11 +25,7 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("currentposition", &Shape::currentposition)
         .Field("queueOffset", &Shape::queueOffset)
         .Field("movementSpeed", &Shape::movementSpeed)
-        .Field("top", &Shape::top)
-        .Operation("MoveLeft", &Shape::MoveLeft)
-        .Operation("MoveRight", &Shape::MoveRight)
-        .Operation("RotateRight", &Shape::RotateRight)
-        .Operation("RotateLeft", &Shape::RotateLeft);
+        .Field("top", &Shape::top);
     r.Register<Board>("Board")
         .Field("rowGlowFx", &Board::rowGlowFx)
         .Field("emptySprite", &Board::emptySprite)
@@ -53,11 +48,9 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("hscoreText1", &ScoreManager::hscoreText1)
         .Field("hslabel", &ScoreManager::hslabel)
         .Field("hsborder", &ScoreManager::hsborder)
-        .Field("levelUpFx", &ScoreManager::levelUpFx)
-        .Operation("Reset", &ScoreManager::Reset)
-        .Operation("levelupmove", &ScoreManager::levelupmove);
+        .Field("levelUpFx", &ScoreManager::levelUpFx);
     r.Register<LevelUp>("LevelUp").Field("TMPLevelText", &LevelUp::TMPLevelText);
-    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Operation("Reset", &Ghost::Reset);
+    r.Register<Ghost>("Ghost").Field("color", &Ghost::color).Field("cellSprite", &Ghost::cellSprite);
     r.Register<Holder>("Holder").Field("holderXform", &Holder::holderXform).Field("canRelease", &Holder::canRelease);
     r.Register<GameController>("GameController")
         .Field("dropInterval", &GameController::dropInterval)
@@ -68,7 +61,6 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("swipeRepeatRateDown", &GameController::swipeRepeatRateDown)
         .Field("pausePanel", &GameController::pausePanel)
         .Field("gameOverPanel", &GameController::gameOverPanel)
-        .Field("rotateIconToggle", &GameController::rotateIconToggle)
         .Field("gameOverFx", &GameController::gameOverFx)
         .Field("downPanel", &GameController::downPanel)
         .Field("rightPanel", &GameController::rightPanel)
@@ -76,6 +68,10 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Field("rotatePanel", &GameController::rotatePanel)
         .Field("cupbest", &GameController::cupbest)
         .Field("rewardText", &GameController::rewardText)
+        .Field("overNote", &GameController::overNote)
+        .Field("noVideoText", &GameController::noVideoText)
+        .Field("noRewardText", &GameController::noRewardText)
+        .Field("rateText", &GameController::rateText)
         .Operation("MoveLeft", &GameController::MoveLeft)
         .Operation("MoveRight", &GameController::MoveRight)
         .Operation("MoveDown", &GameController::MoveDown)
@@ -83,8 +79,6 @@ void RegisterCoreTypes(eng::TypeRegistry& r) {
         .Operation("TogglePause", &GameController::TogglePause)
         .Operation("Hold", &GameController::Hold)
         .Operation("Turn", &GameController::Turn)
-        .Operation("Rotate", &GameController::Rotate)
-        .Operation("ToggleRotationDirection", &GameController::ToggleRotationDirection)
         .Operation("HomeButton", &GameController::HomeButton)
         .Operation("HomeButtonReward", &GameController::HomeButtonReward)
         .Operation("Restart", &GameController::Restart)

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "game/ads/AdsControl.h"
 #include "game/core/Board.h"
+#include "game/core/CellWalk.h"
+#include "game/core/GameSounds.h"
 #include "game/core/Ghost.h"
 #include "game/core/Haptics.h"
 #include "game/core/Holder.h"
@@ -13,10 +15,8 @@
 #include "game/core/Shape.h"
 #include "game/core/Spawner.h"
 #include "game/core/Vectorf.h"
-#include "game/frontend/SoundManager.h"
 #include "game/input/JoyButton.h"
 #include "game/input/TouchController.h"
-#include "game/rotation/Block.h"
 
 namespace game {
 
@@ -37,7 +37,7 @@ Board* GameController::board() const { return gameBoard_.get(); }
 Spawner* GameController::spawner() const { return spawner_.get(); }
 Holder* GameController::holder() const { return holder_.get(); }
 ScoreManager* GameController::scoreManager() const { return scoreManager_.get(); }
-SoundManager* GameController::soundManager() const { return soundManager_.get(); }
+GameSounds* GameController::soundManager() const { return soundManager_.get(); }
 
 float GameController::DropIntervalForLevel(int level) {
     // As the designers set it; not monotonic on purpose.
@@ -71,7 +71,7 @@ void GameController::OnStart() {
     joybutton = w.FindComponent<JoyButton>();
     ghost = w.FindComponent<Ghost>();
     holder_ = w.FindComponent<Holder>();
-    soundManager_ = w.FindComponent<SoundManager>();
+    soundManager_ = w.FindComponentOfKind<GameSounds>();
     scoreManager_ = w.FindComponent<ScoreManager>();
 
     const float now = w.Time();
@@ -86,6 +86,8 @@ void GameController::OnStart() {
     Show(gameOverPanel, false);
     Show(pausePanel, false);
     dropIntervalModded = dropInterval;
+    // A game started above level 1 falls at that level's pace from its first piece.
+    if (const ScoreManager* sm = scoreManager_.get(); sm && sm->level > 1) dropIntervalModded = DropIntervalForLevel(sm->level);
 }
 
 void GameController::OnFrame() {
@@ -103,12 +105,13 @@ void GameController::OnAfterFrame() {
 
 float GameController::RepeatDelay() const {
     const int ms = world().store().Get(kRepeatDelayKey, 0);
-    return static_cast<float>(ms > 0 ? ms : kDefaultRepeatDelayMs) / 1000.0f;
+    return static_cast<float>(ms != 0 ? std::clamp(ms, kRepeatDelayLowMs, kRepeatDelayHighMs) : kDefaultRepeatDelayMs) / 1000.0f;
 }
 
 float GameController::RepeatInterval() const {
     const int ms = world().store().Get(kRepeatIntervalKey, 0);
-    return ms > 0 ? static_cast<float>(ms) / 1000.0f : keyRepeatRateLeftRight;
+    return ms != 0 ? static_cast<float>(std::clamp(ms, kRepeatIntervalLowMs, kRepeatIntervalHighMs)) / 1000.0f
+                   : keyRepeatRateLeftRight;
 }
 
 // One action a frame, in a fixed order of tests. A press whose frame an earlier test took is kept
@@ -197,12 +200,12 @@ void GameController::MoveSideways(int dx) {
     timeToNextKeyLeftRight_ = now + keyRepeatRateLeftRight;
     timeToNextSwipeLeftRight_ = now + swipeRepeatRateLeftRight;
     if (gameBoard_->IsValidPosition(*s)) {
-        PlaySound(soundManager_ ? soundManager_->moveSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Move), 1);
         return;
     }
     if (dx > 0) s->MoveLeft();
     else s->MoveRight();
-    PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 0.5f);
+    PlaySound(Clip(GameSounds::Effect::Error), 0.5f);
 }
 
 void GameController::MoveDown() {
@@ -229,7 +232,7 @@ void GameController::MoveDownSpeed() {
     if (!s) return;
     s->MoveDownSpeed();
     const bool valid = gameBoard_->IsValidPosition(*s);
-    PlaySound(soundManager_ ? (valid ? soundManager_->movedownSound : soundManager_->errorSound) : nullptr, 1);
+    PlaySound(Clip(valid ? GameSounds::Effect::MoveDown : GameSounds::Effect::Error), 1);
     if (valid) return;
     if (gameBoard_->IsOverLimit(*s)) {
         GameOver();
@@ -244,7 +247,7 @@ void GameController::HardDrop() {
     // A growing piece is put back at the spawn point after every frame; landing it now would
     // leave the board holding cells that are drawn elsewhere.
     if (Growing()) {
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Error), 1);
         return;
     }
     const float now = world().Time();
@@ -257,7 +260,7 @@ void GameController::HardDrop() {
         s->MoveDownSpeed();
         if (!gameBoard_->IsValidPosition(*s)) break;
     }
-    PlaySound(soundManager_ ? soundManager_->movedownSound : nullptr, 1);
+    PlaySound(Clip(GameSounds::Effect::MoveDown), 1);
     if (gameBoard_->IsOverLimit(*s)) GameOver();
     else LandShape();
 }
@@ -270,6 +273,7 @@ void GameController::LandShape() {
     Shape* s = activeShape.get();
     if (s) s->MoveUp();
     gameBoard_->StoreShapeInGrid(s);
+    if (scoreManager_) scoreManager_->CountPiece();
     if (ghost) ghost->Reset();
     if (holder_) holder_->canRelease = true;
     // However the piece came down (a fast-drop step or the gravity step between two), a button
@@ -277,7 +281,7 @@ void GameController::LandShape() {
     if (joybutton) joybutton->Pressed = false;
     activeShape = spawner_->SpawnShape();
     gameBoard_->StartRoutine(gameBoard_->ClearAllRows());
-    PlaySound(soundManager_ ? soundManager_->dropSound : nullptr, 0.75f);
+    PlaySound(Clip(GameSounds::Effect::Drop), 0.75f);
     const int n = gameBoard_->completedRows;
     if (n < 1) {
         Feel(world(), Haptic::Landing);
@@ -286,18 +290,19 @@ void GameController::LandShape() {
     scoreManager_->ScoreLines(n);
     Feel(world(), scoreManager_->didLevelUp ? Haptic::LevelUp : Haptic::Clear);
     if (scoreManager_->didLevelUp) {
-        PlaySound(soundManager_ ? soundManager_->levelUpVocalClip : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::LevelUpVoice), 1);
         dropIntervalModded = DropIntervalForLevel(scoreManager_->level);
     } else if (n >= 2 && soundManager_) {
-        PlaySound(soundManager_->GetRandomClip(soundManager_->vocalClips), 1);
+        PlaySound(soundManager_->RowsVoice(), 1);
     }
-    PlaySound(soundManager_ ? soundManager_->clearRowSound : nullptr, 1);
+    PlaySound(Clip(GameSounds::Effect::ClearRow), 1);
 }
 
 void GameController::GameOver() {
+    if (scoreManager_) scoreManager_->StopClock();
     if (Shape* s = activeShape.get()) s->MoveUp();
     StartRoutine(GameOverRoutine());
-    PlaySound(soundManager_ ? soundManager_->gameOverSound : nullptr, 5);
+    PlaySound(Clip(GameSounds::Effect::GameOver), 5);
     Feel(world(), Haptic::GameOver);
     if (scoreManager_) {
         if (scoreManager_->scoreText && scoreManager_->scoreText1) scoreManager_->scoreText1->text = scoreManager_->scoreText->text;
@@ -312,7 +317,7 @@ void GameController::GameOver() {
         if (scoreManager_->hscoreText) scoreManager_->hscoreText->SetEnabled(false);
         if (scoreManager_->lasthscore < scoreManager_->highscore) {
             Show(cupbest, true);
-            PlaySound(soundManager_ ? soundManager_->bestscoreSound : nullptr, 5);
+            PlaySound(Clip(GameSounds::Effect::BestScore), 5);
         }
     }
     gameOver_ = true;
@@ -324,9 +329,13 @@ eng::Routine GameController::GameOverRoutine() {
     Show(gameOverPanel, true);
 }
 
+const eng::AudioClip* GameController::Clip(GameSounds::Effect effect) const {
+    return soundManager_ ? soundManager_->EffectClip(effect) : nullptr;
+}
+
 void GameController::PlaySound(const eng::AudioClip* clip, float volumeMultiplier) {
-    if (!clip || !soundManager_ || !soundManager_->fxEnabled) return;
-    const float v = std::clamp(soundManager_->fxVolume * volumeMultiplier, 0.05f, 1.0f);
+    if (!clip || !soundManager_ || !soundManager_->EffectsOn()) return;
+    const float v = soundManager_->EffectVolume(volumeMultiplier);
     eng::Entity* cam = world().FindByTag("MainCamera");
     world().PlayEffect(clip, v, cam ? cam->Position() : eng::Vec3{});
 }
@@ -353,15 +362,14 @@ void GameController::TogglePause() {
     ForgetPausedInput();
     if (!pausePanel) return;
     pausePanel->SetActive(isPaused);
-    if (SoundManager* sm = soundManager_.get())
-        if (sm->musicSource) sm->musicSource->SetVolume(isPaused ? sm->musicVolume * 0.25f : sm->musicVolume);
+    if (GameSounds* sounds = soundManager_.get()) sounds->DimMusic(isPaused);
     world().SetTimeScale(isPaused ? 0.0f : 1.0f);
 }
 
 void GameController::Hold() {
     Holder* h = holder_.get();
     if (!h || isPaused) return;
-    const eng::AudioClip* holdClip = soundManager_ ? soundManager_->holdSound : nullptr;
+    const eng::AudioClip* holdClip = Clip(GameSounds::Effect::Hold);
     if (!h->heldShape) {
         h->Catch(activeShape.get());
         activeShape = spawner_->SpawnShape();
@@ -373,22 +381,22 @@ void GameController::Hold() {
         h->Catch(aside);
         PlaySound(holdClip, 1);
     } else {
-        PlaySound(soundManager_ ? soundManager_->errorSound : nullptr, 1);
+        PlaySound(Clip(GameSounds::Effect::Error), 1);
     }
     if (ghost) ghost->Reset();
 }
 
 void GameController::Turn() {
     BlockControl_ = world().FindByName("rt");
-    bcontrol_ = BlockControl_ ? BlockControl_->GetComponent<Block>() : nullptr;
+    CellWalk* bcontrol = BlockControl_ ? BlockControl_->GetComponent<CellWalk>() : nullptr;
     Shape* s = activeShape.get();
     // Nothing to turn: no active piece, or no reference cell found; nothing turns while paused.
-    if (!s || !bcontrol_ || s->canRotate || isPaused) return;
-    const bool stepped = bcontrol_->shapemove();
+    if (!s || !bcontrol || s->canRotate || isPaused) return;
+    const bool stepped = bcontrol->shapemove();
     if (ghost) ghost->Reset();
     // The sound answers what happened: a real step that left the piece valid, or nothing.
     const bool valid = gameBoard_ && gameBoard_->IsValidPosition(*s);
-    PlaySound(soundManager_ ? (stepped && valid ? soundManager_->rotateSound : soundManager_->errorSound) : nullptr, 1);
+    PlaySound(Clip(stepped && valid ? GameSounds::Effect::Rotate : GameSounds::Effect::Error), 1);
 }
 
 void GameController::HomeButton() {
@@ -423,27 +431,37 @@ GameController* FindController(eng::World& w) {
 }  // namespace
 
 void GameController::RestartReward() {
-    world().SetTimeScale(1);
-    world().LoadScene("Game");
     AdsControl* ads = AdsControl::Instance(world());
-    if (!ads) return;
+    // Without a network no video can load: the panel stays, with all its choices, and says so.
+    if (!ads || world().device().Network() == eng::Reachability::NotReachable) {
+        world().log().Write("reward: no video can be shown now");
+        TellOnPanel(noVideoText);
+        return;
+    }
     eng::World* w = &world();
-    // The video covers the screen from the press on, and the world stands still under it, so the
-    // new game is built only in the frame in which the video closes, after its outcome is known:
-    // the outcome waits on the ad object, which outlives both games, for that game to start.
+    // The video covers the screen from the press on, and the world stands still under it. Only a
+    // video watched to its end starts the new game, in the frame in which it closes; its outcome
+    // waits on the ad object, which outlives both games, for that game to start. A video closed
+    // early leaves the player on this panel.
     ads->delegeteRewardedResult = [w, ended = eng::Ref<GameController>(this), carry = Carried()](bool rewarded) {
+        if (!rewarded) {
+            if (GameController* over = ended.get()) over->NoReward();
+            return;
+        }
         AdsControl* facade = AdsControl::Instance(*w);
         if (!facade) return;
+        w->SetTimeScale(1);
+        w->LoadScene("Game");
         facade->RetryEachFrame(
-            [w, ended, carry, rewarded] {
+            [w, ended, carry] {
                 GameController* next = FindController(*w);
                 if (!next || next == ended.get() || !next->started()) return false;
-                if (rewarded) next->TakeReward(carry);
-                else next->NoReward();
+                next->TakeReward(carry);
                 return true;
             },
             kRewardWaitFrames);
     };
+    if (overNote) overNote->entity().SetActive(false);
     ads->ShowRewarded();
 }
 
@@ -463,6 +481,8 @@ void GameController::TakeReward(const Carry& carry) {
     if (!sm || gameOver_) return;
     // Whatever this game scored before the video came adds to what it carries on.
     sm->CarryOn(sm->score() + carry.score, carry.level, carry.lines);
+    // The waiting pieces were drawn at level 1, before the level came back: drawn again for it.
+    if (Spawner* sp = spawner_.get(); sp && carry.level != 1) sp->RedrawQueue();
     ++rewardsTaken_;
     dropIntervalModded = carry.dropIntervalModded;
     world().log().Write("reward: the game carries on with score " + std::to_string(sm->score()) + ", level " +
@@ -472,7 +492,14 @@ void GameController::TakeReward(const Carry& carry) {
 
 void GameController::NoReward() {
     world().log().Write("reward: none, the video was not watched to its end");
-    StartRewardText("Video not watched to its end: no reward");
+    TellOnPanel(noRewardText);
+}
+
+void GameController::TellOnPanel(const std::string& text) {
+    if (!overNote) return;
+    overNote->text = text;
+    overNote->entity().SetActive(true);
+    world().RequestRedraw();
 }
 
 void GameController::StartRewardText(std::string text) {
@@ -491,7 +518,11 @@ eng::Routine GameController::ShowRewardText(std::string text) {
 }
 
 void GameController::RateButton() {
-    if (world().device().RunningPlatform() == eng::Platform::Android) world().device().OpenAddress(AppURL::ANDROID());
+    if (world().device().RunningPlatform() == eng::Platform::Android) {
+        world().device().OpenAddress(AppURL::ANDROID());
+        return;
+    }
+    TellOnPanel(rateText);
 }
 
 }  // namespace game

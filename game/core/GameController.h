@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 #include "engine/input/CachedButton.h"
 #include "engine/ui/Ui.h"
+#include "game/core/GameSounds.h"
 #include "game/core/PressBuffer.h"
 
 namespace eng {
@@ -21,11 +22,9 @@ class Shape;
 class Ghost;
 class Holder;
 class JoyButton;
-class SoundManager;
 class ScoreManager;
 class ParticlePlayer;
 class IconToggle;
-class Block;
 
 // The store-page address, shared by the rate buttons of the game and the menu.
 struct AppURL {
@@ -58,6 +57,11 @@ public:
     eng::Ref<eng::Entity> cupbest;
     // Tells for a few seconds what a rewarded video granted, or that it granted nothing.
     eng::Ref<eng::Label> rewardText;
+    // A line on the game-over panel: why "Keep your score" brought no new game.
+    eng::Ref<eng::Label> overNote;
+    std::string noVideoText = "Offline: no video can be shown now";
+    std::string noRewardText = "Video closed early: no reward";
+    std::string rateText = "Rate cellfall where you got it: thanks!";  // where no store page opens
 
     // What a game that ended hands on to the next through a watched rewarded video: the board
     // starts empty, the rest carries on.
@@ -68,7 +72,8 @@ public:
         float dropIntervalModded = 0.6f;
     };
     Carry Carried() const;
-    // The video's outcome reaches the game that RestartReward loaded.
+    // A video watched to its end reaches the game that RestartReward then loaded; a video closed
+    // early leaves the ended game on its panel.
     void TakeReward(const Carry& carry);
     void NoReward();
     // How many times this game took what an ended one carried (its score then jumps).
@@ -91,6 +96,8 @@ public:
     void GameOver();
     eng::Routine GameOverRoutine();
     void PlaySound(const eng::AudioClip* clip, float volumeMultiplier);
+    // The scene's clip for `effect`; none without a sound manager.
+    const eng::AudioClip* Clip(GameSounds::Effect effect) const;
     void SwipeHandler(eng::Vec2 swipeMovement);
     void SwipeEndHandler(eng::Vec2 swipeMovement);
     static Direction GetDirection(eng::Vec2 swipeMovement);
@@ -109,10 +116,13 @@ public:
 
     // Held keyboard and pad arrows: the first repeat comes after the delay, later ones after the
     // interval. Both are the player's settings in the store, in milliseconds; 0 or none means the
-    // default (170 ms, and the scene's keyRepeatRateLeftRight).
+    // default (170 ms, and the scene's keyRepeatRateLeftRight); any other value outside a range
+    // counts as its nearest end, as the settings panel shows it.
     static constexpr const char* kRepeatDelayKey = "set_repeat_delay_ms";
     static constexpr const char* kRepeatIntervalKey = "set_repeat_interval_ms";
     static constexpr int kDefaultRepeatDelayMs = 170;
+    static constexpr int kRepeatDelayLowMs = 100, kRepeatDelayHighMs = 400;
+    static constexpr int kRepeatIntervalLowMs = 30, kRepeatIntervalHighMs = 200;
     float RepeatDelay() const;
     float RepeatInterval() const;
 
@@ -121,7 +131,8 @@ public:
     Spawner* spawner() const;
     Holder* holder() const;
     ScoreManager* scoreManager() const;
-    SoundManager* soundManager() const;
+    // The scene's sounds (its sound manager), found by kind at start-up.
+    GameSounds* soundManager() const;
 
 private:
     void MoveSideways(int dx);
@@ -131,6 +142,7 @@ private:
     void ForgetPausedInput();
     bool Growing() const;
     void StartRewardText(std::string text);
+    void TellOnPanel(const std::string& text);
     eng::Routine ShowRewardText(std::string text);
     eng::RoutineId rewardTextRoutine_ = 0;
     int rewardsTaken_ = 0;
@@ -138,10 +150,9 @@ private:
     eng::Ref<Spawner> spawner_;
     eng::Ref<Holder> holder_;
     eng::Ref<eng::Entity> BlockControl_;
-    eng::Ref<Block> bcontrol_;
     std::string sceneName_;
     eng::Ref<eng::Entity> spawner0_, spawner1_, spawner2_;
-    eng::Ref<SoundManager> soundManager_;
+    eng::Ref<GameSounds> soundManager_;
     eng::Ref<ScoreManager> scoreManager_;
     float timeToDrop_ = 0;
     float timeToNextKeyLeftRight_ = 0;

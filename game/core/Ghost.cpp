@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "game/core/Board.h"
 #include "game/core/GameController.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/Shape.h"
-#include "game/frontend/PlayerSettings.h"
 
 namespace game {
 
@@ -70,6 +70,7 @@ Shape* Ghost::PlaceCopy(Shape& originalShape, Board& gameBoard) {
         copy->GetComponentsInChildren(pictures);
         for (auto* p : pictures) {
             p->color = color;
+            if (cellSprite) p->sprite = cellSprite;
             if (!shown_) p->SetEnabled(false);
         }
         SwitchOffColliders(*copy);

@@ -7,6 +7,10 @@
 #include "engine/input/CachedButton.h"
 #include "game/core/PiecePrint.h"
 
+namespace eng {
+struct SpriteAsset;
+}
+
 namespace game {
 
 class Shape;
@@ -17,6 +21,8 @@ class GameController;
 class Ghost final : public eng::Component {
 public:
     eng::Color color{1, 1, 1, 0.2f};
+    // Drawn for each of the copy's cells instead of the piece's own picture, when set.
+    const eng::SpriteAsset* cellSprite = nullptr;
 
     void OnStart() override;
     void OnFrame() override;

@@ -22,9 +22,18 @@ int ScoreManager::LinePoints(int rows) {
     return kPoints[std::clamp(rows, minLines, maxLines) - 1];
 }
 
+int ScoreManager::StartLevel(const eng::Store& store) {
+    const int v = store.Get(kStartLevelKey, 0);
+    return v == 0 ? 1 : std::clamp(v, 1, kHighestStartLevel);
+}
+
+// Early, so that the spawner, which starts first, fills its queue for the starting level.
+void ScoreManager::OnCreate() { level = StartLevel(world().store()); }
+
 void ScoreManager::OnStart() {
-    lines_ = linesPerLevel + 1;
-    level = 1;
+    level = StartLevel(world().store());
+    lines_ = linesPerLevel * level + 1;
+    startedAt_ = world().TimeExact();
     UpdateUIText();
     highscore = world().store().Get(kHighscoreKey, highscore);
     levelupobj = world().FindByName("levelup");
@@ -61,6 +70,7 @@ void ScoreManager::ScoreLines(int n) {
     n = std::clamp(n, minLines, maxLines);
     score_ += LinePoints(n) * level;
     lines_ -= n;
+    linesCleared_ += n;
     if (lines_ <= 0) LevelUp();
     UpdateUIText();
 }
@@ -90,6 +100,12 @@ void ScoreManager::CarryOn(int score, int carriedLevel, int lines) {
     lines_ = std::max(1, lines);
     UpdateUIText();
 }
+
+void ScoreManager::StopClock() {
+    if (!stoppedAt_) stoppedAt_ = world().TimeExact();
+}
+
+double ScoreManager::secondsPlayed() const { return stoppedAt_.value_or(world().TimeExact()) - startedAt_; }
 
 void ScoreManager::levelupmove() {
     eng::Entity* obj = levelupobj.get();

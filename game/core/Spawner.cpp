@@ -79,6 +79,15 @@ void Spawner::FillQueue() {
     }
 }
 
+void Spawner::RedrawQueue() {
+    for (auto& s : queuedShapes_) {
+        if (Shape* queued = s.get()) world().Destroy(&queued->entity());
+        s.reset();
+    }
+    FillQueue();
+    world().RequestRedraw();
+}
+
 Shape* Spawner::GetQueuedShape() {
     Shape* front = queuedShapes_[0].get();
     for (std::size_t i = 1; i < queuedShapes_.size(); ++i) {

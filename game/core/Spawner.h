@@ -27,6 +27,9 @@ public:
     void InitQueue();
     Shape* GetRandomShape();
     void FillQueue();
+    // Draws the waiting pieces again for the level the game has now (a game that carries on an
+    // ended one's level starts with a queue drawn at level 1).
+    void RedrawQueue();
     Shape* GetQueuedShape();
     Shape* SpawnShape();
     eng::Routine GrowShape(eng::Ref<Shape> shape, eng::Vec3 position, float growTime);

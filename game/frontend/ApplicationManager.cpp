@@ -11,15 +11,29 @@ void ApplicationManager::Load(eng::World& world) {
     world.OnQuit([token] {});
     music = world.store().Get(kMusicKey, 0);
     fx = world.store().Get(kFxKey, 0);
+    adopted_ = world.store().AdoptedChanges();
+}
+
+// The store learns a switch another copy of the game flipped when it next merges the file: from
+// then on that is the switch here too. Keeping the value read at the start would write it back at
+// the next scene start, over the other copy's.
+void ApplicationManager::Adopt(eng::World& world) {
+    const eng::Store& store = world.store();
+    if (store.AdoptedChanges() == adopted_) return;
+    adopted_ = store.AdoptedChanges();
+    music = store.Get(kMusicKey, music);
+    fx = store.Get(kFxKey, fx);
 }
 
 int ApplicationManager::Music(eng::World& world) {
     Load(world);
+    Adopt(world);
     return music;
 }
 
 int ApplicationManager::Fx(eng::World& world) {
     Load(world);
+    Adopt(world);
     return fx;
 }
 
@@ -40,6 +54,7 @@ void ApplicationManager::ResetForTests() {
     loadedFrom_.reset();
     music = 0;
     fx = 0;
+    adopted_ = 0;
 }
 
 }  // namespace game

@@ -8,4 +8,8 @@ void BindingRow::Listen() {
     if (KeyBindings* o = owner.get()) o->Listen(*this);
 }
 
+void BindingRow::ListenToAdd() {
+    if (KeyBindings* o = owner.get()) o->Listen(*this, true);
+}
+
 }  // namespace game

@@ -19,7 +19,8 @@ public:
     std::vector<std::string> buttons;  // the input buttons this row changes
     eng::Ref<KeyBindings> owner;
     eng::Ref<eng::Label> keysText;
-    void Listen();
+    void Listen();       // the next key replaces the row's keys of its kind
+    void ListenToAdd();  // the next key joins them
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/frontend/ButtonController.h"
 
+#include "game/frontend/TimedNote.h"
+
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -44,7 +46,11 @@ void ButtonController::PlayButton() {
 }
 
 void ButtonController::RateButton() {
-    if (world().device().RunningPlatform() == eng::Platform::Android) world().device().OpenAddress(AppURL::ANDROID());
+    if (world().device().RunningPlatform() == eng::Platform::Android) {
+        world().device().OpenAddress(AppURL::ANDROID());
+        return;
+    }
+    if (TimedNote* note = rateNote.get()) note->Tell(rateText);
 }
 
 void ButtonController::Step(const eng::Ref<eng::Entity>& anchor, float dx, float dy) {

@@ -7,6 +7,7 @@
 namespace game {
 
 class SoundManager;
+class TimedNote;
 
 // The menu: play and rate buttons, the sound labels' colours, and the little demonstration
 // piece whose cell "rt" walks around three fixed cells every 45 seconds.
@@ -16,6 +17,9 @@ public:
     const eng::AudioClip* rturn = nullptr;
     eng::Ref<eng::Label> musiclabel;
     eng::Ref<eng::Label> fxlabel;
+    // Where no store page opens (the desktop, a browser), Rate says where to rate instead.
+    eng::Ref<TimedNote> rateNote;
+    std::string rateText = "Rate cellfall where you got it: thanks!";
 
     static constexpr eng::Color kOn{1, 1, 1, 1};
     static constexpr eng::Color kOff{1, 0, 0, 1};

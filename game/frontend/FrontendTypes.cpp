@@ -1,5 +1,6 @@
 #include "game/frontend/FrontendTypes.h"
 
+#include "game/core/GameController.h"
 #include "game/core/Shape.h"
 #include "game/frontend/ButtonController.h"
 #include "game/frontend/IconToggle.h"
@@ -7,11 +8,14 @@
 #include "game/frontend/Lesson.h"
 #include "game/frontend/LessonButton.h"
 #include "game/frontend/PointerScript.h"
+#include "game/frontend/ScoreTable.h"
 #include "game/frontend/ScreenFader.h"
 #include "game/frontend/SettingsPanel.h"
 #include "game/frontend/ShapeList.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StarRotate.h"
+#include "game/frontend/Statistics.h"
+#include "game/frontend/TimedNote.h"
 
 namespace game {
 
@@ -20,6 +24,10 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("iconTrue", &IconToggle::iconTrue)
         .Field("iconFalse", &IconToggle::iconFalse)
         .Field("defaultIconState", &IconToggle::defaultIconState);
+    // The controller's switch icon is this folder's widget, which the core does not know: its
+    // field is bound here, once the core has registered the controller.
+    if (r.Find<GameController>())
+        r.Extend<GameController>().Field("rotateIconToggle", &GameController::rotateIconToggle);
     r.Register<SoundManager>("SoundManager")
         .Field("musicEnabled", &SoundManager::musicEnabled)
         .Field("fxEnabled", &SoundManager::fxEnabled)
@@ -42,8 +50,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("musicIconToggle", &SoundManager::musicIconToggle)
         .Field("fxIconToggle", &SoundManager::fxIconToggle)
         .Operation("ToggleMusic", &SoundManager::ToggleMusic)
-        .Operation("ToggleFx", &SoundManager::ToggleFx)
-        .Operation("UpdateMusic", &SoundManager::UpdateMusic);
+        .Operation("ToggleFx", &SoundManager::ToggleFx);
     r.Register<SettingsPanel>("SettingsPanel")
         .Field("panel", &SettingsPanel::panel)
         .Field("keysPanel", &SettingsPanel::keysPanel)
@@ -52,6 +59,9 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delayText", &SettingsPanel::delayText)
         .Field("intervalText", &SettingsPanel::intervalText)
         .Field("ghostText", &SettingsPanel::ghostText)
+        .Field("startLevelText", &SettingsPanel::startLevelText)
+        .Field("musicVolumeText", &SettingsPanel::musicVolumeText)
+        .Field("fxVolumeText", &SettingsPanel::fxVolumeText)
         .Field("vibrateText", &SettingsPanel::vibrateText)
         .Operation("Open", &SettingsPanel::Open)
         .Operation("Close", &SettingsPanel::Close)
@@ -62,6 +72,12 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("IntervalDown", &SettingsPanel::IntervalDown)
         .Operation("IntervalUp", &SettingsPanel::IntervalUp)
         .Operation("ToggleGhost", &SettingsPanel::ToggleGhost)
+        .Operation("StartLevelDown", &SettingsPanel::StartLevelDown)
+        .Operation("StartLevelUp", &SettingsPanel::StartLevelUp)
+        .Operation("MusicVolumeDown", &SettingsPanel::MusicVolumeDown)
+        .Operation("MusicVolumeUp", &SettingsPanel::MusicVolumeUp)
+        .Operation("FxVolumeDown", &SettingsPanel::FxVolumeDown)
+        .Operation("FxVolumeUp", &SettingsPanel::FxVolumeUp)
         .Operation("ToggleVibration", &SettingsPanel::ToggleVibration);
     r.Register<KeyBindings>("KeyBindings")
         .Field("rowWidth", &KeyBindings::rowWidth)
@@ -69,12 +85,24 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
-    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen);
+    r.Register<ScoreTable>("ScoreTable")
+        .Field("cells", &ScoreTable::cells)
+        .Field("emptyText", &ScoreTable::emptyText)
+        .Field("panel", &ScoreTable::panel)
+        .Field("statistics", &ScoreTable::statistics)
+        .Field("enterGame", &ScoreTable::enterGame)
+        .Field("markColor", &ScoreTable::markColor)
+        .Operation("Open", &ScoreTable::Open)
+        .Operation("Close", &ScoreTable::Close);
+    r.Register<Statistics>("Statistics").Field("values", &Statistics::values);
+    r.Register<BindingRow>("BindingRow").Operation("Listen", &BindingRow::Listen).Operation("ListenToAdd", &BindingRow::ListenToAdd);
     r.Register<ButtonController>("ButtonController")
         .Field("Loading", &ButtonController::Loading)
         .Field("rturn", &ButtonController::rturn)
         .Field("musiclabel", &ButtonController::musiclabel)
         .Field("fxlabel", &ButtonController::fxlabel)
+        .Field("rateNote", &ButtonController::rateNote)
+        .Field("rateText", &ButtonController::rateText)
         .Operation("PlayButton", &ButtonController::PlayButton)
         .Operation("RateButton", &ButtonController::RateButton)
         .Operation("rt100", &ButtonController::rt100)
@@ -97,7 +125,9 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("touchSteps", &Lesson::touchSteps)
         .Field("padSteps", &Lesson::padSteps)
         .Field("dodge", &Lesson::dodge)
+        .Field("readSeconds", &Lesson::readSeconds)
         .Operation("Skip", &Lesson::Skip);
+    r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
 }
 

@@ -25,6 +25,13 @@ std::string Words(const std::string& name) {
     return out;
 }
 
+// What a button does, where the map's name says it in a programmer's words. The two rotation
+// buttons are one thing to the player: the walk of the ringed cell.
+std::string Caption(const std::string& button) {
+    if (button == "Rotate" || button == "ToggleRotation") return "Walk the ringed cell";
+    return Words(button);
+}
+
 std::string Join(const std::vector<std::string>& parts, const char* between) {
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : between) + p;
@@ -32,6 +39,15 @@ std::string Join(const std::vector<std::string>& parts, const char* between) {
 }
 
 }  // namespace
+
+std::string KeyBindings::RowCaption(const std::vector<std::string>& buttons) {
+    std::vector<std::string> words;
+    for (const auto& b : buttons) {
+        std::string w = Caption(b);
+        if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
+    }
+    return Join(words, " / ");
+}
 
 std::string KeyBindings::KeysText(const std::vector<eng::Key>& keys) {
     std::vector<std::string> board, pad;
@@ -76,24 +92,34 @@ void KeyBindings::BuildRows() {
         binding->owner = this;
         w.AddComponent<eng::Button>(*row)->onClick.push_back({row, "BindingRow", "Listen"});
 
-        std::vector<std::string> words;
-        for (const auto& b : together) words.push_back(Words(b));
         eng::Entity* caption = w.CreateEntity(row->name() + "Name", row);
         caption->SetLocalPosition({-rowWidth / 4 + 10, 0, 0});
         w.AddComponent<eng::UiRect>(*caption)->size = {rowWidth / 2 - 40, rowHeight};
         auto* nameLabel = w.AddComponent<eng::Label>(*caption);
-        nameLabel->text = Join(words, " / ");
+        nameLabel->text = RowCaption(together);
         nameLabel->fontSize = 32;
         nameLabel->align = "left";
         nameLabel->bold = true;
 
+        // The "+" at the row's right end; the keys stand left of it.
+        const float addWidth = rowHeight - 12;
         eng::Entity* keysBox = w.CreateEntity(row->name() + "Keys", row);
-        keysBox->SetLocalPosition({rowWidth / 4 - 10, 0, 0});
-        w.AddComponent<eng::UiRect>(*keysBox)->size = {rowWidth / 2 - 40, rowHeight};
+        keysBox->SetLocalPosition({rowWidth / 4 - 20 - addWidth / 2, 0, 0});
+        w.AddComponent<eng::UiRect>(*keysBox)->size = {rowWidth / 2 - 40 - addWidth, rowHeight};
         auto* keysLabel = w.AddComponent<eng::Label>(*keysBox);
-        keysLabel->fontSize = 32;
+        keysLabel->fontSize = 30;
         keysLabel->align = "right";
         binding->keysText = keysLabel;
+
+        eng::Entity* add = w.CreateEntity(row->name() + "Add", row);
+        add->SetLocalPosition({rowWidth / 2 - 6 - addWidth / 2, 0, 0});
+        w.AddComponent<eng::UiRect>(*add)->size = {addWidth, addWidth};
+        w.AddComponent<eng::Image>(*add)->sprite = face;
+        w.AddComponent<eng::Button>(*add)->onClick.push_back({row, "BindingRow", "ListenToAdd"});
+        auto* plus = w.AddComponent<eng::Label>(*add);
+        plus->text = "+";
+        plus->fontSize = 48;
+        plus->bold = true;
 
         rows_.emplace_back(binding);
         y -= rowSpacing;
@@ -101,8 +127,9 @@ void KeyBindings::BuildRows() {
     if (eng::FocusGroup* g = group(); g && !rows_.empty() && !g->first) g->first = &rows_.front()->entity();
 }
 
-void KeyBindings::Listen(BindingRow& row) {
+void KeyBindings::Listen(BindingRow& row, bool adding) {
     listening_ = &row;
+    adding_ = adding;
     listenFrame_ = world().Frame();
     if (eng::FocusGroup* g = group()) g->HoldInput(true);
     Refresh();
@@ -138,13 +165,15 @@ void KeyBindings::Bind(eng::Key key) {
             std::erase(keys, key);
             continue;
         }
-        std::erase_if(keys, [pad](eng::Key k) { return IsPadKey(k) == pad; });
+        if (!adding_) std::erase_if(keys, [pad](eng::Key k) { return IsPadKey(k) == pad; });
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
         // Keyboard keys first, then pad buttons, as the shipped map lists them.
         const auto at = pad ? keys.end() : std::find_if(keys.begin(), keys.end(), IsPadKey);
         keys.insert(at, key);
     }
+    const eng::InputMap before = world().input().map();
     world().input().SetMap(std::move(map));
-    Keep();
+    Keep(before);
     StopListening();
 }
 
@@ -159,11 +188,16 @@ void KeyBindings::ResetKeys() {
     Refresh();
 }
 
-void KeyBindings::Keep() {
+void KeyBindings::Keep(const eng::InputMap& before) {
     eng::World& w = world();
     std::string failure;
-    if (!eng::SavePlayerInputMap(w.input().map(), w.input().userMapFile(), failure))
+    const auto saved = eng::SavePlayerInputMap(w.input().shippedMap(), before, w.input().map(), w.input().userMapFile(), failure);
+    if (!saved) {
         w.log().Write("keys: the new keys last only until the game closes: " + failure);
+        return;
+    }
+    // Another copy's keys for the buttons this change left alone play here too from now on.
+    if (!(*saved == w.input().map())) w.input().SetMap(*saved);
 }
 
 void KeyBindings::Refresh() {
@@ -171,7 +205,7 @@ void KeyBindings::Refresh() {
     for (auto& ref : rows_) {
         BindingRow* row = ref.get();
         if (!row || !row->keysText) continue;
-        std::string text = "press a key (Esc: keep)";
+        std::string text = adding_ ? "a key to add (Esc: keep)" : "press a key (Esc: keep)";
         if (row != listening_.get()) {
             const auto it = buttons.find(row->buttons.front());
             text = KeysText(it == buttons.end() ? std::vector<eng::Key>{} : it->second);

@@ -10,11 +10,12 @@
 #include "game/core/GameController.h"
 #include "game/core/Holder.h"
 #include "game/core/Shape.h"
+#include "game/rotation/WalkPreview.h"
 
 namespace game {
 namespace {
 
-enum Step { kMove, kWalk, kDrop, kHold };
+enum Step { kMove, kWalk, kDrop, kHold, kMore };
 
 // Under the piece's root, so that the piece growing in (its scale rising) does not count as a step.
 eng::Vec3 RefOffset(const Shape& s) {
@@ -44,8 +45,11 @@ void Lesson::OnFrame() {
         return;
     }
     // The pause panel's buttons stand where the card may be: the card waits behind it, hidden.
-    if (eng::Entity* p = panel.get(); p && p->activeSelf() == gc->isPaused) {
-        p->SetActive(!gc->isPaused);
+    // The walk prompt waits too while a walk step would be refused (the piece still in the top
+    // rows, say): it asks only for a press that can do it.
+    const bool cardShown = !gc->isPaused && !(step_ == kWalk && WalkPreview::StepRefused(world()));
+    if (eng::Entity* p = panel.get(); p && p->activeSelf() != cardShown) {
+        p->SetActive(cardShown);
         world().RequestRedraw();
     }
     // A new piece (landed or held) is watched afresh: moving or walking it counts too.
@@ -68,6 +72,9 @@ bool Lesson::Done() const {
             const Holder* h = gc->holder();
             return h && h->heldShape;
         }
+        // A page to read: a hard drop shows it was, and a touch player (no hard drop) reads it
+        // for a while.
+        case kMore: return world().input().ButtonPressed("HardDrop") || world().TimeExact() - shownAt_ >= readSeconds;
         default: return false;
     }
 }
@@ -150,6 +157,7 @@ void Lesson::ShowStep(int step) {
         Remember(gcontrol->activeShape.get());
         landed_ = LandedCells();
     }
+    shownAt_ = world().TimeExact();
 }
 
 void Lesson::Finish() {

@@ -1,11 +1,13 @@
 #pragma once
 // The first game's lesson: a few prompts over the field (move, walk the cell, drop, keep a piece
-// aside), each one left as soon as the player has done it. It only watches the game: the game
+// aside), each one left as soon as the player has done it, then a page of what the moves do not
+// show (hard drop, scoring, levels, the five-cell pieces), left after a hard drop or a while. It only watches the game: the game
 // runs underneath with its own rules and timings, and every input reaches it as ever. Shown
 // while the store's "lesson_done" is 0 or missing; skipping or finishing it stores 1. The menu's
 // "How to play" button clears the flag and starts a game, so the lesson shows again. Each prompt
 // names what the hand that last played does (keys, a pad, a finger), and the card steps aside
-// whenever the falling piece would pass under it.
+// whenever the falling piece would pass under it. The walk prompt shows only while a walk step
+// can be made.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,12 +24,13 @@ public:
     static constexpr const char* kDoneKey = "lesson_done";
 
     eng::Ref<eng::Entity> panel;               // the overlay, hidden when there is no lesson
-    std::vector<eng::Ref<eng::Entity>> steps;  // one prompt each: move, walk, drop, hold (keys)
+    std::vector<eng::Ref<eng::Entity>> steps;  // one prompt each: move, walk, drop, hold, the rest (keys)
     // The same prompts for a finger and for a pad; without them the key prompts show.
     std::vector<eng::Ref<eng::Entity>> touchSteps;
     std::vector<eng::Ref<eng::Entity>> padSteps;
     // How far the card moves (canvas units) to keep off the falling piece, one way or back.
     eng::Vec2 dodge{0, 0};
+    float readSeconds = 12;  // game time the last page stays without a hard drop
 
     void OnStart() override;
     void OnFrame() override;
@@ -58,6 +61,7 @@ private:
     eng::Vec3 refOffset_;
     int landed_ = 0;
     const std::vector<eng::Ref<eng::Entity>>* shownPrompts_ = nullptr;
+    double shownAt_ = 0;  // game time the step came up
 };
 
 }  // namespace game

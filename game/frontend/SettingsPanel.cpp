@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/Haptics.h"
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {
@@ -44,6 +44,21 @@ void SettingsPanel::DelayUp() { StepValue(kRepeatDelay, 1); }
 void SettingsPanel::IntervalDown() { StepValue(kRepeatInterval, -1); }
 void SettingsPanel::IntervalUp() { StepValue(kRepeatInterval, 1); }
 
+void SettingsPanel::StartLevelDown() { StepValue(kStartLevel, -1); }
+void SettingsPanel::StartLevelUp() { StepValue(kStartLevel, 1); }
+void SettingsPanel::MusicVolumeDown() { StepVolume(kMusicVolume, -1); }
+void SettingsPanel::MusicVolumeUp() { StepVolume(kMusicVolume, 1); }
+void SettingsPanel::FxVolumeDown() { StepVolume(kFxVolume, -1); }
+void SettingsPanel::FxVolumeUp() { StepVolume(kFxVolume, 1); }
+
+// Heard at once: the menu's music takes its new volume as the step is made.
+void SettingsPanel::StepVolume(const VolumeSetting& setting, int direction) {
+    eng::Store& store = world().store();
+    store.Set(setting.key, setting.Stepped(store, direction));
+    if (SoundManager* sm = soundManager_.get()) sm->ApplyVolumes();
+    Show();
+}
+
 void SettingsPanel::ToggleGhost() {
     eng::Store& store = world().store();
     store.Set(kGhostOffKey, GhostShown(store) ? 1 : 0);
@@ -70,6 +85,9 @@ void SettingsPanel::Show() {
     Say(delayText, std::to_string(kRepeatDelay.Read(store)) + " ms");
     Say(intervalText, std::to_string(kRepeatInterval.Read(store)) + " ms");
     Say(ghostText, std::string("Ghost piece: ") + (GhostShown(store) ? "shown" : "hidden"));
+    Say(startLevelText, std::to_string(kStartLevel.Read(store)));
+    Say(musicVolumeText, std::to_string(kMusicVolume.Read(store)) + " %");
+    Say(fxVolumeText, std::to_string(kFxVolume.Read(store)) + " %");
     Say(vibrateText, std::string("Vibration: ") + (VibrationOn(world()) ? "on" : "off"));
 }
 

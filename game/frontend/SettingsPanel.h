@@ -12,12 +12,14 @@ namespace game {
 
 class SoundManager;
 struct StepSetting;
+struct VolumeSetting;
 
 class SettingsPanel : public eng::Component {
 public:
     eng::Ref<eng::Entity> panel;
     eng::Ref<eng::Entity> keysPanel;
     eng::Ref<eng::Label> musicText, fxText, delayText, intervalText, ghostText, vibrateText;
+    eng::Ref<eng::Label> startLevelText, musicVolumeText, fxVolumeText;
 
     void OnStart() override;
     void OnFrame() override;
@@ -31,10 +33,17 @@ public:
     void IntervalDown();
     void IntervalUp();
     void ToggleGhost();
+    void StartLevelDown();
+    void StartLevelUp();
+    void MusicVolumeDown();
+    void MusicVolumeUp();
+    void FxVolumeDown();
+    void FxVolumeUp();
     void ToggleVibration();
 
 private:
     void StepValue(const StepSetting& setting, int direction);
+    void StepVolume(const VolumeSetting& setting, int direction);
     void Show();
     void Say(eng::Ref<eng::Label>& label, const std::string& text);
     eng::Ref<SoundManager> soundManager_;

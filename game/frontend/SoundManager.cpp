@@ -1,13 +1,18 @@
 #include "game/frontend/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "game/frontend/ApplicationManager.h"
 #include "game/frontend/IconToggle.h"
+#include "game/core/PlayerSettings.h"
 
 namespace game {
 
 void SoundManager::OnStart() {
     eng::World& w = world();
+    musicLevel = kMusicVolume.Fraction(w.store());
+    fxLevel = kFxVolume.Fraction(w.store());
     randomMusicClip = GetRandomClip(musicClips);
     PlayBackgroundMusic(randomMusicClip);
 
@@ -44,7 +49,7 @@ void SoundManager::PlayBackgroundMusic(const eng::AudioClip* musicClip) {
     src->Stop();
     src->clip = musicClip;
     // Always the full volume, also while the game is paused: the pause toggle lowers it itself.
-    src->volume = musicVolume;
+    src->volume = MusicVolume();
     src->loop = true;
     src->Play();
 }
@@ -83,12 +88,42 @@ void SoundManager::ToggleFx() {
     world().RequestRedraw();
 }
 
+float SoundManager::EffectVolume(float multiplier) const {
+    return std::clamp(fxVolume * multiplier, 0.05f, 1.0f) * fxLevel;
+}
+
+void SoundManager::ApplyVolumes() {
+    musicLevel = kMusicVolume.Fraction(world().store());
+    fxLevel = kFxVolume.Fraction(world().store());
+    if (eng::AudioSource* src = musicSource.get()) src->SetVolume(MusicVolume());
+}
+
 nlohmann::json SoundManager::DumpMusic() const {
     const eng::AudioSource* src = musicSource.get();
     if (!src) return {{"playing", false}, {"clip", nullptr}, {"volume", nullptr}};
     return {{"playing", src->IsPlaying()},
             {"clip", src->clip ? nlohmann::json(src->clip->name) : nlohmann::json()},
             {"volume", src->volume}};
+}
+
+const eng::AudioClip* SoundManager::EffectClip(Effect effect) const {
+    switch (effect) {
+        case Effect::ClearRow: return clearRowSound;
+        case Effect::Move: return moveSound;
+        case Effect::Rotate: return rotateSound;
+        case Effect::MoveDown: return movedownSound;
+        case Effect::Drop: return dropSound;
+        case Effect::GameOver: return gameOverSound;
+        case Effect::Error: return errorSound;
+        case Effect::Hold: return holdSound;
+        case Effect::BestScore: return bestscoreSound;
+        case Effect::LevelUpVoice: return levelUpVocalClip;
+    }
+    return nullptr;
+}
+
+void SoundManager::DimMusic(bool dimmed) {
+    if (musicSource) musicSource->SetVolume(dimmed ? MusicVolume() * 0.25f : MusicVolume());
 }
 
 }  // namespace game

@@ -9,17 +9,21 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/core/GameSounds.h"
 
 namespace game {
 
 class IconToggle;
 
-class SoundManager : public eng::Component {
+class SoundManager : public GameSounds {
 public:
     bool musicEnabled = true;
     bool fxEnabled = true;
     float musicVolume = 0.7f;  // 0 to 1
     float fxVolume = 1.0f;     // 0 to 1
+    // The player's volumes (0 to 1, from the store at start-up), over the scene's own above.
+    float musicLevel = 1.0f;
+    float fxLevel = 1.0f;
     const eng::AudioClip* clearRowSound = nullptr;
     const eng::AudioClip* moveSound = nullptr;
     const eng::AudioClip* rotateSound = nullptr;
@@ -39,6 +43,11 @@ public:
 
     void OnStart() override;
 
+    // The music's volume as it plays: the scene's, scaled by the player's.
+    float MusicVolume() const { return musicVolume * musicLevel; }
+    // Takes the player's volumes from the store again and gives the music its new one.
+    void ApplyVolumes();
+
     // Loops `musicClip` from its start at musicVolume; nothing while music is off or either the
     // clip or the source is missing.
     void PlayBackgroundMusic(const eng::AudioClip* musicClip);
@@ -48,6 +57,14 @@ public:
     const eng::AudioClip* GetRandomClip(const std::vector<const eng::AudioClip*>& clips);
     void ToggleMusic();
     void ToggleFx();
+
+    // The game's sounds as the core asks for them: the clip fields above, a clip of
+    // vocalClips, fxEnabled and fxVolume, and the music source at a quarter of musicVolume.
+    const eng::AudioClip* EffectClip(Effect effect) const override;
+    const eng::AudioClip* RowsVoice() override { return GetRandomClip(vocalClips); }
+    bool EffectsOn() const override { return fxEnabled; }
+    float EffectVolume(float multiplier) const override;
+    void DimMusic(bool dimmed) override;
 
     // {"playing", "clip" (name or null), "volume"} of the music source, for state dumps.
     nlohmann::json DumpMusic() const;

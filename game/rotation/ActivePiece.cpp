@@ -132,4 +132,11 @@ std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& s, Boa
     return landed;
 }
 
+WalkRefusal WhyWalkRefused(eng::World& world, Shape& s, Board* board, const rotation::RotationTable& table) {
+    if (PreviewActivePieceStep(world, s, board, table)) return WalkRefusal::None;
+    if (s.canRotate || s.entity().LossyScale() != 1.0f || !s.rtobj) return WalkRefusal::NotReady;
+    if (rotation::HeldBackHighUp(table, s.entity().name(), s.entity().Position())) return WalkRefusal::HighUp;
+    return WalkRefusal::Blocked;
+}
+
 }  // namespace game

@@ -25,4 +25,15 @@ bool StepActivePiece(eng::World& world, Shape& piece, Board* board, const rotati
 std::optional<eng::Vec3> PreviewActivePieceStep(eng::World& world, Shape& piece, Board* board,
                                                 const rotation::RotationTable& table);
 
+// Why the next walk request would be refused now. The guards stay as they are; this only names
+// them for the player.
+enum class WalkRefusal {
+    None,       // the request would make a step
+    NotReady,   // no piece, or the piece is still growing in (or not yet out of whole-piece turning)
+    HighUp,     // the piece is still in the rows where pieces appear
+    Blocked,    // a wall, the floor or landed cells are in the way, or the place is off the walk
+};
+
+WalkRefusal WhyWalkRefused(eng::World& world, Shape& piece, Board* board, const rotation::RotationTable& table);
+
 }  // namespace game

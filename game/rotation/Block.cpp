@@ -13,21 +13,13 @@
 #include "game/core/Ghost.h"
 #include "game/core/PiecePrint.h"
 #include "game/core/Shape.h"
-#include "game/frontend/SoundManager.h"
 #include "game/rotation/ActivePiece.h"
+#include "game/rotation/CellSteps.h"
+#include "game/rotation/RotationTables.h"
 
 namespace game {
 
 namespace {
-
-std::unique_ptr<rotation::RotationTable>& MainSlot() {
-    static std::unique_ptr<rotation::RotationTable> t;
-    return t;
-}
-std::unique_ptr<rotation::RotationTable>& ReducedSlot() {
-    static std::unique_ptr<rotation::RotationTable> t;
-    return t;
-}
 
 // Every Block's fixed step asks the same questions about the active piece: whether the board
 // takes it where it is, which Block its reference cell carries, which body a cell has. On a board
@@ -145,30 +137,6 @@ void CatchUpLetters(std::string& to, const std::string& from) {
 
 }  // namespace
 
-void Block::LoadTables(const std::filesystem::path& root) {
-    // Once per folder: the tables are the same for every world of the run, and references to
-    // their rows stay good.
-    static std::filesystem::path loadedFrom;
-    if (MainSlot() && loadedFrom == root) return;
-    loadedFrom = root;
-    try {
-        MainSlot() = std::make_unique<rotation::RotationTable>(rotation::LoadRotationTableFile(root / "rotation" / "block.json"));
-        ReducedSlot() = std::make_unique<rotation::RotationTable>(rotation::LoadRotationTableFile(root / "rotation" / "block1.json"));
-    } catch (const rotation::TableError& e) {
-        throw eng::DataError(e.what());
-    }
-}
-
-const rotation::RotationTable& Block::MainTable() {
-    static const rotation::RotationTable empty;
-    return MainSlot() ? *MainSlot() : empty;
-}
-
-const rotation::RotationTable& Block::ReducedTable() {
-    static const rotation::RotationTable empty;
-    return ReducedSlot() ? *ReducedSlot() : empty;
-}
-
 void Block::OnStart() {
     // Each piece keeps the letters of its own template: copying the active piece's letters here
     // would hand every queued piece another kind's state.
@@ -181,6 +149,8 @@ inline void Block::OnFixedStep() {
 }
 
 void Block::FullStep(eng::World& w) {
+    CellSteps* steps = w.Service<CellSteps>();
+    if (steps) ++steps->fullSteps;
     Shape* s = Active();
     if (!s) return;
     CopyCells(*s);
@@ -253,6 +223,8 @@ void Block::FullStep(eng::World& w) {
     }
     CatchUpLetters(activeblock, activeblock1);
     Remember(w, *s, refBlock, onBody, offBody);
+    // Told to take no shortcut: nothing is kept for the quiet step to match.
+    if (steps && steps->alwaysFull) seen_.lookups = ~std::uint64_t{0};
 }
 
 bool Block::QuietStep(eng::World& w) {
@@ -297,7 +269,7 @@ void Block::Remember(eng::World& w, Shape& s, Block* refBlock, eng::Body* onBody
     q.offBody = offBody;
 }
 
-bool Block::shapemove() { return StepBy(MainTable(), currentpositions); }
+bool Block::shapemove() { return StepBy(RotationTables::Main(world()), currentpositions); }
 
 }  // namespace game
 

@@ -8,6 +8,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/core/PhaseRun.h"
+#include "game/core/CellWalk.h"
 #include "game/rotation/RotationCell.h"
 #include "game/rotation/RotationTable.h"
 
@@ -24,7 +25,7 @@ class Shape;
 
 // Holds a cell's state letter and makes the cell-wise rotation steps of the active piece: its
 // reference cell walks around the anchor cells by the transition tables.
-class Block final : public RotationCell {
+class Block final : public RotationCell, public CellWalk {
 public:
     eng::Ref<eng::Entity> parent;
     std::string activeblock1;
@@ -39,13 +40,7 @@ public:
     // Inlined into the cells' step loop (Block.cpp), with the quiet step.
     [[gnu::always_inline]] inline void OnFixedStep() override;
     // At most one rotation step of the active piece; true when a step was made and kept.
-    bool shapemove();
-    void shapemoveOp() { shapemove(); }
-
-    // The tables are data; they are read once, when the program starts (throws eng::DataError).
-    static void LoadTables(const std::filesystem::path& assetsRoot);
-    static const rotation::RotationTable& MainTable();
-    static const rotation::RotationTable& ReducedTable();
+    bool shapemove() override;
 
 private:
     // What this cell's last fixed step left behind. While every count and handle here is the

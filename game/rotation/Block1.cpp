@@ -7,6 +7,7 @@
 #include "game/core/Shape.h"
 #include "game/rotation/ActivePiece.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/RotationTables.h"
 
 namespace game {
 
@@ -44,6 +45,6 @@ void Block1::OnFixedStep() {
     activeblock = activeblock1;
 }
 
-bool Block1::shapemove() { return StepBy(Block::ReducedTable(), currentpositions); }
+bool Block1::shapemove() { return StepBy(RotationTables::Reduced(world()), currentpositions); }
 
 }  // namespace game

@@ -27,7 +27,6 @@ public:
     void OnStart() override;
     void OnFixedStep() override;
     bool shapemove();
-    void shapemoveOp() { shapemove(); }
 };
 
 }  // namespace game

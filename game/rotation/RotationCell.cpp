@@ -6,6 +6,7 @@
 #include "game/core/Ghost.h"
 #include "game/core/Shape.h"
 #include "game/rotation/ActivePiece.h"
+#include "game/rotation/WalkPreview.h"
 
 namespace game {
 
@@ -35,7 +36,10 @@ bool RotationCell::StepBy(const rotation::RotationTable& table, int& ownStep) {
     Shape* s = Active();
     if (!s) return false;
     RefreshCells();
-    return StepActivePiece(world(), *s, gameBoard.get(), table, ownStep, ghost.get());
+    if (StepActivePiece(world(), *s, gameBoard.get(), table, ownStep, ghost.get())) return true;
+    // Every way of asking for a step comes here, so this is where a refusal is seen.
+    if (WalkPreview* preview = world().FindComponent<WalkPreview>()) preview->NoteRefusedRequest();
+    return false;
 }
 
 void RotationCell::turnmove() {

@@ -101,6 +101,14 @@ eng::Vec3 Resolve(const Place& p, const StepTarget& piece) {
             piece.CellPosition(p.yFrom).y + static_cast<float>(p.dy), piece.CellPosition(p.zFrom).z};
 }
 
+bool HeldBackHighUp(const RotationTable& table, std::string_view pieceName, eng::Vec3 pivot) {
+    const Section* section = table.Find(pieceName);
+    if (!section) return false;
+    for (const Guard& g : section->guards)
+        if ((g.kind == GuardKind::YBelow || g.kind == GuardKind::YAtMost) && !Holds(g, pivot)) return true;
+    return false;
+}
+
 StepOutcome TryStep(const RotationTable& table, StepTarget& piece) {
     const eng::Vec3 pivot = piece.PiecePosition();
     for (const Section& section : table.sections) {

@@ -42,6 +42,11 @@ enum class StepOutcome {
 // letter matches and whose guards, validity and ray allow it. Never more than one row applies.
 StepOutcome TryStep(const RotationTable& table, StepTarget& piece);
 
+// Whether the piece's section holds it back by a bound on its height from above (y < v, y <= v):
+// the piece is still in the rows where pieces appear, where no walk starts. False when the table
+// has no section of that name.
+bool HeldBackHighUp(const RotationTable& table, std::string_view pieceName, eng::Vec3 pivot);
+
 // World position of a place. Every cell the place names must exist (TryStep checks first).
 eng::Vec3 Resolve(const Place& p, const StepTarget& piece);
 

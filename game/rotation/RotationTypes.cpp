@@ -3,7 +3,6 @@
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
 #include "game/rotation/BlockControl.h"
-#include "game/rotation/RotationCell.h"
 #include "game/rotation/WalkPreview.h"
 
 namespace game {
@@ -16,21 +15,22 @@ void RegisterRotationTypes(eng::TypeRegistry& r) {
         .Field("currentpositions", &Block::currentpositions)
         .Field("instanceid", &Block::instanceid)
         .Field("top", &Block::top)
-        .Field("selected", &Block::selected)
-        .Operation("shapemove", &Block::shapemoveOp)
-        .Operation("turnmove", &RotationCell::turnmove);
+        .Field("selected", &Block::selected);
     r.Register<Block1>("Block1")
         .Field("parent", &Block1::parent)
         .Field("activeblock1", &Block1::activeblock1)
         .Field("activeblock", &Block1::activeblock)
         .Field("currentpositions", &Block1::currentpositions)
-        .Field("top", &Block1::top)
-        .Operation("shapemove", &Block1::shapemoveOp)
-        .Operation("turnmove", &RotationCell::turnmove);
-    r.Register<WalkPreview>("WalkPreview").Field("mark", &WalkPreview::mark).Field("next", &WalkPreview::next);
-    r.Register<BlockControl>("BlockControl")
-        .Operation("sahamove1", &BlockControl::sahamove1)
-        .Operation("sahamove2", &BlockControl::sahamove2);
+        .Field("top", &Block1::top);
+    r.Register<WalkPreview>("WalkPreview")
+        .Field("mark", &WalkPreview::mark)
+        .Field("next", &WalkPreview::next)
+        .Field("refusedMark", &WalkPreview::refusedMark)
+        .Field("hint", &WalkPreview::hint)
+        .Field("highUpText", &WalkPreview::highUpText)
+        .Field("blockedText", &WalkPreview::blockedText)
+        .Field("hintSeconds", &WalkPreview::hintSeconds);
+    r.Register<BlockControl>("BlockControl");
 }
 
 }  // namespace game

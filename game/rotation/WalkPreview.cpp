@@ -7,6 +7,7 @@
 #include "game/core/Vectorf.h"
 #include "game/rotation/ActivePiece.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/RotationTables.h"
 
 namespace game {
 namespace {
@@ -68,19 +69,55 @@ void WalkPreview::OnAfterFrame() {
         Board* board = gcontrol->board();
         if (placed_ && placedFor_.Match(*s, board)) return;
         onRef = ref->Position();
-        onNext = PreviewActivePieceStep(world(), *s, board, Block::MainTable());
+        onNext = PreviewActivePieceStep(world(), *s, board, RotationTables::Main(world()));
         placedFor_.Take(*s, board);
     }
     placed_ = ref != nullptr;
-    Show(world(), mark.get(), onRef, ref ? s->entity().LossyScale() : 1.0f);
+    // The plain ring says "a press walks"; the crossed one (where the scene has it) "a press is
+    // refused now".
+    const bool refused = onRef && !onNext && refusedMark;
+    const float scale = ref ? s->entity().LossyScale() : 1.0f;
+    Show(world(), mark.get(), refused ? std::nullopt : onRef, scale);
+    Show(world(), refusedMark.get(), refused ? onRef : std::nullopt, scale);
     Show(world(), next.get(), onNext, 1.0f);
+}
+
+WalkRefusal WalkPreview::Refusal(eng::World& w) {
+    GameController* gc = FindController(w);
+    Shape* s = gc && !gc->gameOver() ? gc->activeShape.get() : nullptr;
+    if (!s) return WalkRefusal::NotReady;
+    return WhyWalkRefused(w, *s, gc->board(), RotationTables::Main(w));
+}
+
+bool WalkPreview::StepRefused(eng::World& w) {
+    GameController* gc = FindController(w);
+    if (!gc || gc->gameOver() || !gc->activeShape) return false;
+    return Refusal(w) != WalkRefusal::None;
+}
+
+void WalkPreview::NoteRefusedRequest() {
+    if (hintGiven_ || !hint) return;
+    const WalkRefusal why = Refusal(world());
+    // A piece growing in stands in the rows where pieces appear.
+    if (why == WalkRefusal::None) return;
+    hintGiven_ = true;
+    StartRoutine(ShowHint(why == WalkRefusal::Blocked ? blockedText : highUpText));
+}
+
+eng::Routine WalkPreview::ShowHint(std::string text) {
+    hint->text = std::move(text);
+    hint->entity().SetActive(true);
+    world().RequestRedraw();
+    co_await eng::WaitSeconds{hintSeconds};
+    if (hint) hint->entity().SetActive(false);
+    world().RequestRedraw();
 }
 
 std::optional<eng::Vec2> WalkPreview::NextReference(eng::World& w) {
     GameController* gc = FindController(w);
     Shape* s = gc ? gc->activeShape.get() : nullptr;
     if (!s) return std::nullopt;
-    const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), Block::MainTable());
+    const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), RotationTables::Main(w));
     if (!at) return std::nullopt;
     return eng::Vec2{static_cast<float>(Vectorf::Cell(at->x)), static_cast<float>(Vectorf::Cell(at->y))};
 }

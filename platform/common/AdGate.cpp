@@ -25,6 +25,15 @@ bool AdGate::Up(PressId press, eng::Vec2 at) {
 
 bool AdGate::Escape() { return Close(); }
 
+bool AdGate::Confirm() {
+    const eng::AdNetwork* network = Network();
+    if (!network) return false;
+    const eng::AdScreen& screen = network->Screen();
+    const bool done = screen.fullScreen == eng::FullScreenAd::Interstitial ||
+                      (screen.fullScreen == eng::FullScreenAd::Rewarded && screen.rewardEarned);
+    return done && Close();
+}
+
 bool AdGate::Close() {
     if (!Covers()) return false;
     Network()->Close();

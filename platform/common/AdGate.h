@@ -34,6 +34,10 @@ public:
     bool Up(PressId press, eng::Vec2 at);
     // Escape: true when it closed the ad.
     bool Escape();
+    // Enter or pad A, the keys that press a focused button: close an interstitial, or a rewarded
+    // video once its reward is earned (a habitual press must not throw a reward away). True when
+    // it closed the ad.
+    bool Confirm();
     // Presses begun on an ad that is gone mean nothing any more.
     void Forget() { presses_.clear(); }
 

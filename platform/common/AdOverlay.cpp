@@ -54,8 +54,12 @@ DrawItem Words(const CanvasBox& box, eng::Color colour, std::string text, float 
 
 CanvasBox Grown(const CanvasBox& box, float by) { return {box.centre, {box.size.x + 2 * by, box.size.y + 2 * by}}; }
 
-// An empty strip while the banner waits for its ad would be a hole over the game's buttons.
-bool ShowsBanner(const eng::AdScreen& screen) { return screen.banner && screen.bannerLoaded; }
+// An empty strip while the banner waits for its ad would be a hole over the game's buttons. Under
+// a full-screen ad the strip is not drawn: the video has the screen to itself, and the banner
+// (still shown as far as the game knows) comes back when the video closes.
+bool ShowsBanner(const eng::AdScreen& screen) {
+    return screen.banner && screen.bannerLoaded && screen.fullScreen == eng::FullScreenAd::None;
+}
 
 void AddBanner(const eng::AdScreen& screen, DrawList& list) {
     const CanvasBox strip = BannerBox(screen.bannerSize, screen.bannerPosition);

@@ -35,7 +35,19 @@ void InputRecorder::Start(const RecordingStart& start) {
     if (start.offline) out_ << " --offline";
     reachable_ = !start.offline;
     if (start.adDelay != 1.0) out_ << " --ad-delay " << start.adDelay;
+    if (!start.date.empty()) out_ << " --date " << start.date;
     out_ << " --input " << (start.file.empty() ? "FILE" : start.file) << '\n';
+    for (const auto& [button, keys] : start.keys) {
+        headless::ScriptEvent e;
+        e.verb = headless::Verb::Keys;
+        e.name = button;
+        // Appended piece by piece: GCC 12 at -O3 wrongly warns about `"literal" + std::string`.
+        for (eng::Key k : keys) {
+            if (!e.word.empty()) e.word += ' ';
+            e.word += eng::KeyName(k);
+        }
+        Write(e);
+    }
     out_.flush();
 }
 
@@ -121,7 +133,7 @@ void InputRecorder::AdClose(long frame) {
 void InputRecorder::Note(long frame, const std::string& what) {
     std::string line;
     for (const char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;
-    out_ << "# frame " << frame << ": " << line << '\n';
+    out_ << "# frame " << frame - frameOffset_ << ": " << line << '\n';
     unflushed_ = true;
 }
 
@@ -131,7 +143,16 @@ void InputRecorder::Finish(long framesRun) {
     out_.flush();
 }
 
-void InputRecorder::Write(const headless::ScriptEvent& e) {
+void InputRecorder::Restart(long firstFrame) {
+    frameOffset_ = firstFrame;
+    lastFrameTime_ = kReplayFrameTime;
+    reachable_ = true;
+}
+
+void InputRecorder::Event(headless::ScriptEvent e) { Write(e); }
+
+void InputRecorder::Write(headless::ScriptEvent e) {
+    e.frame -= frameOffset_;
     out_ << headless::FormatEvent(e) << '\n';
     unflushed_ = true;
 }

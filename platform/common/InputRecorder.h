@@ -29,6 +29,10 @@ struct RecordingStart {
     std::vector<std::pair<std::string, int>> store;    // the store as the run found it
     bool offline = false;
     double adDelay = 1.0;
+    std::string date;  // the day the scores date games with; empty: the replay's own
+    // The buttons whose keys are the player's own (not the shipped ones): a recording of raw keys
+    // replays the same game only with the same key map, so it starts by setting them (`keys`).
+    std::vector<std::pair<std::string, std::vector<eng::Key>>> keys;
 };
 
 class InputRecorder {
@@ -55,15 +59,26 @@ public:
     void AdClose(long frame);
     void Finish(long framesRun);
 
+    // Starts over for a record whose frame 0 is the world's frame `firstFrame`: every frame
+    // given from now on is written counted from there, the network as reachable and the frame
+    // length as a replay's first, as at the start of a script.
+    void Restart(long firstFrame);
+    // A frame that ran none of the game (a full-screen ad held it): the frames after it are
+    // written one lower, so the record counts only the frames the game itself ran.
+    void SkipFrame() { ++frameOffset_; }
+    // An event written as it stands (its frame counted as the others are).
+    void Event(headless::ScriptEvent e);
+
     bool Failed() const { return !out_; }
 
 private:
-    void Write(const headless::ScriptEvent& e);
+    void Write(headless::ScriptEvent e);
 
     std::ostream& out_;
     double lastFrameTime_ = kReplayFrameTime;
     bool reachable_ = true;
     bool unflushed_ = false;
+    long frameOffset_ = 0;
 };
 
 }  // namespace common

@@ -42,6 +42,7 @@ constexpr VerbInfo kVerbs[] = {
     {"spawn", Verb::Spawn, 1, "KIND"},
     {"cell", Verb::Cell, 2, "X Y"},
     {"move", Verb::Move, 2, "DX DY"},
+    {"keys", Verb::Keys, 0, "BUTTON KEY..."},
 };
 
 const VerbInfo* FindVerb(std::string_view name) {
@@ -135,7 +136,7 @@ public:
         e.frame = frame;
         e.line = line_;
         e.verb = info->verb;
-        if (info->verb != Verb::Ad) NeedArgs(info->name, info->usage, info->args);
+        if (info->verb != Verb::Ad && info->verb != Verb::Keys) NeedArgs(info->name, info->usage, info->args);
         Arguments(*info, e);
         return e;
     }
@@ -259,6 +260,15 @@ private:
         case Verb::Move:
             e.a = Whole(0, "move DX", std::numeric_limits<int>::min());
             e.b = Whole(1, "move DY", std::numeric_limits<int>::min());
+            break;
+        case Verb::Keys:
+            if (ArgCount() == 0) Fail("'keys' needs a BUTTON and its KEY names (none: the button has no keys), got nothing");
+            e.name = Name(0, info.name, "BUTTON");
+            for (std::size_t i = 1; i < ArgCount(); ++i) {
+                if (!eng::KeyFromName(Arg(i))) Fail(Cat({"unknown key ", Quoted(Arg(i))}));
+                if (!e.word.empty()) e.word += ' ';
+                e.word += Arg(i);
+            }
             break;
         }
     }
@@ -399,6 +409,10 @@ std::string FormatEvent(const ScriptEvent& e) {
     case Verb::Move:
         add(FormatNumber(e.a));
         add(FormatNumber(e.b));
+        break;
+    case Verb::Keys:
+        add(e.name);
+        if (!e.word.empty()) add(e.word);
         break;
     }
     return out;

@@ -16,7 +16,7 @@ inline constexpr long kMaxFrame = 1'000'000'000;
 inline constexpr std::size_t kMaxScriptBytes = 16u * 1024u * 1024u;
 
 enum class Verb { Press, Release, Tap, Key, Axis, Touch, Pointer, Click, Call, Network, Focus, Fps, Dt,
-                  Ad, Spawn, Cell, Move };
+                  Ad, Spawn, Cell, Move, Keys };
 
 struct ScriptEvent {
     long frame = 0;
@@ -24,9 +24,10 @@ struct ScriptEvent {
     Verb verb{};
     std::string name;   // press/release/tap: BUTTON; key: KEY name (validated with eng::KeyFromName);
                         // axis: NAME; pointer/click: OBJECT; call: "TYPE.OPERATION"; spawn: KIND;
-                        // ad: "close" or "fail"
+                        // ad: "close" or "fail"; keys: BUTTON
     std::string word;   // key: "down"/"up"; touch: phase; pointer: "down"/"up";
-                        // network: "on"/"off"; focus: "lost"; ad fail: "on"/"off"
+                        // network: "on"/"off"; focus: "lost"; ad fail: "on"/"off";
+                        // keys: the button's KEY names, one space apart (empty: no keys)
     double a = 0, b = 0;  // axis VALUE (a, -1..1); touch X Y; fps N (a, 1..1000); dt SECONDS (a, >0, <= 1);
                           // cell X Y (whole numbers); move DX DY (whole numbers)
 };

@@ -36,6 +36,8 @@ SDL_Window* OpenWindow(bool fullscreen, bool highDpi, Uint32 rendererFlags) {
     SDL_Window* window = SDL_CreateWindow("cellfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           DesktopWindow::kDefaultWidth, DesktopWindow::kDefaultHeight, flags);
     if (!window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    // A window manager keeps to this; a resize that does not is taken back (EventFeeder).
+    SDL_SetWindowMaximumSize(window, DesktopWindow::kLargestSide, DesktopWindow::kLargestSide);
     return window;
 }
 

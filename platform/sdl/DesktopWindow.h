@@ -19,6 +19,9 @@ struct WindowError : std::runtime_error {
 class DesktopWindow {
 public:
     static constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+    // The largest side the window may take: a software framebuffer of 32767 x 32767 overflows
+    // SDL's size arithmetic, and no screen is this large.
+    static constexpr int kLargestSide = 16384;
 
     // Needs SDL's video started. Throws WindowError with SDL's reason. `icon` may be missing.
     // An accelerated renderer that cannot be made falls back to the software one unless forced.

@@ -1,7 +1,10 @@
 #include "platform/sdl/EventFeeder.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "platform/common/InputRecorder.h"
+#include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace sdl {
@@ -34,10 +37,11 @@ bool IsPlayerInput(Uint32 type) {
 
 }  // namespace
 
-EventFeeder::EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder)
-    : world_(world), hooks_(std::move(hooks)), recorder_(recorder), router_(world), adGate_(world) {
+EventFeeder::EventFeeder(eng::World& world, Hooks hooks, std::vector<common::InputRecorder*> recorders)
+    : world_(world), hooks_(std::move(hooks)), recorders_(std::move(recorders)), router_(world), adGate_(world) {
+    std::erase(recorders_, nullptr);
     router_.SetObserver([this](common::PointerAction action, eng::Entity& element) {
-        if (recorder_) recorder_->Pointer(world_.FramesRun(), action, world_, element);
+        for (common::InputRecorder* r : recorders_) r->Pointer(world_.FramesRun(), action, world_, element);
     });
 }
 
@@ -90,7 +94,8 @@ void EventFeeder::SetKey(eng::Key key, bool down) {
     eng::Input& input = world_.input();
     const bool before = input.KeyHeld(key);
     input.SetKey(key, down);
-    if (before != down && recorder_) recorder_->Key(world_.FramesRun(), key, down);
+    if (before != down)
+        for (common::InputRecorder* r : recorders_) r->Key(world_.FramesRun(), key, down);
 }
 
 void EventFeeder::MouseButton(const SDL_MouseButtonEvent& button, bool down) {
@@ -161,7 +166,17 @@ void EventFeeder::TouchUp(int id, eng::Vec2 at) {
 
 void EventFeeder::Touch(int id, eng::TouchPhase phase, eng::Vec2 at) {
     world_.input().TouchEvent(id, phase, at);
-    if (id == 0 && recorder_) recorder_->Touch(world_.FramesRun(), phase, at);
+    if (id == 0)
+        for (common::InputRecorder* r : recorders_) r->Touch(world_.FramesRun(), phase, at);
+}
+
+void EventFeeder::KeepWithinLargestSize(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    constexpr int most = DesktopWindow::kLargestSide;
+    if (w > most || h > most) SDL_SetWindowSize(window, std::min(w, most), std::min(h, most));
 }
 
 void EventFeeder::Window(const SDL_WindowEvent& window) {
@@ -172,6 +187,9 @@ void EventFeeder::Window(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepWithinLargestSize(window.windowID);
+            Repaint();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: Repaint(); break;
         default: break;
@@ -183,17 +201,17 @@ void EventFeeder::Window(const SDL_WindowEvent& window) {
 void EventFeeder::FocusLost() {
     const long frame = world_.FramesRun();
     ReleaseHeld(frame);
-    if (recorder_) recorder_->Focus(frame);
+    for (common::InputRecorder* r : recorders_) r->Focus(frame);
     if (hooks_.focusLost) hooks_.focusLost();
 }
 
 void EventFeeder::ReleaseHeld(long frame) {
     eng::Input& input = world_.input();
-    if (recorder_) {
+    for (common::InputRecorder* r : recorders_) {
         // In the order ReleaseAll lets go, so the replay's releases arrive as the game saw them.
         for (int k = 1; k < static_cast<int>(eng::Key::Count); ++k)
-            if (input.KeyHeld(static_cast<eng::Key>(k))) recorder_->Key(frame, static_cast<eng::Key>(k), false);
-        if (auto t = touches_.find(0); t != touches_.end()) recorder_->Touch(frame, eng::TouchPhase::Cancelled, t->second);
+            if (input.KeyHeld(static_cast<eng::Key>(k))) r->Key(frame, static_cast<eng::Key>(k), false);
+        if (auto t = touches_.find(0); t != touches_.end()) r->Touch(frame, eng::TouchPhase::Cancelled, t->second);
     }
     input.ReleaseAll();
     touches_.clear();
@@ -223,7 +241,12 @@ void EventFeeder::AdInput(const SDL_Event& event) {
                 if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
             } else if (event.key.keysym.sym == SDLK_ESCAPE) {
                 closed = adGate_.Escape();
+            } else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) {
+                closed = adGate_.Confirm();
             }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) closed = adGate_.Confirm();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -245,7 +268,8 @@ void EventFeeder::AdInput(const SDL_Event& event) {
         }
         default: break;  // the rest is the game's, and the game is covered
     }
-    if (closed && recorder_) recorder_->AdClose(frame);
+    if (closed)
+        for (common::InputRecorder* r : recorders_) r->AdClose(frame);
 }
 
 void EventFeeder::PadAdded(int deviceIndex) {

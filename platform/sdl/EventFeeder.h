@@ -1,13 +1,14 @@
 #pragma once
 // Turns the window's events into the engine's input: keys, the mouse and fingers as touches and
 // pointer presses on on-screen elements, gamepads as pad keys. Fed between the input's
-// BeginFrame and the world's frame; whatever it feeds, it also hands to the recorder, if any.
+// BeginFrame and the world's frame; whatever it feeds, it also hands to each recorder given.
 // While a full-screen ad covers the app the player's input goes to the ad instead (AdGate), and
 // what was held when it came up is let go, so nothing stays pressed behind it.
 #include <functional>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <SDL.h>
 
@@ -39,7 +40,8 @@ public:
         std::function<eng::Vec2(eng::Vec2 at)> canvasToAds;
     };
 
-    EventFeeder(eng::World& world, Hooks hooks, common::InputRecorder* recorder);
+    // Null recorders are left out.
+    EventFeeder(eng::World& world, Hooks hooks, std::vector<common::InputRecorder*> recorders);
     ~EventFeeder();
     EventFeeder(const EventFeeder&) = delete;
     EventFeeder& operator=(const EventFeeder&) = delete;
@@ -59,6 +61,9 @@ private:
     void TouchUp(int id, eng::Vec2 at);
     void Touch(int id, eng::TouchPhase phase, eng::Vec2 at);
     int FreeTouchId() const;
+    // A window made larger than DesktopWindow::kLargestSide (where no window manager keeps to
+    // its largest size) is made that size again.
+    static void KeepWithinLargestSize(Uint32 windowId);
     void Window(const SDL_WindowEvent& window);
     void FocusLost();
     void ReleaseHeld(long frame);
@@ -72,7 +77,7 @@ private:
 
     eng::World& world_;
     Hooks hooks_;
-    common::InputRecorder* recorder_;
+    std::vector<common::InputRecorder*> recorders_;
     common::PointerRouter router_;
     common::AdGate adGate_;
     bool adCovered_ = false;  // as the last input event found it

@@ -8,6 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/log/Log.h"
+#include "platform/sdl/AlsaQuiet.h"
 
 namespace sdl {
 namespace {
@@ -59,6 +60,7 @@ bool SdlMixer::OpenDevice(std::string& why) {
     if (device_ != Device::NotOpened) return device_ != Device::Missing;
     // Ogg for the music; wav needs no decoder. A missing decoder only silences those files.
     Call(Device::Opening, [] {
+        QuietAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Reason(SDL_GetError());
         Mix_Init(MIX_INIT_OGG);
         if (std::string failed = OpenAudio(); !failed.empty()) {

@@ -22,10 +22,11 @@ void StoreSync::Attach(eng::World* world) {
     if (world) world->store().HoldWrites(true);
 }
 
-void StoreSync::AfterFrame(eng::World& world) {
+void StoreSync::AfterFrame(eng::World& world, std::size_t otherWrites) {
     const eng::Analytics* analytics = world.Service<eng::Analytics>();
     const std::size_t lines = analytics ? analytics->Sent().size() : 0;
-    if (!world.store().Dirty() && lines == analyticsLines_) return;
+    if (!world.store().Dirty() && lines == analyticsLines_ && otherWrites == otherWrites_) return;
+    otherWrites_ = otherWrites;
     analyticsLines_ = lines;
     SaveNow();
 }

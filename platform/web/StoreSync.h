@@ -19,13 +19,15 @@ class StoreSync {
 public:
     // The world whose store a save merges (and whose writes are held for saves), once set up.
     static void Attach(eng::World* world);
-    // After a frame: asks for a save if anything is waiting to be saved.
-    void AfterFrame(eng::World& world);
+    // After a frame: asks for a save if anything is waiting to be saved. `otherWrites` counts
+    // the changes of the folder's other files (the game in play's record, the scores).
+    void AfterFrame(eng::World& world, std::size_t otherWrites = 0);
     // Asks for a save now (the page is being hidden or the game stopped).
     static void SaveNow();
 
 private:
     std::size_t analyticsLines_ = 0;
+    std::size_t otherWrites_ = 0;
 };
 
 }  // namespace web

@@ -67,16 +67,20 @@
     const merged = Module._cellfall_store_merge();
     const files = folderFiles();
     const changed = Object.keys(files).filter(function (path) { return !sameBytes(files[path].contents, synced[path]); });
-    if (changed.length) {
+    // A file this tab removed (the record of a game that ended) goes from IndexedDB too.
+    const removed = Object.keys(synced).filter(function (path) { return synced[path] && !files[path]; });
+    if (changed.length || removed.length) {
       const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
       const out = tx.objectStore(IDBFS.DB_STORE_NAME);
       changed.forEach(function (path) { out.put(files[path], path); });
+      removed.forEach(function (path) { out.delete(path); });
       await new Promise(function (resolve, reject) {
         tx.oncomplete = resolve;
         tx.onerror = function () { reject(tx.error); };
         tx.onabort = function () { reject(tx.error || new Error('the save was aborted')); };
       });
       changed.forEach(function (path) { synced[path] = files[path].contents; });
+      removed.forEach(function (path) { delete synced[path]; });
       if (channel) channel.postMessage('saved');
     }
     if (!merged) throw new Error('the store file could not be written');

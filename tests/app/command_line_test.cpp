@@ -22,7 +22,7 @@ Options Parse(const std::vector<std::string>& args) {
 auto Fields(const Options& o) {
     return std::tie(o.headless, o.scene, o.seed, o.fps, o.frames, o.inputFile, o.dumpFile, o.traceFile, o.storeDir,
                     o.setStore, o.offline, o.screenWidth, o.screenHeight, o.adDelay, o.recordFile, o.fullscreen,
-                    o.renderer, o.screenshotFile, o.frameLogFile, o.assetsDir, o.help, o.version);
+                    o.date, o.renderer, o.screenshotFile, o.frameLogFile, o.assetsDir, o.help, o.version);
 }
 
 TEST(CommandLine, NoArgumentsGiveTheDocumentedDefaults) {
@@ -35,6 +35,7 @@ TEST(CommandLine, NoArgumentsGiveTheDocumentedDefaults) {
     EXPECT_EQ(o.screenWidth, 1080);
     EXPECT_EQ(o.screenHeight, 1920);
     EXPECT_EQ(o.adDelay, 1.0);
+    EXPECT_EQ(o.date, "");
     EXPECT_TRUE(o.setStore.empty());
 }
 
@@ -71,6 +72,8 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
         {{"--screen=720x1280"}, [](Options& o) { o.screenWidth = 720, o.screenHeight = 1280; }},
         {{"--ad-delay", "0"}, [](Options& o) { o.adDelay = 0; }},
         {{"--ad-delay=2.5"}, [](Options& o) { o.adDelay = 2.5; }},
+        {{"--date", "2027-01-03"}, [](Options& o) { o.date = "2027-01-03"s; }},
+        {{"--date=1999-12-31"}, [](Options& o) { o.date = "1999-12-31"s; }},
         {{"--record", "play.txt"}, [](Options& o) { o.recordFile = "play.txt"s; }},
         {{"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
         {{"--renderer", "software"}, [](Options& o) { o.renderer = "software"s; }},
@@ -137,6 +140,12 @@ TEST(CommandLine, RejectsBadArgumentsWithOneClearLine) {
         {{"--ad-delay", "inf"}, "--ad-delay:"},
         {{"--ad-delay", "nan"}, "--ad-delay:"},
         {{"--ad-delay", "1s"}, "--ad-delay:"},
+        {{"--date", "2027-1-3"}, "--date: expected a day as YYYY-MM-DD (month 01 to 12, day 01 to 31), got '2027-1-3'"},
+        {{"--date", "2027-13-01"}, "--date:"},
+        {{"--date", "2027-01-00"}, "--date:"},
+        {{"--date", "2027-01-32"}, "--date:"},
+        {{"--date", "2027/01/03"}, "--date:"},
+        {{"--date", "20270-1-03"}, "--date:"},
         {{"--set-store", "highscore"}, "--set-store: expected KEY=INT, got 'highscore'"},
         {{"--set-store", "=5"}, "--set-store: key must be 1 to 64 characters"},
         {{"--set-store", "a b=5"}, "got 'a b'"},
@@ -175,7 +184,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string help = headless::UsageText();
     for (const char* option : {"--headless", "--scene NAME", "--seed N", "--fps N", "--frames N", "--input FILE",
                                "--dump FILE", "--trace FILE", "--store DIR", "--set-store KEY=INT", "--offline",
-                               "--screen WxH", "--ad-delay S", "--record FILE", "--fullscreen", "--renderer KIND",
+                               "--screen WxH", "--ad-delay S", "--date YYYY-MM-DD", "--record FILE", "--fullscreen", "--renderer KIND",
                                "--screenshot FILE", "--frame-log FILE", "--assets DIR",
                                "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;

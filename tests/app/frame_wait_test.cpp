@@ -136,4 +136,27 @@ TEST_F(FrameWaitTest, AnotherChoreOfAnIdleLoopIsMetAtTheFrameDueAfterIt) {
     FAIL() << "the loop was never idle in 40 frames";
 }
 
+// A due time far ahead (a frame a hundred seconds long stands for a clock that stopped) must not
+// make the window deaf: the close button, SIGTERM and SIGINT (a quit event, as SDL sends them) end
+// the wait at once.
+TEST_F(FrameWaitTest, AQuitEndsAWaitForAFarDueTime) {
+    headless::Options slow = options;
+    slow.fps = 0.01;
+    app::FrameStep far(*host->world, slow, *window, *painter, adPicture, nullptr);
+    ASSERT_TRUE(far.Step());
+    ASSERT_GT(far.NextDue() - app::Now(), 50.0);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    for (const SDL_Event& quit : {SDL_Event{SDL_QUIT}, close}) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event e = quit;
+        SDL_PushEvent(&e);
+        const double start = app::Now();
+        const app::FrameWake w = app::WaitForNextFrame(far);
+        EXPECT_TRUE(w.quit);
+        EXPECT_LT(w.woke - start, 1.0);
+    }
+}
+
 }  // namespace

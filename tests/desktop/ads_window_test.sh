@@ -119,14 +119,12 @@ plain=$(mean 55 950 60 1000 ads-after)
 echo "field's edge: $dimmed under the ad, $plain without it"
 is "$dimmed < $plain - 0.02 && $dimmed > 0.78 * 0.02 + 0.22 * $plain - 0.02 && $dimmed < 0.78 * 0.02 + 0.22 * $plain + 0.02" ||
   fail "the field is not dimmed by the overlay's colour"
-# The banner strip stays at the bottom under the dim, warm (more red than blue), brighter than
-# what is beside it; after the close it shows in full.
+# No lit banner strip under the interstitial: where it stands, the dimmed game as beside it; after
+# the close it shows in full again.
 banner=$(mean 540 30 440 50 ads-interstitial)
 beside=$(mean 150 30 200 50 ads-interstitial)
-red=$(mean 540 30 440 50 ads-interstitial r)
-blue=$(mean 540 30 440 50 ads-interstitial b)
-echo "banner under the ad: $banner (red $red, blue $blue), beside it $beside"
-is "$banner > $beside + 0.08 && $red > $blue + 0.05" || fail "no banner strip at the bottom under the interstitial"
+echo "banner's place under the ad: $banner, beside it $beside"
+is "$banner < $beside + 0.05" || fail "the banner strip shows over the interstitial's dim (see ads-interstitial.png)"
 is "$(mean 540 30 440 50 ads-after) > $(mean 150 30 200 50 ads-after) + 0.4" || fail "no banner strip over the game"
 
 # Play goes on: the piece falls between the two screenshots after the close.

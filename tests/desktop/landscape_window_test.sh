@@ -131,6 +131,8 @@ PY
 replay_headless "$bin" "$out/landscape-recording.txt" "$frames" "$out/landscape-window.json" "$out/landscape-headless.json"
 
 # The menu, opened on a wide window, and the game started from it with the house banner shown.
+# (The game above was in play when its window closed; this start is a new one, from the menu.)
+rm -f "$work/store/game-in-progress.txt"
 "$bin" --store "$work/store" --frames 480 >"$out/landscape-menu.log" 2>&1 &
 game=$!
 win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)

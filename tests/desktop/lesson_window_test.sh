@@ -58,6 +58,9 @@ sleep 0.5
 shot lesson-4-hold
 key c
 sleep 0.5
+shot lesson-5-more
+key x
+sleep 0.5
 shot lesson-done
 quit
 python3 - "$out/lesson-first.json" <<'PY' || fail "the lesson did not end as played (see lesson-first.json)"
@@ -68,6 +71,9 @@ assert d["game"]["lesson"] is None, d["game"]["lesson"]
 assert d["store"].get("lesson_done") == 1, d["store"]
 PY
 
+# The first game was in play when the window closed: the next start would bring it back. A new
+# game is what this start is about.
+rm -f "$store/game-in-progress.txt"
 run lesson-second
 shot lesson-second
 quit

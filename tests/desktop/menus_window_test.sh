@@ -52,7 +52,7 @@ expect_frame Play 540 780 620 170 menu_focus
 
 press Down Down Down Return
 shot settings
-expect_frame Music 540 1560 820 160 settings
+expect_frame Music 290 1610 480 160 settings
 press Down Down Right Return
 shot settings_delay
 press Down Down Down Return
@@ -85,11 +85,11 @@ press Escape
 for _ in $(seq 30); do
   xdotool keydown space; sleep 1.0; xdotool keyup space; sleep 0.1
   shot over_probe
-  [ "$(framed 540 1090 600 170 over_probe)" != 0 ] && awk -v f="$(framed 540 1090 600 170 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
+  [ "$(framed 540 850 600 160 over_probe)" != 0 ] && awk -v f="$(framed 540 850 600 160 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
 done
 sleep 0.5
 shot gameover_focus
-expect_frame "Play again" 540 1090 600 170 gameover_focus
+expect_frame "Play again" 540 850 600 160 gameover_focus
 rm -f "$out/over_probe.png"
 close_window
 echo "PASS: screenshots in $out"

@@ -13,10 +13,13 @@ need_tools Xvfb xdpyinfo xdotool python3
 
 if [[ -z "${REPLAY_PASS:-}" ]]; then
   # A recording or a dump that cannot be written is an error, at once or when the game closes.
+  # (A store folder of the test's own: the window's default is the player's own data folder.)
+  mkdir -p "$out/write-error-store"
   for bad in "--record /dev/full" "--dump /dev/full" "--dump - >&-"; do
     status=0
     # shellcheck disable=SC2086
-    eval SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '"$bin"' --scene Game --frames 3 $bad 2>"$out/write-error.txt" || status=$?
+    eval SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '"$bin"' --scene Game --store '"$out/write-error-store"' --frames 3 $bad \
+      2>"$out/write-error.txt" || status=$?
     if [[ $status != 2 ]] || [[ $(wc -l <"$out/write-error.txt") != 1 ]] || ! grep -q "cannot be written" "$out/write-error.txt"; then
       echo "FAIL: $bad: status $status, and on standard error:"; cat "$out/write-error.txt"; exit 1
     fi
@@ -71,3 +74,19 @@ a = json.load(open(sys.argv[1]))
 moved = a["game"]["active"] is not None
 print("PASS (" + sys.argv[2] + "): identical dumps after", a["frame"], "frames;", len(a["sounds"]), "sounds; piece", a["game"]["active"]["name"] if moved else None)
 PY
+
+if [[ "$REPLAY_PASS" == as-is ]]; then
+  # Played with the player's own keys (MoveLeft on Q): the recording starts by setting them, so its
+  # command replays the same game on a store that has no key map.
+  find "$store" -mindepth 1 -delete
+  echo '{"buttons": {"MoveLeft": ["Q", "PadLeft"]}}' >"$store/input.json"
+  start_recorded_game 9 300 rebound
+  sleep 1
+  xdotool key q key q key q
+  wait "$game"
+  grep -qx '0 keys MoveLeft Q PadLeft' "$out/rebound-recording.txt" || {
+    echo "FAIL: the recording does not carry the player's key for MoveLeft:"; head -3 "$out/rebound-recording.txt"; exit 1
+  }
+  replay_headless "$bin" "$out/rebound-recording.txt" 300 "$out/rebound-window.json" "$out/rebound-headless.json"
+  grep -q '"key Q down"\|key Q down' "$out/rebound-recording.txt" || { echo "FAIL: no Q press was recorded"; exit 1; }
+fi

@@ -204,11 +204,14 @@ TEST_F(StoreFiles, TwoStoresOnOneFolderLoseNoValue) {
     ASSERT_TRUE(b.Flush());
     EXPECT_EQ(Store::Parse(ReadAll(File()), nullptr), (Store::ValueMap{{"highscore", 7000}, {"kayit_fx", 0}, {"kayit_music", 1}}));
     EXPECT_EQ(a.Get("highscore"), 7000);
-    // Merging to what the file already holds writes nothing.
-    const std::size_t writes = a.WriteCount();
+    // A lower offer for the best is no change: nothing to write, and not even a look at the file.
+    const std::size_t writes = a.WriteCount(), reads = a.ReadCount();
     a.Set("highscore", 30);
+    EXPECT_FALSE(a.Dirty());
     ASSERT_TRUE(a.Flush());
     EXPECT_EQ(a.WriteCount(), writes);
+    EXPECT_EQ(a.ReadCount(), reads);
+    EXPECT_EQ(a.Get("highscore"), 7000);
     EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -324,14 +327,22 @@ TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
     const std::string damaged1000 = "cellfall-store 1\nhighscore 48210\n";
     const BadFile cases[] = {
         {"a value out of range", [&](const fs::path& d) { WriteAll(d / "store.txt", kOutOfRange); },
-         {"store.txt line 3: value out of range; kept aside as ", "store.txt.damaged, starting empty"}, {}, true,
-         [&](const fs::path& d) { return IsFile(d / "store.txt.damaged", kOutOfRange) + IsStore(d / "store.txt", {{"new", 2}}); }},
+         {"store.txt line 3: value out of range; kept aside as ", "store.txt.damaged; keeping the 1 readable entry"}, {{"a", 1}}, true,
+         [&](const fs::path& d) {
+             return IsFile(d / "store.txt.damaged", kOutOfRange) + IsStore(d / "store.txt", {{"a", 1}, {"new", 2}});
+         }},
+        {"one bad line beside the best",
+         [&](const fs::path& d) { WriteAll(d / "store.txt", "cellfall-store 1\nhighscore 48210\nset_repeat_delay_ms abc\nend 2\n"); },
+         {"store.txt line 3: bad value; kept aside as ", "store.txt.damaged; keeping the 1 readable entry"}, {{"highscore", 48210}},
+         true,
+         [&](const fs::path& d) { return IsStore(d / "store.txt", {{"highscore", 48210}, {"new", 2}}); }},
         {"a file cut short, with an earlier damaged copy",
          [&](const fs::path& d) {
              WriteAll(d / "store.txt.damaged", kOutOfRange);
              WriteAll(d / "store.txt", kCutShort);
          },
-         {"line 3: missing end line (file cut short?); kept aside as ", "store.txt.damaged.1, starting empty"}, {}, true,
+         {"line 3: missing end line (file cut short?); kept aside as ", "store.txt.damaged.1; keeping the 1 readable entry"},
+         {{"a", 1}}, true,
          [&](const fs::path& d) { return IsFile(d / "store.txt.damaged", kOutOfRange) + IsFile(d / "store.txt.damaged.1", kCutShort); }},
         {"a file over 1 MiB",
          [&](const fs::path& d) { WriteAll(d / "store.txt", "cellfall-store 1\n" + std::string(2 * Store::kMaxFileBytes, 'x')); },
@@ -343,7 +354,8 @@ TEST_F(StoreFiles, BadFilesAreSetAsideOrLeftAloneButNeverLost) {
              WriteAll(d / "store.txt.damaged", "old");
              for (int n = 1; n < Store::kMaxDamagedCopies; ++n) WriteAll(d / ("store.txt.damaged." + std::to_string(n)), "old");
          },
-         {"missing end line", "could not keep it aside (1000 damaged copies already); keeping it untouched"}, {}, false,
+         {"missing end line", "could not keep it aside (1000 damaged copies already); keeping it untouched"},
+         {{"highscore", 48210}}, false,
          [&](const fs::path& d) {
              return IsFile(d / "store.txt", damaged1000) + Expect(!fs::exists(d / "store.txt.damaged.1000"), "a 1001st copy");
          }},

@@ -43,6 +43,18 @@ class Early : public Recorder {};
 // Nothing derives from it: found by its class tag alone.
 class Sealed final : public Component {};
 
+// An interface a lower layer declares and components of a higher one provide.
+class Greeter {
+public:
+    virtual ~Greeter() = default;
+    virtual std::string Hello() const = 0;
+};
+class Host final : public Component, public Greeter {
+public:
+    std::string name = "host";
+    std::string Hello() const override { return name; }
+};
+
 struct Pulse : FrameService {
     bool BeginFrame(double) override { return false; }
 };
@@ -112,6 +124,7 @@ struct WorldTest : ::testing::Test {
         types.Register<Waiter>("Waiter");
         types.Register<Sealed>("Sealed");
         types.Register<Stepper>("Stepper").Operation("Hop", &Stepper::Hop);
+        types.Register<Host>("Host");
         g_calls = &calls;
         scratch = std::make_unique<testsupport::ScratchWorld>(types, "cf_world_");
         world = scratch->world.get();
@@ -410,6 +423,40 @@ TEST_F(WorldTest, ComponentsAreFoundByTheirClassAsACastWouldFindThem) {
     EXPECT_EQ(&copied->entity(), copy);
     EXPECT_EQ(copy->GetComponent<Recorder>(), copy->GetComponent<Early>());
     EXPECT_EQ(types.Find<Sealed>(), &sealed->type());
+}
+
+TEST_F(WorldTest, AnInterfaceIsFoundOnTheFirstActiveComponentThatProvidesIt) {
+    EXPECT_EQ(world->FindComponentOfKind<Greeter>(), nullptr);
+    Entity* hidden = world->CreateEntity("hidden");
+    world->AddComponent<Host>(*hidden)->name = "hidden";
+    hidden->SetActive(false);
+    Entity* plain = world->CreateEntity("plain");
+    world->AddComponent<Sealed>(*plain);
+    Entity* first = world->CreateEntity("first");
+    world->AddComponent<Sealed>(*first);
+    auto* host = world->AddComponent<Host>(*first);
+    Entity* second = world->CreateEntity("second");
+    world->AddComponent<Host>(*second)->name = "second";
+    // Past the inactive object and the component that is none, in creation order.
+    Greeter* found = world->FindComponentOfKind<Greeter>();
+    ASSERT_EQ(found, static_cast<Greeter*>(host));
+    EXPECT_EQ(found->Hello(), "host");
+    EXPECT_EQ(first->GetComponent<Greeter>(), static_cast<Greeter*>(host));
+    EXPECT_EQ(plain->GetComponent<Greeter>(), nullptr);
+    world->Destroy(first);
+    EXPECT_EQ(world->FindComponentOfKind<Greeter>()->Hello(), "second");
+}
+
+TEST_F(WorldTest, AFieldAddedToARegisteredTypeLoadsFromSceneData) {
+    // Another layer binds a field of a type registered before it.
+    types.Extend<Sealed>();
+    types.Extend<Host>().Field("name", &Host::name);
+    EXPECT_NE(types.Find<Host>()->Field("name"), nullptr);
+    WriteFile("scenes/S.json", R"({"entities": [{"name": "h", "components": [{"type": "Host", "name": "from data"}]}]})");
+    world->LoadSceneNow("S");
+    EXPECT_EQ(world->FindComponent<Host>()->name, "from data");
+    TypeRegistry empty;
+    EXPECT_THROW(empty.Extend<Host>(), std::logic_error);
 }
 
 TEST_F(WorldTest, AServiceAddedLaterIsFoundAfterAnEarlierSearchFoundNone) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -82,14 +83,20 @@ std::string NoticeText(app::HeadlessSession& s) {
     return e && e->GetComponent<eng::Label>() ? e->GetComponent<eng::Label>()->text : "<no notice line>";
 }
 
-TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
+// A headless menu on an empty store folder `dir`/store.
+headless::Options FreshStore(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir / "store");
     headless::Options o;
     o.headless = true;
     o.assetsDir = CELLFALL_ASSETS;
     o.storeDir = (dir / "store").string();
+    return o;
+}
+
+TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("store-notice-" + test::UniqueSuffix());
+    const headless::Options o = FreshStore(dir);
     {
         app::HeadlessSession s(o, "", "test");
         s.Run(2);
@@ -115,6 +122,33 @@ TEST(UserStoreFolder, TheMenuSaysWhenScoresWillNotBeKept) {
     test::CapturedStderr err;
     app::TellWhenScoresAreNotKept(s.world(), "");
     EXPECT_NE(err.text().find("cellfall: scores will not be kept: "), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// A write that starts failing while the menu is on screen shows on its notice line at once and is
+// said once on standard error; a later write that works clears the notice.
+TEST(UserStoreFolder, AWriteThatFailsInMidRunShowsOnTheNoticeLine) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("store-midrun-" + test::UniqueSuffix());
+    const headless::Options o = FreshStore(dir);
+    app::HeadlessSession s(o, "", "test");
+    app::TellWhenScoresAreNotKept(s.world(), "");
+    s.Run(2);
+    ASSERT_EQ(NoticeText(s), "");
+    fs::remove_all(dir / "store" / "store.txt");
+    fs::create_directory(dir / "store" / "store.txt");  // in the way of the next write
+    test::CapturedStderr err;
+    s.Add("2 click MusicButton\n4 click FxButton\n");
+    s.Run(6);
+    EXPECT_NE(NoticeText(s).find("Scores will not be kept: cannot write "), std::string::npos) << NoticeText(s);
+    EXPECT_NE(NoticeText(s).find("is a folder, not a regular file"), std::string::npos) << NoticeText(s);
+    const std::string said = err.text();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cellfall: store: cannot write "), std::string::npos) << said;
+
+    fs::remove(dir / "store" / "store.txt");
+    s.Add("7 click MusicButton\n");
+    s.Run(2);
+    EXPECT_EQ(NoticeText(s), "");
     fs::remove_all(dir);
 }
 

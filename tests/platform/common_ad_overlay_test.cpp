@@ -84,7 +84,7 @@ TEST(AdOverlay, ABannerGoesWhereTheSnapshotPutsIt) {
     }
 }
 
-TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
+TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndHidesTheBannerUnderTheCard) {
     const SpriteAsset picture{"cellfall", "/nowhere/cellfall.png", 256, 256};
     AdScreen s = Banner("banner words");
     s.fullScreen = FullScreenAd::Interstitial;
@@ -98,8 +98,8 @@ TEST(AdOverlay, AFullScreenAdDimsTheCanvasAndShowsTheCardOverTheBanner) {
     EXPECT_GT(dim->color.a, 0.5f);
     EXPECT_LT(dim->color.a, 1.0f) << "the game shows dimmed through it";
     EXPECT_LT(dim->color.r + dim->color.g + dim->color.b, 0.3f);
-    ASSERT_NE(TextItem(items, "banner words"), nullptr);
-    EXPECT_LT(TextItem(items, "banner words"), &*dim) << "the banner lies under the dim";
+    EXPECT_EQ(TextItem(items, "banner words"), nullptr) << "no banner strip while the ad covers the game";
+    EXPECT_EQ(dim, items.begin()) << "the dim comes first: nothing of the banner under it";
 
     const auto shown = std::find_if(items.begin(), items.end(), [&](const DrawItem& i) { return i.sprite == &picture; });
     ASSERT_NE(shown, items.end()) << "the card shows the picture it was given";

@@ -60,7 +60,7 @@ struct AdPaintTest : ::testing::Test {
     }
 };
 
-TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerStaysVisibleUnderTheDim) {
+TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerIsHiddenUnderIt) {
     SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
     const auto file = dir / "picture.bmp";
@@ -100,9 +100,10 @@ TEST_F(AdPaintTest, TheGameShowsDimmedAroundTheCardAndTheBannerStaysVisibleUnder
         EXPECT_LT(channel, 64) << "dimmed";
         EXPECT_GT(channel, 10) << "but still showing through";
     }
+    // Where the banner was, the dimmed game, as beside it: no lit strip under the video.
     const Rgb dimStrip = At(312, 1915), dimBeside = At(200, 1915);
-    EXPECT_GT(dimStrip.r, dimBeside.r + 20) << "the banner still shows under the dim";
-    EXPECT_GT(dimStrip.r, dimStrip.b + 20);
+    EXPECT_EQ(dimStrip.r, dimBeside.r) << "no banner under the full-screen ad";
+    EXPECT_EQ(dimStrip.b, dimBeside.b);
     const Rgb face = At(200, 1450);
     EXPECT_GT(std::min({face.r, face.g, face.b}), 200) << "the card is light";
     const Rgb shown = At(540, 720);  // the picture's centre, 1200 up from the bottom
@@ -153,7 +154,7 @@ struct AdInputTest : ::testing::Test {
         hooks.mouseToCanvas = [](float x, float y) { return Vec2{x, y}; };
         hooks.fingerToCanvas = [](float x, float y) { return Vec2{x * 1080, y * 1920}; };
         hooks.toggleFullscreen = [this] { ++fullscreenToggles; };
-        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, &recorder);
+        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, std::vector<common::InputRecorder*>{&recorder});
     }
 
     void Frame() {
@@ -303,6 +304,40 @@ TEST_F(AdInputTest, EscapeClosesTheAdAndNeitherItNorItsReleaseReachesTheGame) {
     // With no ad on screen, Escape is the game's again.
     Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
     EXPECT_TRUE(world->input().ButtonPressed("Pause"));
+}
+
+// Enter and pad A, the keys that press a focused button, close an interstitial; a rewarded video
+// only once its reward is earned, so that a habitual press throws no reward away.
+TEST_F(AdInputTest, EnterAndPadACloseAnInterstitialAndARewardedVideoOnlyOnceEarned) {
+    const auto padA = [this] {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        feeder->Feed(e);
+    };
+    ShowInterstitial();
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    EXPECT_FALSE(Covered());
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    EXPECT_FALSE(world->input().KeyHeld(Key::Enter)) << "the Enter that closed the ad is not the game's";
+    ShowInterstitial();
+    padA();
+    EXPECT_FALSE(Covered());
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"1 ad close", "2 ad close"}));
+
+    RewardedVideo& video = network->SharedRewardedVideo();
+    video.Load(AdRequest{}, kUnit);
+    Frame();
+    ASSERT_TRUE(video.IsLoaded());
+    video.Show();
+    ASSERT_TRUE(Covered());
+    Key(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, true);
+    padA();
+    EXPECT_TRUE(Covered()) << "the reward is not earned yet";
+    for (int i = 0; i < 60 * 6 && !network->Screen().rewardEarned; ++i) Frame();
+    ASSERT_TRUE(network->Screen().rewardEarned);
+    Key(SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, true);
+    EXPECT_FALSE(Covered());
 }
 
 TEST_F(AdInputTest, WhatWasHeldWhenTheAdCameUpIsLetGoAndTheReleaseIsRecorded) {

@@ -149,7 +149,7 @@ struct FeederTest : ::testing::Test {
         hooks.toggleFullscreen = [this] { ++fullscreenToggles; };
         hooks.focusLost = [this] { ++focusLosses; };
         hooks.repaint = [this] { ++repaints; };
-        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, &recorder);
+        feeder = std::make_unique<sdl::EventFeeder>(*world, hooks, std::vector<common::InputRecorder*>{&recorder});
     }
 
     Entity* Element(const std::string& name, Entity* parent, Vec2 at, Vec2 size) {

@@ -2,6 +2,8 @@
 // a time across scene loads, the interstitial's interval and loading, the rewarded video's states,
 // and the settings file that names the ad units.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "Scenario.h"
+#include "game/core/Shape.h"
+#include "game/core/Spawner.h"
 #include "support/UniqueSuffix.h"
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/core/TypeRegistry.h"
@@ -308,7 +312,7 @@ TEST(Rewarded, EveryEndOfAVideoStartsLoadingOverAndReportsToTheFacade) {
     }
 }
 
-TEST(Rewarded, AShowPendingAcrossASceneLoadPlaysInTheNewGame) {
+TEST(Rewarded, AShowPendingUntilTheVideoLoadsPlaysOverTheEndedGame) {
     AdsRun r("0 network on\n0 ad fail on\n0 click PlayButton\n");
     r.Run(20);
     const eng::Ref<game::GameController> first = scenario::Controller(r.w());
@@ -316,7 +320,7 @@ TEST(Rewarded, AShowPendingAcrossASceneLoadPlaysInTheNewGame) {
     r.Next("ad fail off\ncall GameController.RestartReward");
     r.Run(3);
     ASSERT_EQ(r.w().SceneName(), "Game");
-    EXPECT_FALSE(first);  // a new game
+    EXPECT_TRUE(first);  // no new game before a video was watched
     EXPECT_EQ(r.Ads()["rewarded"]["isShowVideoWhenLoad"], true);
     r.Run(10);
     EXPECT_EQ(r.Ads()["onScreen"], "rewarded");
@@ -373,17 +377,23 @@ TEST(Interstitial, TheScenesShowOneEachThreeMinutesAndNoneAsTheRunsFirstGameStar
     EXPECT_EQ(r.Ads()["onScreen"], "interstitial");
 }
 
-// A game with a score, a level and a pace of its own, ended; the game-over panel's video button.
+// A game with a score, a level and a pace of its own, ended, its panel up; the panel's video button.
 struct EndedGame : AdsRun {
     game::GameController::Carry before;
-    EndedGame() : AdsRun("0 network on\n0 click PlayButton\n") {
+    eng::Ref<game::GameController> ended;
+    explicit EndedGame(const char* network = "on", int level = 0)
+        : AdsRun(std::string("0 network ") + network + "\n0 click PlayButton\n") {
         Run(20);
         game::GameController* gc = scenario::Controller(w());
         game::ScoreManager* sm = gc->scoreManager();
         sm->ScoreLines(4);  // 1200, and level 2
         gc->dropIntervalModded = game::GameController::DropIntervalForLevel(sm->level);
         sm->ScoreLines(1);
+        if (level) sm->level = level;
         before = gc->Carried();
+        ended = gc;
+        gc->GameOver();
+        Run(100);  // the panel comes after a second and a half
         Next("call GameController.RestartReward");
         Run(2);
     }
@@ -391,6 +401,20 @@ struct EndedGame : AdsRun {
     bool Told(const std::string& part) {
         game::GameController* c = gc();
         return c && c->rewardText && c->rewardText->entity().activeSelf() && c->rewardText->text.find(part) != std::string::npos;
+    }
+    // The ended game's panel, with its three choices and the line under them.
+    void ExpectThePanelWithItsChoices(const std::string& note) {
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(gc(), ended.get());
+        EXPECT_TRUE(ended->gameOverPanel->ActiveInHierarchy());
+        for (const char* b : {"AgainButton", "AgainVideoButton", "OverHomeButton"}) {
+            eng::Entity* e = w().FindByName(b);
+            EXPECT_TRUE(e && e->ActiveInHierarchy()) << b;
+        }
+        ASSERT_TRUE(ended->overNote);
+        EXPECT_TRUE(ended->overNote->entity().activeSelf());
+        EXPECT_NE(ended->overNote->text.find(note), std::string::npos) << ended->overNote->text;
+        EXPECT_EQ(ended->scoreManager()->score(), before.score);
     }
 };
 
@@ -420,19 +444,48 @@ TEST(Rewarded, AVideoWatchedToItsEndLetsTheNewGameCarryOnTheEndedOnesScoreLevelL
     EXPECT_EQ(r.gc()->scoreManager()->score(), 1280);
 }
 
-TEST(Rewarded, AVideoClosedEarlyGrantsNothingAndTheGameSaysSo) {
-    EndedGame r;
-    r.Run(20);
+// The new game's waiting pieces are drawn for the level it carries on: at level 4 only the
+// five-cell kinds, the L and the I9 come (level 1 deals I, O, T, L and J).
+TEST(Rewarded, TheQueueOfTheGameThatCarriesOnIsDrawnForItsLevel) {
+    EndedGame r("on", 4);
+    r.Run(60);
     r.Next("ad close");
     r.Run(3);
     game::GameController* gc = r.gc();
     ASSERT_NE(gc, nullptr);
-    EXPECT_EQ(gc->scoreManager()->score(), 0);
-    EXPECT_EQ(gc->scoreManager()->level, 1);
-    EXPECT_FLOAT_EQ(gc->dropIntervalModded, gc->dropInterval);
-    EXPECT_TRUE(r.Told("no reward"));
+    ASSERT_NE(gc, r.ended.get());
+    ASSERT_EQ(gc->scoreManager()->level, 4);
+    const std::set<std::string> levelFour = {"ShapeL(Clone)", "ShapeF(Clone)", "ShapeU(Clone)", "ShapeY(Clone)",
+                                             "ShapeW(Clone)", "ShapeRRRR(Clone)", "ShapeI9(Clone)"};
+    const auto& queue = gc->spawner()->queue();
+    ASSERT_EQ(queue.size(), 3u);
+    for (const auto& q : queue) {
+        ASSERT_TRUE(q);
+        EXPECT_TRUE(levelFour.count(q->entity().name())) << q->entity().name();
+    }
+    // Only the three waiting pieces were made again: nothing else of them is left about.
+    int queued = 0;
+    for (eng::Entity* e : r.w().entities())
+        if (e->alive() && !e->isTemplate() && !e->parent() && e->GetComponent<game::Shape>() && e->name() != "GhostShape") ++queued;
+    EXPECT_EQ(queued, 3 + 1);  // the queue and the active piece
+}
+
+TEST(Rewarded, AVideoClosedEarlyLeavesTheEndedGameOnItsPanelAndSaysSo) {
+    EndedGame r;
+    ASSERT_EQ(r.Ads()["onScreen"], "rewarded");
+    r.Run(20);
+    r.Next("ad close");
+    r.Run(3);
+    r.ExpectThePanelWithItsChoices("no reward");
     EXPECT_EQ(r.Logged("reward: none, the video was not watched to its end"), 1);
-    // A plain restart afterwards, and a video for the menu, grant nothing to a later game.
+    // Play again from there is a plain new game; a video for the menu grants nothing to a later one.
+    r.Next("click AgainButton");
+    r.Run(5);
+    ASSERT_NE(r.gc(), nullptr);
+    EXPECT_NE(r.gc(), r.ended.get());
+    EXPECT_EQ(r.gc()->scoreManager()->score(), 0);
+    EXPECT_EQ(r.gc()->scoreManager()->level, 1);
+    EXPECT_FLOAT_EQ(r.gc()->dropIntervalModded, r.gc()->dropInterval);
     r.Next("call GameController.HomeButtonReward");
     r.Run(80);
     r.Next("ad close");
@@ -441,6 +494,14 @@ TEST(Rewarded, AVideoClosedEarlyGrantsNothingAndTheGameSaysSo) {
     r.Run(5);
     EXPECT_EQ(r.gc()->scoreManager()->score(), 0);
     EXPECT_EQ(r.Logged("reward: none, the video was not watched to its end"), 1);
+}
+
+TEST(Rewarded, OfflineKeepYourScoreSaysNoVideoCanBeShownAndKeepsThePanel) {
+    EndedGame r("off");
+    EXPECT_EQ(r.Ads()["onScreen"], nullptr);
+    r.Run(60);
+    r.ExpectThePanelWithItsChoices("no video can be shown now");
+    EXPECT_EQ(r.Logged("reward: no video can be shown now"), 1);
 }
 
 // ---- the settings file ---------------------------------------------------------------------------
@@ -488,7 +549,7 @@ TEST_F(SettingsFile, ABadFileNamesThePlaceAndWhatIsWrong) {
 
 TEST_F(SettingsFile, TheShippedFileNamesTheUnitsAndTheStorePage) {
     AdsRun r;
-    const auto& s = game::AdSettings::Current();
+    const auto& s = game::AdSettings::Current(r.w());
     EXPECT_TRUE(eng::AdNetwork::ValidAdUnitId(s.banner));
     EXPECT_NE(s.banner, s.interstitial);
     EXPECT_NE(s.interstitial, s.rewarded);

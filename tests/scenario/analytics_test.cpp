@@ -18,6 +18,8 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/core/World.h"
 #include "game/ads/AnalyticsControl.h"
+#include "game/core/GameController.h"
+#include "game/frontend/TimedNote.h"
 
 namespace {
 
@@ -192,3 +194,45 @@ TEST(Analytics, TheSameScriptGivesTheSameDumpWhateverTheThreadsDo) {
 }
 
 }  // namespace
+
+// ---- the thank-you and the rate line ------------------------------------------------------------
+
+const std::string& MenuNote(eng::World& w) {
+    static const std::string none = "(no note)";
+    eng::Entity* e = w.FindByName("MenuNote");
+    const auto* note = e ? e->GetComponent<game::TimedNote>() : nullptr;
+    return note ? note->shown() : none;
+}
+
+// Feedback sends its event and thanks the player; Rate, with no store page to open on this
+// platform, says where to rate. Each line goes after a few seconds.
+TEST(Analytics, FeedbackThanksThePlayerAndRateSaysWhereToRate) {
+    auto s = scenario::Start("0 network on\n20 click FeedbackButton\n", Menu());
+    s->Run(21);
+    EXPECT_EQ(s->Dump()["analytics"], nlohmann::json::parse(R"([{"name": "FEED_BACK", "params": {}}])"));
+    EXPECT_EQ(MenuNote(s->world()), "Thank you for your feedback!");
+    s->Run(4 * 60);
+    EXPECT_EQ(MenuNote(s->world()), "");
+    s->Add(std::to_string(s->world().FramesRun()) + " click RateButton\n");
+    s->Run(1);
+    EXPECT_NE(MenuNote(s->world()).find("Rate cellfall"), std::string::npos) << MenuNote(s->world());
+    // Offline the thank-you still shows; only the event waits for a network.
+    auto offline = scenario::Start("0 network off\n5 click FeedbackButton\n", Menu());
+    offline->Run(6);
+    EXPECT_EQ(MenuNote(offline->world()), "Thank you for your feedback!");
+}
+
+// The game-over panel's Rate says it on the panel.
+TEST(Analytics, RateOnTheGameOverPanelSaysWhereToRate) {
+    auto s = scenario::Start("0 click PlayButton\n", Menu());
+    s->Run(20);
+    game::GameController* gc = scenario::Controller(s->world());
+    ASSERT_NE(gc, nullptr);
+    gc->GameOver();
+    s->Run(100);
+    s->Add(std::to_string(s->world().FramesRun()) + " click RateButton\n");
+    s->Run(1);
+    ASSERT_TRUE(gc->overNote);
+    EXPECT_TRUE(gc->overNote->entity().ActiveInHierarchy());
+    EXPECT_NE(gc->overNote->text.find("Rate cellfall"), std::string::npos) << gc->overNote->text;
+}

@@ -242,7 +242,8 @@ TEST(ControllerLoop, PauseStopsTheClockAndAnySceneButtonSetsItGoingAgain) {
     ASSERT_TRUE(p.gc->isPaused);
     EXPECT_EQ(p.world().TimeScale(), 0.0f);
     EXPECT_TRUE(p.gc->pausePanel->activeSelf());
-    auto* sm = p.gc->soundManager();
+    auto* sm = p.world().FindComponent<game::SoundManager>();
+    ASSERT_EQ(p.gc->soundManager(), sm);  // the controller plays through the scene's one
     EXPECT_FLOAT_EQ(sm->musicSource->volume, sm->musicVolume * 0.25f);
     const double frozen = p.world().TimeExact();
     const eng::Vec3 start = p.at();
@@ -336,7 +337,8 @@ TEST(ControllerLoop, APieceRestingWithACellInRow23EndsTheGameOneInRow22Lands) {
 TEST(ControllerLoop, EffectVolumesFollowFxVolumeClampedAndNothingPlaysWithEffectsOff) {
     Play p("");
     p.To(1);
-    auto* sm = p.gc->soundManager();
+    auto* sm = p.world().FindComponent<game::SoundManager>();
+    ASSERT_EQ(p.gc->soundManager(), sm);  // the controller plays through the scene's one
     const struct {
         float fxVolume, multiplier, heard;
     } cases[] = {{1, 0.75f, 0.75f}, {1, 5, 1}, {0.2f, 0.5f, 0.1f}, {0.2f, 5, 1}, {0.02f, 1, 0.05f}};

@@ -13,6 +13,7 @@
 
 #include "Scenario.h"
 #include "engine/log/Log.h"
+#include "support/SkipOrFailInCi.h"
 #include "engine/ui/Ui.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/common/DrawList.h"
@@ -24,7 +25,7 @@ struct GridLines : ::testing::TestWithParam<std::pair<int, int>> {
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };

@@ -62,6 +62,11 @@ TEST(HeadlessRunner, BadOptionsAndScriptLinesExitTwoWithOneLine) {
         {"--headless --input - --dump -", "9223372036854775807 tap Hold\n", "<stdin>:1: frame must be a whole number from 0 to 1000000000"},
         {"--headless --frames 1000000001", "", "--frames: expected a whole number from 0 to 1000000000"},
         {"--headless --set-store end=5", "", "--set-store: key must be"},
+        // A position that far off no longer fits an int (and was undefined behaviour to round).
+        {"--headless --scene Game --input - --dump -", "1 move 2147483647 -2147483648\n",
+         "<stdin>:1: move 2147483647 -2147483648 takes the piece beyond 100000 cells"},
+        {"--headless --scene Game --input - --dump -", "1 keys MoveLeft Nokey\n", "<stdin>:1: unknown key 'Nokey'"},
+        {"--headless --scene Game --input - --dump -", "1 keys Fly Q\n", "<stdin>:1: unknown input button 'Fly'"},
     };
     for (const auto& c : cases) {
         const Result r = RunBinary(c.args, c.script);

@@ -8,30 +8,19 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/input/PlayerInputMap.h"
+#include "game/frontend/KeyBindings.h"
 #include "support/CapturedStderr.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "cellfall-keys-XXXXXX").string();
-        path = ::mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : test::TempFolder {
+    TempDir() : TempFolder("cellfall-keys") {}
 };
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Read(const fs::path& p) { return test::ReadWhole(p); }
 
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -113,6 +102,46 @@ TEST(KeyRebinding, AKeyReplacesItsKindAndLeavesEveryOtherButton) {
     }
 }
 
+// The row's "+": the key joins the row's keys of its kind (and still leaves every other button);
+// a key the row already has changes nothing.
+TEST(KeyRebinding, PlusAddsASecondKeyToARow) {
+    const struct {
+        const char* row;
+        const char* key;
+        const char* button;
+        Keys keys;
+        const char* other;
+        Keys otherKeys;
+    } cases[] = {
+        {"BindMoveLeft", "Q", "MoveLeft", {"Left", "A", "Q", "PadLeft"}, "MoveRight", {"Right", "D", "PadRight"}},
+        {"BindMoveLeft", "D", "MoveLeft", {"Left", "A", "D", "PadLeft"}, "MoveRight", {"Right", "PadRight"}},
+        {"BindHardDrop", "PadB", "HardDrop", {"X", "PadY", "PadB"}, "FastDrop", {"Space", "PadRightShoulder"}},
+        {"BindRotate", "A", "ToggleRotation", {"Up", "W", "N", "A", "PadA"}, "MoveLeft", {"Left", "PadLeft"}},
+        {"BindPause", "P", "Pause", {"P", "Escape", "PadStart"}, "Pause", {"P", "Escape", "PadStart"}},
+    };
+    for (const auto& c : cases) {
+        TempDir data;
+        auto s = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n2 click " + std::string(c.row) + "Add\n" +
+                                     scenario::KeyTaps(4, {c.key}),
+                                 Options("Menu", data.path));
+        s->Run(3);
+        EXPECT_EQ(s->world().FindByName(std::string(c.row) + "Keys")->GetComponent<eng::Label>()->text, "a key to add (Esc: keep)");
+        s->Run(5);
+        EXPECT_EQ(KeysOf(s->world(), c.button), c.keys) << c.row << " + " << c.key;
+        EXPECT_EQ(KeysOf(s->world(), c.other), c.otherKeys) << c.row << " + " << c.key;
+    }
+}
+
+// The rows say what the buttons do: the two rotation buttons are the walk.
+TEST(KeyRebinding, RowsAreNamedForWhatThePlayerDoes) {
+    EXPECT_EQ(game::KeyBindings::RowCaption({"Rotate", "ToggleRotation"}), "Walk the ringed cell");
+    EXPECT_EQ(game::KeyBindings::RowCaption({"MoveLeft"}), "Move left");
+    TempDir data;
+    auto s = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n", Options("Menu", data.path));
+    s->Run(3);
+    EXPECT_EQ(s->world().FindByName("BindRotateName")->GetComponent<eng::Label>()->text, "Walk the ringed cell");
+}
+
 TEST(KeyRebinding, ResetGoesBackToTheShippedKeysAndRemovesTheCopy) {
     TempDir data;
     auto s = scenario::Start(Rebind("BindHold", "H") + "10 click KeysReset\n", Options("Menu", data.path));
@@ -187,6 +216,53 @@ TEST(KeyRebinding, AnOlderCopyChangesOnlyTheButtonsItNames) {
     EXPECT_EQ(w.input().map().buttons.at("Hold"), w.input().shippedMap().buttons.at("Hold"));
     EXPECT_EQ(w.input().map().axes, w.input().shippedMap().axes);
     for (const auto& l : w.log().Lines()) EXPECT_FALSE(l.starts_with("input map: ")) << l;
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies of the game open on one data folder, each rebinding one button: neither throws the
+// other's key away, and the later change of a button wins.
+TEST(KeyRebinding, TwoCopiesRebindingKeepEachOthersKeys) {
+    TempDir data;
+    auto a = scenario::Start("0 click SettingsButton\n1 click SettingsKeys\n", Options("Menu", data.path));
+    a->Run(2);  // open since before the other copy saved anything
+    {
+        auto b = scenario::Start(Rebind("BindMoveLeft", "Q"), Options("Menu", data.path));
+        b->Run(8);
+    }
+    a->Add("10 click BindHold\n" + scenario::KeyTaps(12, {"V"}));
+    a->Run(14);
+    EXPECT_EQ(KeysOf(a->world(), "Hold").front(), "V");
+    EXPECT_EQ(KeysOf(a->world(), "MoveLeft"), (Keys{"Q", "PadLeft"})) << "the other copy's key plays here too";
+    const eng::InputMap kept = eng::InputMap::Parse(Read(data.path / "input.json"), "input.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").front(), eng::Key::Q);
+    EXPECT_EQ(kept.buttons.at("Hold").front(), eng::Key::V);
+}
+
+TEST(KeyRebinding, ALinkedCopyIsWrittenThroughAndLeftoversGo) {
+    TempDir data;
+    fs::create_directories(data.path / "synced");
+    fs::create_symlink("synced/keys.json", data.path / "input.json");
+    Write(data.path / "synced" / "keys.json.tmp-Ab12Cd", "{");  // a save killed half way, beside its target
+    {
+        test::CapturedStderr captured;
+        auto s = scenario::Start(Rebind("BindMoveLeft", "Q"), Options("Menu", data.path));
+        EXPECT_NE(captured.text().find("which is not there yet"), std::string::npos) << captured.text();
+        s->Run(8);
+    }
+    EXPECT_TRUE(fs::is_symlink(data.path / "input.json"));
+    EXPECT_FALSE(fs::exists(data.path / "synced" / "keys.json.tmp-Ab12Cd"));
+    const eng::InputMap kept = eng::InputMap::Parse(Read(data.path / "synced" / "keys.json"), "keys.json");
+    EXPECT_EQ(kept.buttons.at("MoveLeft").front(), eng::Key::Q);
+
+    TempDir looped;
+    fs::create_symlink("input.json", looped.path / "input.json");
+    test::CapturedStderr captured;
+    auto s = scenario::Start("", Options("Game", looped.path));
+    EXPECT_NE(captured.text().find("links to itself"), std::string::npos) << captured.text();
+    EXPECT_EQ(fs::read_symlink(looped.path / "input.json"), "input.json");
 }
 
 }  // namespace

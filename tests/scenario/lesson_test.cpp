@@ -1,5 +1,5 @@
-// The first game's lesson: four prompts left one by one as the player does what each asks,
-// skippable, shown once, reachable again from the menu, and never a change to the game itself.
+// The first game's lesson: four prompts left one by one as the player does what each asks and a
+// page to read, skippable, shown once, reachable again from the menu, and never a change to the game itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,7 +29,7 @@ int StepOf(app::HeadlessSession& s) {
     return l.is_null() ? 0 : l["step"].get<int>();
 }
 
-TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
+TEST(Lesson, TheFirstGameTeachesMoveWalkDropHoldAndTheRestThenNeverAgain) {
     const auto store = std::filesystem::temp_directory_path() / ("cellfall-lesson-" + test::UniqueSuffix());
     std::filesystem::remove_all(store);
     auto o = scenario::GameOptions();
@@ -38,7 +38,7 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
         scenario::Game g("", o);
         g.To(5);
         EXPECT_EQ(StepOf(*g.session), 1);
-        EXPECT_EQ(LessonOf(*g.session)["of"], 4);
+        EXPECT_EQ(LessonOf(*g.session)["of"], 5);
         ASSERT_TRUE(PanelShown(g.world()));
         EXPECT_TRUE(PromptShown(g.world(), 0));
         EXPECT_FALSE(PromptShown(g.world(), 1));
@@ -50,9 +50,12 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
         EXPECT_EQ(StepOf(*g.session), 2);
         EXPECT_TRUE(PromptShown(g.world(), 1));
         EXPECT_FALSE(PromptShown(g.world(), 0));
+        EXPECT_FALSE(PanelShown(g.world())) << "no walk prompt while the piece is in the top rows";
 
         // Down into the rows where the cell can walk, then one walk step.
         g.session->Add("63 move 0 -10\n66 tap ToggleRotation\n");
+        g.To(65);
+        EXPECT_TRUE(PanelShown(g.world())) << "the walk prompt once a step can be made";
         g.To(70);
         EXPECT_EQ(StepOf(*g.session), 3);
 
@@ -64,6 +67,12 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
 
         g.session->Add("152 tap Hold\n");
         g.To(155);
+        EXPECT_EQ(StepOf(*g.session), 5) << "the page of hard drop, scoring and levels";
+        EXPECT_TRUE(PromptShown(g.world(), 4));
+        EXPECT_TRUE(PanelShown(g.world()));
+
+        g.session->Add("160 tap HardDrop\n");
+        g.To(162);
         EXPECT_EQ(StepOf(*g.session), 0);
         EXPECT_FALSE(PanelShown(g.world()));
         EXPECT_EQ(g.world().store().Get(game::Lesson::kDoneKey), 1);
@@ -73,6 +82,20 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropAndHoldThenNeverAgain) {
     EXPECT_TRUE(LessonOf(*again.session).is_null());
     EXPECT_FALSE(PanelShown(again.world()));
     std::filesystem::remove_all(store);
+}
+
+// Without a hard drop (a touch player has none) the last page goes after its while.
+TEST(Lesson, TheLastPageGoesByItselfAfterAWhile) {
+    scenario::Game g("60 tap MoveLeft\n63 move 0 -10\n66 tap ToggleRotation\n70 key Space down\n150 key Space up\n"
+                     "152 tap Hold\n");
+    g.To(155);
+    ASSERT_EQ(StepOf(*g.session), 5);
+    const float wait = g.world().FindComponent<game::Lesson>()->readSeconds;
+    g.To(155 + static_cast<long>(wait * 60) - 10);
+    EXPECT_EQ(StepOf(*g.session), 5);
+    g.To(155 + static_cast<long>(wait * 60) + 10);
+    EXPECT_EQ(StepOf(*g.session), 0);
+    EXPECT_EQ(g.world().store().Get(game::Lesson::kDoneKey), 1);
 }
 
 TEST(Lesson, TheSkipButtonAndEnterEndItForGood) {

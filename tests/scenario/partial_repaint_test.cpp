@@ -17,6 +17,7 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/log/Log.h"
+#include "support/SkipOrFailInCi.h"
 #include "platform/common/DrawList.h"
 #include "platform/sdl/DesktopWindow.h"
 #include "platform/sdl/FontFinder.h"
@@ -74,7 +75,7 @@ struct PartialRepaint : ::testing::TestWithParam<Case> {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) SKIP_OR_FAIL_IN_CI("no dummy video: " << SDL_GetError());
     }
     void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };

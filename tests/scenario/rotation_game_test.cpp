@@ -1,11 +1,14 @@
 // Cell-wise rotation in the real game: every kind walks its whole table, one step per request.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Scenario.h"
 #include "game/core/Ghost.h"
 #include "game/rotation/Block.h"
 #include "game/rotation/Block1.h"
 #include "game/rotation/BlockControl.h"
+#include "game/rotation/RotationTable.h"
 
 namespace {
 
@@ -56,9 +59,9 @@ struct Walker {
 };
 
 TEST(RotationInTheGame, EveryKindWalksItsWholeSectionAndBack) {
-    game::Block::LoadTables(CELLFALL_ASSETS);
-    ASSERT_EQ(game::Block::MainTable().sections.size(), 16u);
-    for (const auto& section : game::Block::MainTable().sections) {
+    const auto table = game::rotation::LoadRotationTableFile(std::filesystem::path(CELLFALL_ASSETS) / "rotation" / "block.json");
+    ASSERT_EQ(table.sections.size(), 16u);
+    for (const auto& section : table.sections) {
         const std::string kind = section.pieceName.substr(0, section.pieceName.size() - 7);
         SCOPED_TRACE(kind);
         Walker w("Game", kind, 10);
@@ -85,9 +88,9 @@ TEST(RotationInTheGame, EveryKindWalksItsWholeSectionAndBack) {
 }
 
 TEST(RotationInTheGame, TheReducedTwinWalksItsNineKinds) {
-    game::Block::LoadTables(CELLFALL_ASSETS);
-    ASSERT_EQ(game::Block::ReducedTable().sections.size(), 9u);
-    for (const auto& section : game::Block::ReducedTable().sections) {
+    const auto table = game::rotation::LoadRotationTableFile(std::filesystem::path(CELLFALL_ASSETS) / "rotation" / "block1.json");
+    ASSERT_EQ(table.sections.size(), 9u);
+    for (const auto& section : table.sections) {
         const std::string kind = section.pieceName.substr(0, section.pieceName.size() - 7);
         SCOPED_TRACE(kind);
         Walker w("Reduced", kind, 10);

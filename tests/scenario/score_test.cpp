@@ -222,7 +222,8 @@ TEST(Score, AFirstRunStoresBothSoundSwitchesOffAndPlaysNothing) {
         const auto store = p.session->Dump()["store"];
         EXPECT_EQ(store, (nlohmann::json{{"highscore", 0}, {"kayit_fx", c.on ? 1 : 0}, {"kayit_music", c.on ? 1 : 0}}));
         p.To(60);
-        auto* sound = p.gc->soundManager();
+        auto* sound = p.world().FindComponent<game::SoundManager>();
+        ASSERT_EQ(p.gc->soundManager(), sound);  // the controller plays through the scene's one
         EXPECT_EQ(sound->fxEnabled, c.on);
         EXPECT_EQ(sound->musicEnabled, c.on);
         EXPECT_EQ(p.session->Dump()["music"]["playing"], c.on);

@@ -5,6 +5,7 @@
 #include "KeyScript.h"
 #include "Scenario.h"
 #include "engine/ui/FocusGroup.h"
+#include "game/core/GameController.h"
 #include "game/core/Ghost.h"
 #include "game/frontend/SoundManager.h"
 
@@ -73,6 +74,34 @@ TEST(SettingsPanel, StoredValuesOutsideTheRangeShowAtItsEnds) {
     EXPECT_EQ(Text(s->world(), "RepeatIntervalValue"), "30 ms");
     Clicks(*s, "RepeatDelayDown", 1);
     EXPECT_EQ(s->world().store().Get("set_repeat_delay_ms"), 390);
+}
+
+// The game plays the timings the panel shows: a stored value outside its range counts as the
+// nearest end in play too (a stored 1 ms first repeat does not repeat every frame).
+TEST(SettingsPanel, StoredTimingsOutsideTheRangePlayAsShown) {
+    const struct {
+        int delay, interval;
+        float playedDelay, playedInterval;
+    } cases[] = {
+        {1, 1, 0.1f, 0.03f}, {-5, -3, 0.1f, 0.03f}, {5000, 900, 0.4f, 0.2f}, {250, 60, 0.25f, 0.06f}, {0, 0, 0.17f, 0.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delay) + " / " + std::to_string(c.interval));
+        auto o = MenuOptions();
+        o.setStore = {{"set_repeat_delay_ms", c.delay}, {"set_repeat_interval_ms", c.interval}};
+        auto s = scenario::Start("0 click SettingsButton\n", o);
+        s->Run(2);
+        const std::string shownDelay = Text(s->world(), "RepeatDelayValue"), shownInterval = Text(s->world(), "RepeatIntervalValue");
+        o.scene = "Game";
+        auto game = scenario::Start("", o);
+        game->Run(1);
+        const auto* gc = game->world().FindComponent<game::GameController>();
+        ASSERT_NE(gc, nullptr);
+        EXPECT_FLOAT_EQ(gc->RepeatDelay(), c.playedDelay);
+        EXPECT_FLOAT_EQ(gc->RepeatInterval(), c.playedInterval);
+        EXPECT_EQ(shownDelay, std::to_string(static_cast<int>(c.playedDelay * 1000 + 0.5f)) + " ms");
+        EXPECT_EQ(shownInterval, std::to_string(static_cast<int>(c.playedInterval * 1000 + 0.5f)) + " ms");
+    }
 }
 
 TEST(SettingsPanel, TheGhostSwitchHidesTheGhostOfTheNextGame) {

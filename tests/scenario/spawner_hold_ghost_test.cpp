@@ -221,11 +221,15 @@ TEST(Ghost, IsRebuiltTintedForANewPieceAfterAHoldOrALanding) {
     std::vector<eng::SpriteRenderer*> pictures;
     copy->entity().GetComponentsInChildren(pictures);
     ASSERT_FALSE(pictures.empty());
-    for (auto* pic : pictures) EXPECT_EQ(pic->color, ghost.color);
+    ASSERT_NE(ghost.cellSprite, nullptr);
+    for (auto* pic : pictures) {
+        EXPECT_EQ(pic->color, ghost.color);
+        EXPECT_EQ(pic->sprite, ghost.cellSprite);  // its own cell picture, unlike any piece's
+    }
     std::vector<eng::BoxCollider*> colliders;
     copy->entity().GetComponentsInChildren(colliders);
     for (auto* c : colliders) EXPECT_FALSE(c->enabled());
-    EXPECT_EQ(ghost.color, (eng::Color{1, 1, 1, 0.15f}));  // the scene's tint: faint, so every kind stands clear of it
+    EXPECT_EQ(ghost.color, (eng::Color{1, 1, 1, 1}));  // the picture's own alphas: faint face, brighter corners
     auto outline = [&] {
         // Cells relative to the lowest-leftmost one: the layout, wherever it rests.
         const nlohmann::json g = p.game();

@@ -3,6 +3,8 @@
 // every kind, out in the open, at the board's edges and between landed cells.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "Scenario.h"
 #include "game/core/Vectorf.h"
 #include "game/rotation/Block.h"
+#include "game/rotation/RotationTable.h"
 #include "game/rotation/WalkPreview.h"
 
 namespace {
@@ -70,9 +73,9 @@ void WalkAndCompare(const std::string& kind, int x, int y, const std::string& ce
 }
 
 TEST(WalkPreview, TheOutlineIsWhereEveryPressOfEveryKindPutsTheCell) {
-    game::Block::LoadTables(CELLFALL_ASSETS);
+    const auto table = game::rotation::LoadRotationTableFile(std::filesystem::path(CELLFALL_ASSETS) / "rotation" / "block.json");
     Counts counts;
-    for (const auto& section : game::Block::MainTable().sections) {
+    for (const auto& section : table.sections) {
         const std::string kind = section.pieceName.substr(0, section.pieceName.size() - 7);
         const int presses = static_cast<int>(section.rows.size()) + 1;
         // Out in the open the whole walk goes round; at the edges, the floor and the top of the
@@ -130,4 +133,63 @@ TEST(WalkPreview, TheOutlineFollowsRowsRemovedUnderAStillPiece) {
     EXPECT_EQ(GridCell(g.piece().rtobj->Position()), *drawn);
 }
 
+bool Shown(eng::World& w, const char* name) {
+    eng::Entity* e = w.FindByName(name);
+    return e && e->activeSelf();
+}
+
+const eng::Label& Hint(eng::World& w) { return *w.FindComponent<game::WalkPreview>()->hint; }
+
+// While a press would be refused the ring is the crossed one and no outline shows; the first
+// refused press of a game says why (up high, or in the way), once, for a few seconds.
+TEST(WalkPreview, ARefusedWalkShowsTheCrossedRingAndTheFirstRefusedPressSaysWhy) {
+    const struct {
+        const char* script;
+        int frame;
+        game::WalkRefusal why;
+        const char* says;  // part of the hint after a press; nullptr: the press walks
+    } cases[] = {
+        {"0 spawn ShapeT\n", 10, game::WalkRefusal::HighUp, "top rows"},
+        {"0 spawn ShapeL\n0 cell 5 7\n5 move 0 -17\n", 7, game::WalkRefusal::Blocked, "No room"},
+        {"0 spawn ShapeT\n5 move 0 -15\n", 7, game::WalkRefusal::None, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        scenario::Game g(c.script);
+        g.To(c.frame);
+        eng::World& w = g.world();
+        const bool refused = c.why != game::WalkRefusal::None;
+        EXPECT_EQ(game::WalkPreview::Refusal(w), c.why);
+        EXPECT_EQ(game::WalkPreview::StepRefused(w), refused);
+        EXPECT_EQ(Shown(w, "Walk Refused"), refused);
+        EXPECT_EQ(Shown(w, "Walk Mark"), !refused);
+        EXPECT_EQ(Shown(w, "Walk Next"), !refused);
+        EXPECT_FALSE(Shown(w, "WalkHint"));
+
+        g.gc->Turn();
+        g.To(c.frame + 1);
+        EXPECT_EQ(Shown(w, "WalkHint"), refused);
+        if (!refused) continue;
+        EXPECT_NE(Hint(w).text.find(c.says), std::string::npos) << Hint(w).text;
+        // Gone after its few seconds, and not said again in this game.
+        g.To(c.frame + 1 + 4 * 60);
+        EXPECT_FALSE(Shown(w, "WalkHint"));
+        g.gc->Turn();
+        g.To(g.world().FramesRun() + 1);
+        EXPECT_FALSE(Shown(w, "WalkHint"));
+    }
+}
+
+// The lock right after a step refuses the next request until the next fixed step: that is no
+// refusal to explain.
+TEST(WalkPreview, TheLockRightAfterAStepIsNotExplained) {
+    scenario::Game g("0 spawn ShapeT\n5 move 0 -15\n");
+    g.To(7);
+    g.gc->Turn();
+    g.gc->Turn();  // same frame: the letter is locked
+    g.To(9);
+    EXPECT_FALSE(Shown(g.world(), "WalkHint"));
+}
+
 }  // namespace
+

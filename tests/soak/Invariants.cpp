@@ -71,19 +71,24 @@ std::string Invariants::CheckGame(eng::World& world, game::GameController& gc) {
         hadPiece_ = true;
         const game::ScoreManager* sm = gc.scoreManager();
         if (!sm) return "the game has no score manager";
+        // A game starts at the player's start level (1 unless the settings say otherwise), with
+        // that level's lines to go.
+        const int startLevel = game::ScoreManager::StartLevel(world.store());
+        const int startLines = sm->linesPerLevel * startLevel + 1;
         if (gc.rewardsTaken() > 0) {
             // A reward came with the first piece: the game started fresh, then carried on.
             score_ = 0;
-            level_ = 1;
-            lines_ = sm->linesPerLevel + 1;
+            level_ = startLevel;
+            lines_ = startLines;
         } else {
             score_ = sm->score();
             level_ = sm->level;
             lines_ = sm->lines();
         }
-        if (score_ != 0 || level_ != 1 || lines_ != sm->linesPerLevel + 1)
+        if (score_ != 0 || level_ != startLevel || lines_ != startLines)
             return "a new game starts at score " + std::to_string(score_) + ", level " + std::to_string(level_) +
-                   ", lines " + std::to_string(lines_) + " instead of 0, 1, " + std::to_string(sm->linesPerLevel + 1);
+                   ", lines " + std::to_string(lines_) + " instead of 0, " + std::to_string(startLevel) + ", " +
+                   std::to_string(startLines);
     }
     std::string what = CheckLiveness(gc);
     if (what.empty()) what = CheckBoard(world, gc);

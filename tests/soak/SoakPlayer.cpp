@@ -142,6 +142,7 @@ headless::Options SoakPlayer::SessionOptions(const SoakOptions& options) {
     o.scene = "Game";
     o.seed = options.seed;
     o.assetsDir = options.assetsDir;
+    o.fullCellSteps = options.fullCellSteps;
     return o;
 }
 

@@ -32,6 +32,7 @@ struct SoakOptions {
     long tailFrames = 150;       // frames played on after a game over (its panel shows after 90)
     std::string assetsDir;       // the game's data folder
     bool scriptableOnly = false;  // do only what an input script can say
+    bool fullCellSteps = false;   // no cell takes the quiet step (--full-cell-steps)
 };
 
 struct SoakResult {

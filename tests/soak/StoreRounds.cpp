@@ -1,5 +1,6 @@
 #include "tests/soak/StoreRounds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -75,6 +76,19 @@ Trace ReadTrace(const fs::path& file) {
 StoreSeen LookAtStore(const fs::path& file) {
     StoreSeen l;
     std::error_code ec;
+    const std::string pending = file.filename().string() + ".pending-";
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != pending.size() + 6 || name.compare(0, pending.size(), pending) != 0) continue;
+        // Written by a rename, so whole whenever it is there.
+        const auto values = eng::Store::Parse(ReadFile(it->path().string()), &l.error);
+        if (!values) {
+            l.error = name + ": " + l.error;
+            return l;
+        }
+        if (values->count("highscore")) l.pendingBest = std::max(l.pendingBest, values->at("highscore"));
+    }
+    l.error.clear();
     l.present = fs::exists(file, ec);
     if (!l.present) return l;
     const auto values = eng::Store::Parse(ReadFile(file.string()), &l.error);
@@ -123,7 +137,9 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
             res.failure = "the program does not start: " + r.err;
             return res;
         }
-        a = args(true, 0, dir / "reference.trace", "100000000");
+        // With a best it never reaches it never writes its store, so it scores at least as fast as
+        // any copy of the rounds (one that starts with a raised best writes nothing either).
+        a = args(true, 2000000000, dir / "reference.trace", "100000000");
         a[6] = (dir / "reference").string();
         const pid_t pid = StartProcess(a, out, err);
         std::this_thread::sleep_for(std::chrono::duration<double>(2 * killWindow() + startUp));
@@ -151,6 +167,21 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
         const bool scorerFirst = rng() % 2 == 0;
         const double gap = uniform(0, startUp);
         const double kill[2] = {uniform(startUp * 0.5, killWindow()), uniform(startUp * 0.5, killWindow())};
+        // In one round of three one copy is stopped before its kill, and in half of those
+        // continued again before it (the other copy meanwhile finds the lock held, or not).
+        struct Signal {
+            double at;
+            int who, signal;
+        };
+        std::vector<Signal> signals{{kill[0], 0, SIGKILL}, {kill[1], 1, SIGKILL}};
+        if (rng() % 3 == 0) {
+            const int who = static_cast<int>(rng() % 2);
+            const double stopAt = uniform(startUp * 0.3, kill[who]);
+            signals.push_back({stopAt, who, SIGSTOP});
+            if (rng() % 2 == 0) signals.push_back({uniform(stopAt, kill[who]), who, SIGCONT});
+            ++res.stops;
+        }
+        std::sort(signals.begin(), signals.end(), [](const Signal& a, const Signal& b) { return a.at < b.at; });
 
         const auto t0 = Clock::now();
         pid_t pids[2] = {-1, -1};
@@ -161,9 +192,9 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
         start(scorerFirst ? 0 : 1);
         std::this_thread::sleep_for(std::chrono::duration<double>(gap));
         start(scorerFirst ? 1 : 0);
-        for (int who : kill[0] < kill[1] ? std::vector<int>{0, 1} : std::vector<int>{1, 0}) {
-            std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kill[who])));
-            ::kill(pids[who], SIGKILL);
+        for (const Signal& s : signals) {
+            std::this_thread::sleep_until(t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.at)));
+            ::kill(pids[s.who], s.signal);
         }
         for (int who : {0, 1}) {
             const std::string e = (dir / ("err" + std::to_string(who))).string();
@@ -187,23 +218,26 @@ StoreRoundsResult RunStoreRounds(const StoreRoundsOptions& o, std::ostream* prog
         res.staleWriters += stale;
         maxReported = std::max(maxReported, roundMax);
 
-        const StoreSeen now = LookAtStore(file);
+        StoreSeen now = LookAtStore(file);
+        if (!now.error.empty() && !now.present) return fail("a pending file does not read: " + now.error);
+        // What waits beside the store is kept: the next copy to take the lock merges it.
+        const int kept = std::max(now.best, now.pendingBest);
         // On a loaded machine both copies of the first rounds may be killed before either saved
         // anything: no file yet is right then, as long as none was ever written or reported.
         if (!now.present && !storeSeen && maxReported == 0) {
             ++res.rounds;
             continue;
         }
-        if (!now.present) return fail("the store file is gone");
+        if (!now.present && now.pendingBest == 0) return fail("the store file is gone");
         storeSeen = true;
-        if (!now.readable) return fail("the store does not read: " + now.error);
-        if (now.best < best) return fail("the best fell from " + std::to_string(best) + " to " + std::to_string(now.best));
-        if (now.best < maxReported)
-            return fail("the best is " + std::to_string(now.best) + ", below the " + std::to_string(maxReported) + " a copy reported as saved");
-        if (!held.contains(now.best)) return fail("the best " + std::to_string(now.best) + " is no value any copy held");
-        res.aheadOfReports += now.best > maxReported;
-        res.rises += now.best > best;
-        best = now.best;
+        if (now.present && !now.readable) return fail("the store does not read: " + now.error);
+        if (kept < best) return fail("the best fell from " + std::to_string(best) + " to " + std::to_string(kept));
+        if (kept < maxReported)
+            return fail("the best is " + std::to_string(kept) + ", below the " + std::to_string(maxReported) + " a copy reported as saved");
+        if (!held.contains(kept)) return fail("the best " + std::to_string(kept) + " is no value any copy held");
+        res.aheadOfReports += kept > maxReported;
+        res.rises += kept > best;
+        best = kept;
         ++res.rounds;
         if (progress && round % 100 == 0)
             *progress << "store rounds: " << round << " of " << o.rounds << ", best " << best << ", "

@@ -222,13 +222,13 @@ TEST_F(BadInput, MissingPicturesSoundsAndStoreFoldersAreFallbacksInTheLog) {
              extra = {"--store", file.string()};
          },
          0, {"store:", "not-a-folder", "keeping values in memory"}},
-        {"the store file is a folder, so it cannot be written",
+        {"the store file is a folder, so it is not written",
          [](const fs::path& a, std::vector<std::string>& extra) {
              const fs::path dir = a.parent_path() / "blocked";
              fs::create_directories(dir / "store.txt");
              extra = {"--store", dir.string()};
          },
-         0, {"store:", "cannot write"}},
+         0, {"store:", "is a folder, not a regular file", "not writing it in this run"}},
     };
     for (const Case& c : cases) Check(c);
 }

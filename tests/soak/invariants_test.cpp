@@ -93,7 +93,13 @@ TEST_F(InvariantsTest, NamesEachFaultAndLetsTheRulesThrough) {
          },
          "grew by 80"},
         {"a level without a score", [](InvariantsTest& t) { t.gc().scoreManager()->LevelUp(); }, "without a score"},
-        {"the stored highscore lowered", [](InvariantsTest& t) { t.w().store().Set("highscore", -5); }, "highscore fell"},
+        // The store takes no lower best once it holds one; a store opened afresh may hold anything.
+        {"the stored highscore lowered",
+         [](InvariantsTest& t) {
+             t.w().store().OpenInMemory();
+             t.w().store().Set("highscore", -5);
+         },
+         "highscore fell"},
         {"one row at level 1", [](InvariantsTest& t) { t.gc().scoreManager()->ScoreLines(1); }, ""},
         {"three rows: the lines run out and the level goes up", [](InvariantsTest& t) { t.gc().scoreManager()->ScoreLines(3); }, ""},
         {"four rows count as 1200", [](InvariantsTest& t) { t.gc().scoreManager()->ScoreLines(4); }, ""},

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
+#include "game/rotation/CellSteps.h"
 #include "tests/soak/SoakPlayer.h"
 #include "tests/soak/SoakReport.h"
 
@@ -52,6 +54,38 @@ TEST(Soak, ASeedPlaysTheSameGameEveryTime) {
     EXPECT_GT(first.first.size(), 1000u);
     EXPECT_EQ(first.first, second.first);
     EXPECT_EQ(first.second, second.second);
+}
+
+// The cells' quiet step is a shortcut only: the same games with every cell running its full step
+// are the same games, frame for frame (the player decides from what it sees each frame) and in
+// the end. And the shortcut is really taken: without it many more full steps run.
+TEST(Soak, GamesWithAndWithoutTheCellsQuietStepAreTheSame) {
+    long fullWith = 0, fullWithout = 0;
+    int scorings = 0, gameOvers = 0;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        auto play = [seed](bool fullCellSteps, long& fullSteps) {
+            soak::SoakOptions o = Options(seed, 2000);
+            o.fullCellSteps = fullCellSteps;
+            soak::SoakPlayer player(o);
+            const soak::SoakResult r = player.Run();
+            EXPECT_FALSE(r.failed()) << "seed " << seed << ": " << r.failure;
+            const auto* steps = player.session().world().Service<game::CellSteps>();
+            EXPECT_NE(steps, nullptr);
+            if (steps) fullSteps += steps->fullSteps;
+            return std::make_tuple(soak::ReplayScript(r), player.session().Dump(), r.scorings, r.gameOvers);
+        };
+        const auto shortcut = play(false, fullWith);
+        const auto full = play(true, fullWithout);
+        EXPECT_EQ(std::get<0>(shortcut), std::get<0>(full)) << "seed " << seed << ": the games went apart";
+        EXPECT_EQ(std::get<1>(shortcut), std::get<1>(full)) << "seed " << seed << ": the dumps differ";
+        scorings += std::get<2>(shortcut);
+        gameOvers += std::get<3>(shortcut);
+    }
+    // Games that cleared rows and ended, so that landed cells stood quiet long enough to matter.
+    EXPECT_GT(scorings, 0);
+    EXPECT_GT(gameOvers, 0);
+    EXPECT_GT(fullWith, 0);
+    EXPECT_GT(fullWithout, 2 * fullWith) << "the quiet step was hardly taken: the comparison proves little";
 }
 
 }  // namespace

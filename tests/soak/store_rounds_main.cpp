@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         }
     }
     const soak::StoreRoundsResult r = soak::RunStoreRounds(o, &std::cout);
-    std::cout << "cellfall_store_rounds: " << r.rounds << " rounds, " << r.kills << " kills, best " << r.best << ", "
+    std::cout << "cellfall_store_rounds: " << r.rounds << " rounds, " << r.kills << " kills, " << r.stops << " stopped, best " << r.best << ", "
               << r.rises << " rises, " << r.staleWriters << " rounds with a stale writer, " << r.aheadOfReports
               << " rounds saved ahead of their reports, " << r.seconds << " s\n";
     if (!r.failure.empty()) std::cout << "store rounds: " << r.failure << '\n';
