@@ -176,10 +176,10 @@ def settings_entities():
                      "settingsButton")
 
     def setting_row(name, y, caption, down_op, up_op, value_id):
-        return [ui(name + " Caption", -225, y, 430, 90, label(caption, 42, align="left")),
-                text_button(name + " Down", 75, y, 160, 160, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 235, y, 150, 90, label("", 40, bold=True), id=value_id),
-                text_button(name + " Up", 395, y, 160, 160, "+", st, "SettingsPanel", up_op)]
+        return [ui(name + " Caption", -230, y, 430, 90, label(caption, 42, align="left")),
+                text_button(name + " Down", 60, y, 160, 160, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 220, y, 150, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 380, y, 160, 160, "+", st, "SettingsPanel", up_op)]
 
     def switch(name, y, target, type_, op, text_id, id=None, x=0, w=820):
         return ui(name, x, y, w, 160, image("sprites/button"), button(target, type_, op),
@@ -188,17 +188,17 @@ def settings_entities():
 
     def volume(name, y, down_op, up_op, value_id):
         # Beside its switch: down, the volume, up.
-        return [text_button(name + " Down", 90, y, 160, 160, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 250, y, 150, 90, label("", 40, bold=True), id=value_id),
-                text_button(name + " Up", 410, y, 160, 160, "+", st, "SettingsPanel", up_op)]
+        return [text_button(name + " Down", 100, y, 160, 160, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 260, y, 140, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 420, y, 160, 160, "+", st, "SettingsPanel", up_op)]
 
     # Rows 170 apart: every button a thumb's size, the tall sheet full.
     panel = sheet("Settings Panel", [], [
         ui("Settings Title", 0, 820, 900, 120, label("SETTINGS", 96, bold=True)),
         switch("Settings Music", 650, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic",
-               x=-250, w=480),
+               x=-240, w=480),
         *volume("Music Volume", 650, "MusicVolumeDown", "MusicVolumeUp", "musicVolumeText"),
-        switch("Settings Fx", 480, sm, "SoundManager", "ToggleFx", "settingsFxText", x=-250, w=480),
+        switch("Settings Fx", 480, sm, "SoundManager", "ToggleFx", "settingsFxText", x=-240, w=480),
         *volume("Fx Volume", 480, "FxVolumeDown", "FxVolumeUp", "fxVolumeText"),
         ui("Repeat Caption", 0, 360, 900, 60, label("KEY REPEAT (keys, pad, arrow buttons)", 38, "#9fb4d8")),
         *setting_row("Repeat Delay", 245, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
@@ -625,8 +625,9 @@ def game_landscape():
         # (above the banner's place), the buttons in a column on the right.
         moved("Game Over Card", 0, 0, (1800, 1040)),
         moved("Game Over Title", 0, 450),
-        moved("Final Score Caption", -640, 360), moved("Final Score", -640, 295),
-        moved("Final Best Caption", -260, 360), moved("Final Best", -260, 300), moved("New Best Badge", -60, 330),
+        moved("Final Score Caption", -640, 360, (380, 60)), moved("Final Score", -640, 295, (380, 100)),
+        moved("Final Best Caption", -260, 360, (300, 50)), moved("Final Best", -260, 300, (300, 60)),
+        moved("New Best Badge", -60, 330),
         *over_table_landscape(dx=-430, top=220, step=36),
         moved("Again Button", 450, 250, (600, 160)), moved("Again Video Button", 450, 80, (600, 160)),
         moved("Over Home Button", 450, -90, (600, 160)), moved("Rate Button", 450, -260, (600, 160)),

@@ -3,7 +3,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/ui/Ui.h"
-#include "game/frontend/PlayerSettings.h"
+#include "game/core/PlayerSettings.h"
 
 namespace game {
 namespace {

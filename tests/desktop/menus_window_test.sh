@@ -50,7 +50,7 @@ open_window
 shot menu_focus
 expect_frame Play 540 780 620 170 menu_focus
 
-press Down Down Down Return
+press Down Down Down Left Return
 shot settings
 expect_frame Music 290 1610 480 160 settings
 press Down Down Right Return
@@ -70,7 +70,7 @@ grep -q 'set_repeat_delay_ms 180' "$store/store.txt" || { echo "FAIL: the repeat
 
 # A restart plays with the player's keys, and the key panel shows them.
 open_window
-press Down Down Down Return Down Down Down Down Down Return
+press Down Down Down Left Return Down Down Down Down Down Return
 shot keys_after_restart
 press Escape Escape Up Up Up Return
 sleep 1.5

@@ -33,8 +33,9 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
         {"Left", "SettingsButton"}, {"Up", "MusicButton"},    {"PadUp", "RateButton"},       {"PadUp", "PlayButton"},
         {"Up", "HowToPlayButton"},
         {"Up", "HowToPlayButton"},  // nothing further that way: the focus stays
-        {"Down", "PlayButton"},     {"Down", "RateButton"},   {"Down", "MusicButton"},       {"Down", "SettingsButton"},
-        {"Right", "FeedbackButton"}, {"Tab", "SettingsButton"},  // Tab wraps round
+        {"Down", "PlayButton"},     {"Down", "RateButton"},   {"Down", "MusicButton"},       {"Down", "ScoresButton"},
+        {"Left", "SettingsButton"},  {"Right", "ScoresButton"},  {"Right", "FeedbackButton"},
+        {"Tab", "ScoresButton"},  // Tab goes on in the order of the menu's tree
     };
     auto s = scenario::Start("", MenuOptions());
     s->Run(2);
