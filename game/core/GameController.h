@@ -161,7 +161,6 @@ private:
     float timeToNextSwipeLeftRight_ = 0;
     float timeToNextSwipeDown_ = 0;
     bool gameOver_ = false;
-    bool rotateClockwise_ = true;
     Direction swipeDirection_ = Direction::none;
     Direction swipeEndDirection_ = Direction::none;
     PressBuffer presses_;

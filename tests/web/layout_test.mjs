@@ -2,7 +2,7 @@
 // screen (no band, nothing pure black at its edges), every control a finger can press is at least
 // 48 × 48 CSS pixels and overlaps no other, no ad comes within 32 CSS pixels of a control, and a
 // finger going down on the Right button moves the piece before it lifts. Read from
-// window.cellfall.layout() (CSS pixels of what is on screen), in the menu, the settings, in play
+// window.cellfall.layout() (CSS pixels of what is on screen), in the menu, the settings, the scores, in play
 // and paused. Screenshots of each device in play go to CELLFALL_SHOTS as layout-<device>.png.
 //
 //   node --test tests/web/layout_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
@@ -157,6 +157,12 @@ for (const device of DEVICES) {
     await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'SettingsBack'), { timeout: 20000 });
     await checkThumb(page, `${device.name} settings`, stats);
     await tapControl(page, 'SettingsBack');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'PlayButton'), { timeout: 20000 });
+
+    await tapControl(page, 'ScoresButton');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'ScoresBack'), { timeout: 20000 });
+    await checkThumb(page, `${device.name} scores`, stats);
+    await tapControl(page, 'ScoresBack');
     await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'PlayButton'), { timeout: 20000 });
 
     await tapControl(page, 'PlayButton');
