@@ -270,8 +270,8 @@ def menu_scene():
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
         feedback_button(),
         # A thank-you for the feedback, or where to rate: a line for a few seconds, empty otherwise.
-        # Between the subtitle and the buttons, clear of every control.
-        ui("Menu Note", 540, 1220, 1000, 60, label("", 36, "#ffd34d", bold=True),
+        # Under the subtitle, clear of every control.
+        ui("Menu Note", 540, 1350, 1000, 60, label("", 36, "#ffd34d", bold=True),
            {"type": "TimedNote", "text": "Thank you for your feedback!"}, id="menuNote"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
         ui("Store Notice", 540, 65, 1040, 60, label("", 38, "#ff9b7a"), {"type": "StoreNotice"}),
