@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FrameStep.h"
+#include "app/LayoutReport.h"
 #include "app/GameHost.h"
 #include "app/GameInProgress.h"
 #include "app/StateDump.h"
@@ -52,6 +53,7 @@ struct WebRun {
     bool soundOpened = false;
     bool scenesChecked = false;
     std::string lastDump;
+    std::string lastLayout;
 };
 
 // The one run of this page, for the functions the page calls (a JavaScript entry has no other
@@ -222,6 +224,13 @@ EMSCRIPTEN_KEEPALIVE const char* cellfall_state_dump() {
     if (!g_run || !g_run->host || !g_run->host->world) return "null";
     g_run->lastDump = app::StateDump(*g_run->host->world).dump();
     return g_run->lastDump.c_str();
+}
+
+// What is on screen where (app/LayoutReport.h), in canvas units; the page turns it into CSS pixels.
+EMSCRIPTEN_KEEPALIVE const char* cellfall_layout() {
+    if (!g_run || !g_run->host || !g_run->host->world) return "null";
+    g_run->lastLayout = app::LayoutReport(*g_run->host->world).dump();
+    return g_run->lastLayout.c_str();
 }
 
 // The page is going (hidden, or left): the game in play is written first, then the folder saved.

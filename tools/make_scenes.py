@@ -19,6 +19,9 @@ LAND_CANVAS = (1920, 1080)  # the landscape layouts' canvas (below)
 # The landscape pause screen's shade: its card covers a third of the wide canvas, and the game
 # around it must read as stopped, numbers and all, not cut in two by the card's edge.
 PAUSE_SHADE = [0, 0, 0, 0.5]
+# Kept free above the portrait layout on a touch screen for the ad banner (60 high), clear of the
+# field's spawn rows.
+BANNER_ROOM = 90
 CAMERA = (7.5, 10.0)  # world point at the canvas centre (menu)
 # The game's: high enough that a piece spawned in the dimmed rows (its cells up to row 27) shows
 # whole, low enough that row 0 stays above the on-screen controls.
@@ -73,6 +76,20 @@ def text_button(name, x, y, w, h, text, target, type_, op, icon=None):
     return ui(name, x, y, w, h, image("sprites/button"), button(target, type_, op), children=kids)
 
 
+def on_press(entity):
+    """A game control: it acts as the finger goes down, not when it lifts."""
+    for c in entity["components"]:
+        if c["type"] == "Button":
+            c["actsOnPress"] = True
+    return entity
+
+
+def held_arrow(entity):
+    """A move arrow: acts on press, and repeats while held as the arrow keys do."""
+    on_press(entity)["components"].append({"type": "HeldRepeat"})
+    return entity
+
+
 def with_id(entity, id):
     entity["id"] = id
     return entity
@@ -93,7 +110,7 @@ def focus_group(owner, first, back, layer, marker_name, space_clicks=True):
 def sheet(name, extra, children, id):
     """A menu panel: a full-screen shade keeps the menu behind from showing through its card."""
     shade = {"type": "Image", "sprite": None, "color": "#0b0f1af0"}
-    card = ui(name + " Card", 0, 0, 960, 1560, image("sprites/panel"))
+    card = ui(name + " Card", 0, 0, 1000, 1800, image("sprites/panel"))
     return ui(name, 540, 960, 1080, 1920, shade, *extra, children=[card] + children, active=False, id=id)
 
 
@@ -122,7 +139,8 @@ def scores_entities():
     """The menu's scores: its button, the scores sheet (the ten best games and the statistics,
     hidden) and the object whose ScoreTable and Statistics fill it."""
     sc = "@Scores"
-    opener = with_id(text_button("Scores Button", 540, 1835, 300, 100, "Scores", sc, "ScoreTable", "Open"),
+    # At the bottom between the settings and the feedback: the top of a phone's screen is the banner's.
+    opener = with_id(text_button("Scores Button", 560, 190, 300, 160, "Scores", sc, "ScoreTable", "Open"),
                      "scoresButton")
     table, cells = score_table("Menu Scores", 540, 44, 34)
     stats = ["Games played", "Lines cleared", "Pieces landed", "Time played", "Best level", "Average score"]
@@ -137,7 +155,7 @@ def scores_entities():
         ui("Scores Empty", 0, 300, 900, 60, label("", 40, "#9fb4d8"), id="scoresEmpty"),
         ui("Statistics Title", 0, 0, 900, 70, label("STATISTICS", 52, "#9fb4d8", bold=True)),
         *stat_rows,
-        with_id(text_button("Scores Back", 0, -640, 620, 120, "Back", sc, "ScoreTable", "Close"), "scoresBack"),
+        with_id(text_button("Scores Back", 0, -740, 620, 160, "Back", sc, "ScoreTable", "Close"), "scoresBack"),
     ], "scoresPanel")
     focus_group(panel, "@scoresBack", "@scoresBack", 1, "Scores Focus")
     owner = {"name": "Scores", "id": "Scores", "components": [
@@ -153,48 +171,50 @@ def settings_entities():
     st = "@Settings"
     sm = "@SoundManager"
     kb = "@keysPanel"
-    opener = with_id(text_button("Settings Button", 170, 1835, 300, 100, "Settings", st, "SettingsPanel", "Open"),
+    # At the bottom beside the switches: the top of a phone's screen is the banner's.
+    opener = with_id(text_button("Settings Button", 200, 190, 300, 160, "Settings", st, "SettingsPanel", "Open"),
                      "settingsButton")
 
     def setting_row(name, y, caption, down_op, up_op, value_id):
-        return [ui(name + " Caption", -225, y, 430, 90, label(caption, 42, align="left")),
-                text_button(name + " Down", 75, y, 120, 100, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 225, y, 170, 90, label("", 40, bold=True), id=value_id),
-                text_button(name + " Up", 375, y, 120, 100, "+", st, "SettingsPanel", up_op)]
+        return [ui(name + " Caption", -230, y, 430, 90, label(caption, 42, align="left")),
+                text_button(name + " Down", 60, y, 160, 160, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 220, y, 150, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 380, y, 160, 160, "+", st, "SettingsPanel", up_op)]
 
     def switch(name, y, target, type_, op, text_id, id=None, x=0, w=820):
-        return ui(name, x, y, w, 110, image("sprites/button"), button(target, type_, op),
-                  children=[ui(name + " Text", 0, 0, w - 40, 100, label("", 48 if w > 600 else 42, bold=True), id=text_id)],
+        return ui(name, x, y, w, 160, image("sprites/button"), button(target, type_, op),
+                  children=[ui(name + " Text", 0, 0, w - 40, 100, label("", 48 if w > 600 else 40, bold=True), id=text_id)],
                   id=id)
 
     def volume(name, y, down_op, up_op, value_id):
         # Beside its switch: down, the volume, up.
-        return [text_button(name + " Down", 120, y, 110, 100, "-", st, "SettingsPanel", down_op),
-                ui(name + " Value", 245, y, 140, 90, label("", 40, bold=True), id=value_id),
-                text_button(name + " Up", 370, y, 110, 100, "+", st, "SettingsPanel", up_op)]
+        return [text_button(name + " Down", 100, y, 160, 160, "-", st, "SettingsPanel", down_op),
+                ui(name + " Value", 260, y, 140, 90, label("", 40, bold=True), id=value_id),
+                text_button(name + " Up", 420, y, 160, 160, "+", st, "SettingsPanel", up_op)]
 
+    # Rows 170 apart: every button a thumb's size, the tall sheet full.
     panel = sheet("Settings Panel", [], [
-        ui("Settings Title", 0, 660, 900, 120, label("SETTINGS", 96, bold=True)),
-        switch("Settings Music", 490, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic",
-               x=-200, w=500),
-        *volume("Music Volume", 490, "MusicVolumeDown", "MusicVolumeUp", "musicVolumeText"),
-        switch("Settings Fx", 350, sm, "SoundManager", "ToggleFx", "settingsFxText", x=-200, w=500),
-        *volume("Fx Volume", 350, "FxVolumeDown", "FxVolumeUp", "fxVolumeText"),
-        ui("Repeat Caption", 0, 225, 900, 60, label("KEY REPEAT (keyboard and pad)", 38, "#9fb4d8")),
-        *setting_row("Repeat Delay", 135, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
-        *setting_row("Repeat Interval", 15, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
-        switch("Settings Ghost", -135, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
-        text_button("Settings Keys", 0, -275, 820, 110, "Keys...", st, "SettingsPanel", "OpenKeys"),
-        *setting_row("Start Level", -525, "Start at level", "StartLevelDown", "StartLevelUp", "startLevelText"),
-        switch("Settings Vibration", -415, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
-        with_id(text_button("Settings Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
+        ui("Settings Title", 0, 820, 900, 120, label("SETTINGS", 96, bold=True)),
+        switch("Settings Music", 650, sm, "SoundManager", "ToggleMusic", "settingsMusicText", id="settingsMusic",
+               x=-240, w=480),
+        *volume("Music Volume", 650, "MusicVolumeDown", "MusicVolumeUp", "musicVolumeText"),
+        switch("Settings Fx", 480, sm, "SoundManager", "ToggleFx", "settingsFxText", x=-240, w=480),
+        *volume("Fx Volume", 480, "FxVolumeDown", "FxVolumeUp", "fxVolumeText"),
+        ui("Repeat Caption", 0, 360, 900, 60, label("KEY REPEAT (keys, pad, arrow buttons)", 38, "#9fb4d8")),
+        *setting_row("Repeat Delay", 245, "First repeat after", "DelayDown", "DelayUp", "repeatDelayText"),
+        *setting_row("Repeat Interval", 75, "Then every", "IntervalDown", "IntervalUp", "repeatIntervalText"),
+        switch("Settings Ghost", -95, st, "SettingsPanel", "ToggleGhost", "settingsGhostText"),
+        text_button("Settings Keys", 0, -265, 820, 160, "Keys...", st, "SettingsPanel", "OpenKeys"),
+        *setting_row("Start Level", -435, "Start at level", "StartLevelDown", "StartLevelUp", "startLevelText"),
+        switch("Settings Vibration", -605, st, "SettingsPanel", "ToggleVibration", "settingsVibrateText"),
+        with_id(text_button("Settings Back", 0, -775, 620, 160, "Back", st, "SettingsPanel", "Close"), "settingsBack"),
     ], "settingsPanel")
     focus_group(panel, "@settingsMusic", "@settingsBack", 1, "Settings Focus")
     keys = sheet("Keys Panel", [{"type": "KeyBindings", "rowWidth": 900}], [
-        ui("Keys Title", 0, 660, 900, 120, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 575, 900, 60, label("Enter, then the new key; + adds one more", 36, "#9fb4d8")),
-        text_button("Keys Reset", 0, -510, 620, 110, "Reset keys", kb, "KeyBindings", "ResetKeys"),
-        with_id(text_button("Keys Back", 0, -640, 620, 120, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
+        ui("Keys Title", 0, 790, 900, 120, label("KEYS", 96, bold=True)),
+        ui("Keys Hint", 0, 700, 900, 60, label("Enter, then the new key; + adds one more", 38, "#9fb4d8")),
+        text_button("Keys Reset", 0, -520, 620, 160, "Reset keys", kb, "KeyBindings", "ResetKeys"),
+        with_id(text_button("Keys Back", 0, -700, 620, 160, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel")
     focus_group(keys, None, "@keysBack", 2, "Keys Focus")
     owner = {"name": "Settings", "id": "Settings", "components": [{
@@ -221,7 +241,7 @@ def cell_sprite(name, at, kind, id=None):
 
 def feedback_button():
     # The event goes to analytics, and the player is thanked on screen.
-    b = icon_button("Feedback Button", 990, 1830, 110, "feedback", "@Analytics", "AnalyticsControl", "Feedback")
+    b = icon_button("Feedback Button", 880, 190, 160, "feedback", "@Analytics", "AnalyticsControl", "Feedback")
     clicks = next(c for c in b["components"] if c["type"] == "Button")["onClick"]
     clicks.append({"target": "@menuNote", "type": "TimedNote", "operation": "Show"})
     return b
@@ -236,24 +256,25 @@ def menu_scene():
            fader(0, 1, 0.8, 1.0)),
         with_id(text_button("Play Button", 540, 780, 620, 170, "Play", bc, "ButtonController", "PlayButton", "play"),
                 "playButton"),
-        text_button("Rate Button", 540, 590, 620, 140, "Rate", bc, "ButtonController", "RateButton", "rate"),
-        text_button("How To Play Button", 540, 990, 620, 130, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
+        text_button("Rate Button", 540, 590, 620, 160, "Rate", bc, "ButtonController", "RateButton", "rate"),
+        text_button("How To Play Button", 540, 990, 620, 160, "How to play", "@LessonButton", "LessonButton", "HowToPlay",
                     "rotate"),
-        ui("Music Button", 330, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
+        ui("Music Button", 330, 390, 300, 160, image("sprites/button"), button(sm, "SoundManager", "ToggleMusic"), children=[
             ui("Music Icon", -80, 0, 100, 100, image("icons/music_on"),
                {"type": "IconToggle", "iconTrue": "icons/music_on", "iconFalse": "icons/music_off"}, id="musicIcon"),
             ui("Music Label", 45, 0, 190, 80, label("MUSIC", 44, bold=True), id="musiclabel")]),
-        ui("Fx Button", 750, 390, 300, 150, image("sprites/button"), button(sm, "SoundManager", "ToggleFx"), children=[
+        ui("Fx Button", 750, 390, 300, 160, image("sprites/button"), button(sm, "SoundManager", "ToggleFx"), children=[
             ui("Fx Icon", -80, 0, 100, 100, image("icons/fx_on"),
                {"type": "IconToggle", "iconTrue": "icons/fx_on", "iconFalse": "icons/fx_off"}, id="fxIcon"),
             ui("Fx Label", 45, 0, 190, 80, label("SOUND", 44, bold=True), id="fxlabel")]),
         ui("Loading", 540, 960, 700, 120, label("Loading...", 70, bold=True), active=False, id="Loading"),
         feedback_button(),
         # A thank-you for the feedback, or where to rate: a line for a few seconds, empty otherwise.
-        ui("Menu Note", 540, 160, 1000, 60, label("", 32, "#ffd34d", bold=True),
+        # Under the subtitle, clear of every control.
+        ui("Menu Note", 540, 1350, 1000, 60, label("", 36, "#ffd34d", bold=True),
            {"type": "TimedNote", "text": "Thank you for your feedback!"}, id="menuNote"),
         # Empty unless the best score and the switches cannot be kept (no data folder, say).
-        ui("Store Notice", 540, 250, 1040, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
+        ui("Store Notice", 540, 65, 1040, 60, label("", 38, "#ff9b7a"), {"type": "StoreNotice"}),
     ]}
     settings_ui, settings_owner = settings_entities()
     scores_ui, scores_owner = scores_entities()
@@ -344,36 +365,36 @@ def game_scene(reduced=False):
         ui("Reward Label", 360, 1500, 640, 90, image("sprites/panel"), label("", 44, "#ffd34d", bold=True), active=False,
            id="rewardText"),
         # Why a walk request was refused, once a game; over the field's top rows, for a few seconds.
-        ui("Walk Hint", 360, 1250, 620, 70, image("sprites/panel"), label("", 34, "#ffffff", bold=True), active=False,
+        ui("Walk Hint", 360, 1250, 620, 70, image("sprites/panel"), label("", 36, "#ffffff", bold=True), active=False,
            id="walkHint"),
         ui("Diagnostic 1", 540, 1870, 1000, 40, label("", 30, "#ffff00"), id="diag1"),
         ui("Diagnostic 2", 540, 1830, 1000, 40, label("", 30, "#ffff00"), id="diag2"),
     ]
     controls = [
-        icon_button("Left Button", 100, 150, 170, "left", gc, "GameController", "MoveLeft", id="leftPanel"),
-        icon_button("Right Button", 295, 150, 170, "right", gc, "GameController", "MoveRight", id="rightPanel"),
+        held_arrow(icon_button("Left Button", 100, 150, 170, "left", gc, "GameController", "MoveLeft", id="leftPanel")),
+        held_arrow(icon_button("Right Button", 295, 150, 170, "right", gc, "GameController", "MoveRight", id="rightPanel")),
         ui("Drop Button", 510, 150, 220, 170, image("sprites/button", "#a05a2d"), {"type": "JoyButton"},
            children=[ui("Drop Button Icon", 0, 0, 110, 110, image("icons/drop"))], id="downPanel"),
-        icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
-                    face="#2d8a5a"),
-        icon_button("Hold Button", 960, 150, 150, "hold", gc, "GameController", "Hold", face="#6a3da0"),
-        icon_button("Pause Button", 1010, 1860, 100, "pause", gc, "GameController", "TogglePause"),
+        on_press(icon_button("Rotate Button", 740, 150, 180, "rotate", gc, "GameController", "Turn", id="rotatePanel",
+                             face="#2d8a5a")),
+        on_press(icon_button("Hold Button", 960, 150, 170, "hold", gc, "GameController", "Hold", face="#6a3da0")),
+        icon_button("Pause Button", 990, 1830, 160, "pause", gc, "GameController", "TogglePause"),
     ]
     # No fader on the pause panel: faders run on game time, which stands still while paused.
     # The card is a child of its own, so that the landscape layout's shade (which only that layout
     # shows) can lie between the game and the card.
     pause_shade = ui("Pause Shade", 0, 0, LAND_CANVAS[0], LAND_CANVAS[1], {"type": "Image", "color": PAUSE_SHADE},
                      id="pauseShade")
-    pause_panel = ui("Pause Panel", 540, 960, 760, 820, children=[
+    pause_panel = ui("Pause Panel", 540, 960, 760, 900, children=[
         pause_shade,
-        ui("Pause Card", 0, 0, 760, 820, image("sprites/panel")),
-        ui("Pause Title", 0, 290, 700, 120, label("PAUSED", 96, bold=True)),
-        with_id(text_button("Continue Button", 0, 110, 560, 140, "Continue", gc, "GameController", "TogglePause", "play"),
+        ui("Pause Card", 0, 0, 760, 900, image("sprites/panel")),
+        ui("Pause Title", 0, 320, 700, 120, label("PAUSED", 96, bold=True)),
+        with_id(text_button("Continue Button", 0, 100, 560, 170, "Continue", gc, "GameController", "TogglePause", "play"),
                 "continueButton"),
-        text_button("Restart Button", 0, -60, 560, 140, "Restart", gc, "GameController", "Restart", "restart"),
-        text_button("Home Button", 0, -230, 560, 140, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Restart Button", 0, -90, 560, 170, "Restart", gc, "GameController", "Restart", "restart"),
+        text_button("Home Button", 0, -280, 560, 170, "Home", gc, "GameController", "HomeButton", "home"),
         # Empty unless this game's best and switches cannot be kept (a write that failed in play).
-        ui("Pause Store Notice", 0, -350, 720, 60, label("", 28, "#ff9b7a"), {"type": "StoreNotice"}),
+        ui("Pause Store Notice", 0, -400, 720, 60, label("", 28, "#ff9b7a"), {"type": "StoreNotice"}),
     ], id="pausePanel", active=False)
     # Space is the fast drop in play: a player still pressing it when the game pauses or ends must
     # not resume or restart by accident, so here Enter and pad A press buttons.
@@ -388,17 +409,17 @@ def game_scene(reduced=False):
         ui("Final Best", 0, 455, 760, 60, label("0", 50), id="hscoreText1"),
         ui("New Best Badge", 330, 575, 170, 170, image("sprites/badge_best"), id="cupbest"),
         *over_table,
-        with_id(text_button("Again Button", 0, -80, 600, 120, "Play again", gc, "GameController", "Restart", "restart"),
+        with_id(text_button("Again Button", 0, -110, 600, 160, "Play again", gc, "GameController", "Restart", "restart"),
                 "againButton"),
         # A watched video lets the next game carry on this one's score, level and pace.
-        text_button("Again Video Button", 0, -220, 600, 120, "Keep your score", gc, "GameController", "RestartReward", "video"),
-        with_id(text_button("Over Home Button", 0, -360, 600, 120, "Home", gc, "GameController", "HomeButton", "home"),
+        text_button("Again Video Button", 0, -280, 600, 160, "Keep your score", gc, "GameController", "RestartReward", "video"),
+        with_id(text_button("Over Home Button", 0, -450, 600, 160, "Home", gc, "GameController", "HomeButton", "home"),
                 "overHomeButton"),
-        text_button("Rate Button", 0, -500, 600, 120, "Rate", gc, "GameController", "RateButton", "rate"),
+        text_button("Rate Button", 0, -620, 600, 160, "Rate", gc, "GameController", "RateButton", "rate"),
         # Why "Keep your score" brought no new game (offline, or the video closed early).
-        ui("Over Note", 0, -610, 760, 60, label("", 32, "#ffd34d", bold=True), active=False, id="overNote"),
+        ui("Over Note", 0, -740, 760, 60, label("", 36, "#ffd34d", bold=True), active=False, id="overNote"),
         # As on the pause panel: the best just made may be in memory only.
-        ui("Over Store Notice", 0, -700, 900, 60, label("", 30, "#ff9b7a"), {"type": "StoreNotice"}),
+        ui("Over Store Notice", 0, -795, 900, 40, label("", 28, "#ff9b7a"), {"type": "StoreNotice"}),
     ])
     # The panel covers the whole canvas with a dim shade that takes every press outside the
     # card, so the controls under it (hold, pause, ...) are out of reach once the game is over.
@@ -408,20 +429,34 @@ def game_scene(reduced=False):
     # The first game's lesson, over the top rows of the field: a piece walks only below row 20,
     # so the walk itself stays in sight. Faintly see-through, so a piece passing under it shows.
     # The Lesson component shows one prompt at a time. Under the pause and game-over panels.
-    # The last page tells what the moves do not show; it goes after a hard drop or a while.
-    prompts = [("1/5  MOVE THE PIECE\nLeft / Right, A / D, a swipe\nor the arrow buttons", 36),
-               ("2/5  WALK THE RINGED CELL\nUp / W or the round arrow:\nit steps onto the outline", 36),
-               ("3/5  DROP IT\nhold Space or the double arrow,\nor press Down", 36),
-               ("4/5  KEEP ONE ASIDE\nC / Shift or the tray button:\nit waits under HOLD", 36),
-               ("5/5  HARD DROP, SCORE, LEVELS\nX or pad Y: the piece lands at once\nrows cleared together score more\n"
-                "LINES TO GO at 0: next level, faster\nfrom level 3: five-cell pieces too", 26)]
-    lesson_panel = ui("Lesson Panel", 360, 1590, 620, 250, {"type": "Image", "sprite": "sprites/panel",
+    # One set of prompts per hand: the lesson shows the one the player last played with. The last
+    # page tells what the moves do not show; it goes after a hard drop or a while.
+    rest = "rows cleared together score more\nLINES TO GO at 0: next level, faster\nfrom level 3: five-cell pieces too"
+    prompts = {
+        "keys": ["1/5  MOVE THE PIECE\nLeft / Right or A / D",
+                 "2/5  WALK THE RINGED CELL\nUp or W:\nit steps onto the outline",
+                 "3/5  DROP IT\nhold Space, or press Down",
+                 "4/5  KEEP ONE ASIDE\nC or Shift:\nit waits under HOLD",
+                 "5/5  HARD DROP, SCORE, LEVELS\nX: the piece lands at once\n" + rest],
+        "touch": ["1/5  MOVE THE PIECE\nswipe left or right,\nor tap the arrow buttons",
+                  "2/5  WALK THE RINGED CELL\ntap the round arrow:\nit steps onto the outline",
+                  "3/5  DROP IT\nhold the double arrow,\nor swipe down",
+                  "4/5  KEEP ONE ASIDE\ntap the tray button:\nit waits under HOLD",
+                  "5/5  SCORE AND LEVELS\n" + rest],
+        "pad": ["1/5  MOVE THE PIECE\nthe d-pad or the left stick",
+                "2/5  WALK THE RINGED CELL\nA: it steps onto the outline",
+                "3/5  DROP IT\nhold B, or d-pad down",
+                "4/5  KEEP ONE ASIDE\nX: it waits under HOLD",
+                "5/5  HARD DROP, SCORE, LEVELS\nY: the piece lands at once\n" + rest],
+    }
+    prefix = {"keys": "", "touch": "Touch ", "pad": "Pad "}
+    # Four and five lines take a smaller size, to stay clear of the Skip button.
+    lesson_panel = ui("Lesson Panel", 360, 1590, 620, 380, {"type": "Image", "sprite": "sprites/panel",
                                                              "color": [1, 1, 1, 0.85]}, children=[
-        # Five lines sit a little higher, clear of the Skip button.
-        ui("Lesson Step %d" % (i + 1), 0, 30 if size >= 36 else 44, 580, 170, label(text, size), active=False,
-           id="lessonStep%d" % (i + 1))
-        for i, (text, size) in enumerate(prompts)] + [
-        text_button("Lesson Skip Button", 0, -82, 200, 70, "Skip", "@Lesson", "Lesson", "Skip")],
+        ui("Lesson %sStep %d" % (prefix[kind], i + 1), 0, 85, 580, 200, label(text, 38 if text.count("\n") < 3 else 30),
+           active=False, id="lesson%sStep%d" % (prefix[kind].strip(), i + 1))
+        for kind, texts in prompts.items() for i, text in enumerate(texts)] + [
+        text_button("Lesson Skip Button", 0, -100, 240, 160, "Skip", "@Lesson", "Lesson", "Skip")],
         active=False, id="lessonPanel")
     canvas = {"name": "Canvas", "children": hud + controls + [lesson_panel, pause_panel, over_panel]}
 
@@ -481,8 +516,13 @@ def game_scene(reduced=False):
         # Always active (the panel it fills is not, until the game is over), so that it enters
         # the game into the scores as it ends.
         {"name": "Score Table", "components": [{"type": "ScoreTable", "cells": over_cells, "enterGame": True}]},
+        # Whenever the falling piece would pass under the card, it moves to the field's lower half
+        # (or back up).
         {"name": "Lesson", "id": "Lesson", "components": [{"type": "Lesson", "panel": "@lessonPanel",
-                                                          "steps": ["@lessonStep%d" % i for i in range(1, len(prompts) + 1)]}]},
+                                                          "steps": ["@lessonStep%d" % i for i in range(1, 6)],
+                                                          "touchSteps": ["@lessonTouchStep%d" % i for i in range(1, 6)],
+                                                          "padSteps": ["@lessonPadStep%d" % i for i in range(1, 6)],
+                                                          "dodge": [0, -860]}]},
         canvas,
     ]
     order = {"Spawner": -100, "GameController": 0}
@@ -522,9 +562,9 @@ LAND_IDS = {"Left Button": "leftPanel", "Right Button": "rightPanel", "Drop Butt
             "Rotate Button": "rotatePanel", "Pause Panel": "pausePanel", "Game Over Panel": "gameOverPanel",
             "Score Label": "scoreText", "Best Label": "hscoreText", "Level Label": "levelText",
             "Lines Label": "linesText", "Diagnostic 1": "diag1", "Diagnostic 2": "diag2", "Loading": "Loading",
-            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Menu Note": "menuNote", "Settings Button": "settingsButton",
-            "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel",
-            "Scores Button": "scoresButton", "Scores Panel": "scoresPanel"}
+            "Lesson Panel": "lessonPanel", "Reward Label": "rewardText", "Walk Hint": "walkHint", "Menu Note": "menuNote",
+            "Settings Button": "settingsButton", "Settings Panel": "settingsPanel", "Keys Panel": "keysPanel",
+            "Pause Shade": "pauseShade", "Scores Button": "scoresButton", "Scores Panel": "scoresPanel"}
 
 
 def moved(name, x, y, size=None, scale=None):
@@ -534,6 +574,19 @@ def moved(name, x, y, size=None, scale=None):
     if scale:
         o["scale"] = scale
     return o
+
+
+def over_table_landscape(dx, top, step):
+    """The game-over scores table moved as a whole on the wide card: `dx` across, its caption row
+    at `top` and its rows `step` apart."""
+    entities, _ = score_table("Over Scores", 0, 0, 30)
+    rows = len(entities) // len(SCORE_COLUMNS) - 1
+    out = []
+    for i, e in enumerate(entities):
+        row = i // len(SCORE_COLUMNS)  # the caption row first, then the table's rows
+        out.append(moved(e["name"], e["position"][0] + dx, top - step * row))
+    assert row == rows
+    return out
 
 
 def camera_at(x, y, cell):
@@ -558,31 +611,61 @@ def game_landscape():
         moved("Next Caption", qx, queue_top + 40, (300, 60)),
         moved("Hold Box", hx, hy, (380 * k, 260 * k)),
         moved("Hold Caption", hx, (queue_bottom + hold_top) / 2, (300, 40), scale=0.7),
-        moved("Score Caption", left, 760), moved("Score Label", left, 705),
-        moved("Best Caption", left, 635), moved("Best Label", left, 585),
-        moved("Level Caption", left - 95, 510), moved("Level Label", left - 95, 460),
-        moved("Lines Caption", left + 95, 510), moved("Lines Label", left + 95, 460),
+        moved("Score Caption", left, 700), moved("Score Label", left, 645),
+        moved("Best Caption", left, 575), moved("Best Label", left, 525),
+        moved("Level Caption", left - 95, 450), moved("Level Label", left - 95, 400),
+        moved("Lines Caption", left + 95, 450), moved("Lines Label", left + 95, 400),
         moved("Diagnostic 1", 960, 1050), moved("Diagnostic 2", 960, 1010),
         moved("Left Button", 110, 110), moved("Right Button", 310, 110),
         moved("Drop Button", 1400, 110), moved("Rotate Button", 1620, 115), moved("Hold Button", 1820, 110),
-        moved("Pause Button", 1860, 1020),
-        moved("Pause Panel", 960, 540),
+        moved("Pause Button", 1835, 995),
+        # Right of the middle and up a little, clear of the banner under the numbers and of the
+        # drop button; its shade still covers all.
+        moved("Pause Panel", 1100, 600), moved("Pause Shade", -140, -60),
         # The game-over shade covers the whole canvas; its card is taller than the screen, so it
         # is shrunk as a whole, buttons and all.
         moved("Game Over Panel", 960, 540, (LAND_CANVAS[0], LAND_CANVAS[1])),
-        moved("Game Over Card", 0, 0, scale=0.64),
+        # The game-over card is too tall for the screen: wide instead, the scores table on the left
+        # (above the banner's place), the buttons in a column on the right.
+        moved("Game Over Card", 0, 0, (1800, 1040)),
+        moved("Game Over Title", 0, 450),
+        moved("Final Score Caption", -640, 360, (380, 60)), moved("Final Score", -640, 295, (380, 100)),
+        moved("Final Best Caption", -260, 360, (300, 50)), moved("Final Best", -260, 300, (300, 60)),
+        moved("New Best Badge", -60, 330),
+        *over_table_landscape(dx=-430, top=220, step=36),
+        moved("Again Button", 450, 250, (600, 160)), moved("Again Video Button", 450, 80, (600, 160)),
+        moved("Over Home Button", 450, -90, (600, 160)), moved("Rate Button", 450, -260, (600, 160)),
+        moved("Over Note", 450, -390),
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
-        moved("Lesson Panel", 520, 930, scale=0.75),
-        moved("Reward Label", 560, 330, (520, 90)),
+        moved("Lesson Panel", 470, 895, scale=0.92),
+        moved("Reward Label", 560, 790, (520, 90)),
         moved("Walk Hint", 960, 900, (620, 70)),
     ]
     touch = ["@" + LAND_IDS.get(n, n.replace(" ", "")) for n in
              ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
     # The portrait column's bottom is the field's here, so the banner goes under the numbers:
     # between the left and right touch buttons' side and the field, below the reward line.
-    banner = {"position": [left, 140], "size": [320, 280]}
+    # Under the numbers, high enough above the arrow buttons that a thumb on them never reaches
+    # the ad, and clear of the field.
+    banner = {"position": [560, 350], "size": [400, 100]}
+    anchors = [anchor(n, "bottom left") for n in ("Left Button", "Right Button")] + [
+        anchor(n, "bottom right") for n in ("Drop Button", "Rotate Button", "Hold Button")] + [
+        anchor("Pause Button", "top right"), anchor("Game Over Panel", "fill"), anchor("Pause Shade", "fill")]
     return {"canvas": list(LAND_CANVAS), "objects": objects, "touchOnly": touch, "landscapeOnly": ["@pauseShade"],
-            "bannerArea": banner}
+            "bannerArea": banner, "anchors": anchors}
+
+
+def game_portrait():
+    anchors = [anchor(n, "bottom") for n in ("Left Button", "Right Button", "Drop Button", "Rotate Button", "Hold Button")]
+    anchors += [anchor("Pause Button", "top right"), anchor("Diagnostic 1", "top"), anchor("Diagnostic 2", "top"),
+                anchor("Game Over Panel", "fill")]
+    return {"anchors": anchors, "bannerRoom": BANNER_ROOM}
+
+
+def menu_portrait():
+    anchors = [anchor(n, "bottom") for n in ("Settings Button", "Scores Button", "Feedback Button", "Store Notice")]
+    anchors += [anchor(n, "fill") for n in ("Settings Panel", "Keys Panel", "Scores Panel")]
+    return {"anchors": anchors, "bannerRoom": BANNER_ROOM}
 
 
 def menu_landscape():
@@ -590,27 +673,53 @@ def menu_landscape():
         # The demo piece and its star show at the left of the buttons.
         camera_at(15.0, 14.0, CELL),
         moved("Title", 960, 940), moved("Subtitle", 960, 840),
-        moved("Play Button", 960, 690), moved("How To Play Button", 960, 535), moved("Rate Button", 960, 395),
-        moved("Music Button", 790, 230), moved("Fx Button", 1130, 230),
-        moved("Loading", 960, 540), moved("Feedback Button", 1860, 1020),
-        moved("Settings Button", 170, 1020),
-        moved("Scores Button", 500, 1020),
+        moved("Play Button", 960, 690), moved("How To Play Button", 960, 515), moved("Rate Button", 960, 340),
+        moved("Music Button", 790, 170), moved("Fx Button", 1130, 170),
+        moved("Loading", 960, 540), moved("Feedback Button", 1835, 995),
+        moved("Settings Button", 170, 995), moved("Scores Button", 520, 995),
         # Under the music and sound switches, which its line would run across where the phone has it.
-        moved("Store Notice", 960, 95),
-        # Right of the buttons, clear of the banner along the bottom.
-        moved("Menu Note", 1590, 540, (620, 50), scale=0.85),
+        moved("Store Notice", 960, 40),
+        # Right of the buttons, clear of the banner in the bottom left corner.
+        moved("Menu Note", 1590, 540, (620, 60)),
     ]
-    # The settings and keys sheets (a shade over the canvas with a tall card) shrink as a whole to
-    # the screen's height; their shade grows to cover the wide canvas still.
-    k = 0.66
-    objects += [
-        moved(name, 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k) for name in ("Settings Panel", "Keys Panel", "Scores Panel")
-    ]
-    return {"canvas": list(LAND_CANVAS), "objects": objects}
+    # The settings sheet in two columns on a wide card, so that its rows keep a thumb's size: the
+    # switches on the left (the volumes beside the sound's), the key repeat timing, the start
+    # level and the rest on the right, away from the banner in the bottom left corner.
+    objects += [moved("Settings Panel", 960, 540, LAND_CANVAS), moved("Settings Panel Card", 0, 0, (1840, 1000)),
+                moved("Settings Title", -440, 450)]
+    for name, y in (("Music", 290), ("Fx", 120)):
+        objects += [moved("Settings " + name, -690, y, (420, 160)), moved("Settings %s Text" % name, 0, 0, (380, 100)),
+                    moved(name + " Volume Down", -390, y), moved(name + " Volume Value", -235, y, (140, 90)),
+                    moved(name + " Volume Up", -85, y)]
+    objects += [moved(name, -440, y, (760, 160)) for name, y in (("Settings Ghost", -50), ("Settings Keys", -220))]
+    objects += [moved("Repeat Caption", 440, 455, (860, 60)), moved("Settings Vibration", 440, -180, (760, 160)),
+                moved("Settings Back", 440, -350)]
+    for row, y in (("Repeat Delay", 330), ("Repeat Interval", 160), ("Start Level", -10)):
+        objects += [moved(row + " Caption", 215, y), moved(row + " Down", 510, y), moved(row + " Value", 665, y),
+                    moved(row + " Up", 820, y)]
+    # The keys sheet (a shade over the canvas with a tall card) shrinks as a whole to the screen's
+    # height; its shade grows to cover the wide canvas still.
+    k = 0.58
+    objects.append(moved("Keys Panel", 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k))
+    # The scores sheet too, but its Back button grows back to a thumb's size, low on the card and
+    # in the middle, far from the banner.
+    objects += [moved("Scores Panel", 960, 540, (LAND_CANVAS[0] / k, LAND_CANVAS[1] / k), scale=k),
+                moved("Scores Back", 0, -700, (600, 160 / k))]
+    anchors = [anchor("Settings Button", "top left"), anchor("Scores Button", "top left"),
+               anchor("Feedback Button", "top right")]
+    anchors += [anchor(n, "fill") for n in ("Settings Panel", "Keys Panel", "Scores Panel")]
+    # In the bottom left corner, below the demo piece and well away from the switches.
+    banner = {"position": [250, 60], "size": [480, 100]}
+    return {"canvas": list(LAND_CANVAS), "objects": objects, "anchors": anchors, "bannerArea": banner,
+            "bannerSide": "bottom left"}
 
 
+def anchor(name, to):
+    return {"object": "@" + LAND_IDS.get(name, name.replace(" ", "")), "to": to}
 
-def with_landscape(scene, landscape):
+
+def with_layouts(scene, portrait, landscape):
+    scene["portrait"] = portrait
     scene["landscape"] = landscape
     return scene
 
@@ -639,10 +748,10 @@ def main():
         # The border is drawn as a line of its own, so every cell keeps it in a small window.
         {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0,
          "outline": "#2E3848", "outlineWidth": 0.02}]}})
-    write(root, "assets/scenes/Game.json", with_landscape(game_scene(), game_landscape()))
-    write(root, "assets/scenes/Menu.json", with_landscape(menu_scene(), menu_landscape()))
+    write(root, "assets/scenes/Game.json", with_layouts(game_scene(), game_portrait(), game_landscape()))
+    write(root, "assets/scenes/Menu.json", with_layouts(menu_scene(), menu_portrait(), menu_landscape()))
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
-    write(root, "assets/scenes/Reduced.json", with_landscape(game_scene(reduced=True), game_landscape()))
+    write(root, "assets/scenes/Reduced.json", with_layouts(game_scene(reduced=True), game_portrait(), game_landscape()))
     print("wrote assets/scenes/Game.json, Menu.json, Reduced.json and assets/pieces/EmptyCell.json")
 
 

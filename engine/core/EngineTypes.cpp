@@ -59,7 +59,10 @@ void RegisterEngineTypes(TypeRegistry& r) {
         .Field("align", &Label::align)
         .Field("bold", &Label::bold);
     r.Register<StoreNotice>("StoreNotice").Field("prefix", &StoreNotice::prefix);
-    r.Register<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable);
+    r.Register<Button>("Button")
+        .Field("onClick", &Button::onClick)
+        .Field("interactable", &Button::interactable)
+        .Field("actsOnPress", &Button::actsOnPress);
     r.Register<ParticleEffect>("ParticleEffect")
         .Field("color", &ParticleEffect::color)
         .Field("duration", &ParticleEffect::duration)

@@ -7,6 +7,7 @@
 #include "engine/core/FileText.h"
 #include "engine/core/World.h"
 #include "engine/ui/ScreenLayout.h"
+#include "engine/ui/Ui.h"
 
 namespace eng {
 namespace {
@@ -63,7 +64,7 @@ void SceneLoader::Parse(const std::filesystem::path& sceneFile) {
     sceneFile_ = sceneFile.filename().string();
     scene_ = ReadJson(sceneFile);
     if (!scene_.is_object()) throw DataError(sceneFile_ + ": expected an object");
-    OnlyKeys(scene_, {"about", "executionOrder", "templates", "entities", "fixedStep", "landscape"}, sceneFile_);
+    OnlyKeys(scene_, {"about", "executionOrder", "templates", "entities", "fixedStep", "landscape", "portrait"}, sceneFile_);
     if (scene_.contains("templates")) {
         const auto& list = scene_["templates"];
         if (!list.is_array()) throw DataError(sceneFile_ + ": templates: expected a list of file names");
@@ -187,8 +188,10 @@ void SceneLoader::Build(bool wake) {
         std::optional<LandscapeLayout> landscape;
         if (scene_.contains("landscape"))
             landscape = ParseLandscapeLayout(scene_["landscape"], *this, sceneFile_ + ": landscape");
+        PortraitLayout portrait;
+        if (scene_.contains("portrait")) portrait = ParsePortraitLayout(scene_["portrait"], *this, sceneFile_ + ": portrait");
         // Before anything wakes, so that every start sees the layout the screen asks for.
-        world_.layout().SetScene(std::move(landscape));
+        world_.layout().SetScene(std::move(landscape), std::move(portrait), TopElements());
     } catch (...) {
         --world_.loading_;
         for (auto it = built_.rbegin(); it != built_.rend(); ++it)
@@ -207,6 +210,17 @@ void SceneLoader::Build(bool wake) {
     std::vector<Ref<Component>> refs(all.begin(), all.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->entity().ActiveInHierarchy()) world_.Awake(*c);
+}
+
+std::vector<Ref<Entity>> SceneLoader::TopElements() const {
+    std::vector<Ref<Entity>> out;
+    for (Entity* e : built_) {
+        if (e->isTemplate() || !e->GetComponent<UiRect>()) continue;
+        bool held = false;
+        for (const Entity* p = e->parent(); p && !held; p = p->parent()) held = p->GetComponent<UiRect>() != nullptr;
+        if (!held) out.emplace_back(e);
+    }
+    return out;
 }
 
 Entity* SceneLoader::ResolveEntity(const std::string& reference, const std::string& where) {

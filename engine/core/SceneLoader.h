@@ -56,6 +56,8 @@ private:
         nlohmann::json doc;
     };
     Entity* BuildEntity(const nlohmann::json& j, Entity* parent, bool asTemplate, int scope, const std::string& where);
+    // The on-screen elements built (not templates) that no other element holds.
+    std::vector<Ref<Entity>> TopElements() const;
 
     World& world_;
     std::string sceneFile_;

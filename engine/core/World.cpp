@@ -711,6 +711,7 @@ void World::PlayEffect(const AudioClip* clip, float volume, Vec3 /*at*/) {
 // ---- on-screen elements ----------------------------------------------------------------------
 
 void World::PointerDown(Entity& e) {
+    input_.NoteTouch();
     std::vector<Ref<Component>> list(e.components_.begin(), e.components_.end());
     for (auto& r : list)
         if (Component* c = r.get(); c && c->ActiveAndEnabled()) c->OnPointerDown();

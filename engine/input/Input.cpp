@@ -148,6 +148,7 @@ bool Input::ButtonHeld(ButtonId id) const {
 
 void Input::SetKey(Key key, bool down) {
     if (key == Key::Unknown || key == Key::Count) return;
+    if (down) lastKind_ = key >= Key::PadA ? Kind::Pad : Kind::Keys;
     // Which buttons this key feeds, and whether they were held before.
     std::vector<std::pair<std::string, bool>> fed;
     for (auto& [name, keys] : map_.buttons)
@@ -209,6 +210,7 @@ float Input::Axis(std::string_view name) const {
 
 void Input::TouchEvent(int id, TouchPhase phase, Vec2 position) {
     activity_ = true;
+    lastKind_ = Kind::Touch;
     auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
     if (phase == TouchPhase::Began || it == touches_.end()) {
         if (it == touches_.end()) {

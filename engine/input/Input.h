@@ -132,6 +132,11 @@ public:
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
     bool AnyActivity() const { return activity_; }  // something changed this frame
+    // What the player last pressed with: a key, a pad's button, or a finger (or the mouse on an
+    // on-screen element, which stands in for one). None before the first press.
+    enum class Kind { None, Keys, Pad, Touch };
+    Kind lastKind() const { return lastKind_; }
+    void NoteTouch() { lastKind_ = Kind::Touch; }
     // A key, button or touch is down, or an axis is pushed: the game may act on it every frame.
     bool AnyHeld() const;
 
@@ -157,6 +162,7 @@ private:
     std::map<int, Vec2> touchLast_;
     bool inFixed_ = false;
     bool activity_ = false;
+    Kind lastKind_ = Kind::None;
     // Some key or button state has a frame edge, or a fixed-step latch, set since they were last
     // cleared.
     bool frameEdges_ = false;

@@ -1,6 +1,7 @@
 #include "engine/ui/ScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,67 @@ CanvasArea ParseArea(const nlohmann::json& j, Vec2 canvas, LoadContext& ctx, con
     return area;
 }
 
+// "top", "bottom left", ...: which edges an element keeps to.
+bool ParseSide(const std::string& text, Vec2& side) {
+    side = {0, 0};
+    std::size_t at = 0;
+    int words = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        ++words;
+        if (word == "top" && side.y == 0) side.y = 1;
+        else if (word == "bottom" && side.y == 0) side.y = -1;
+        else if (word == "left" && side.x == 0) side.x = -1;
+        else if (word == "right" && side.x == 0) side.x = 1;
+        else return false;
+    }
+    return words > 0;
+}
+
+Vec2 SideOf(const nlohmann::json& j, const std::string& where) {
+    Vec2 side;
+    if (!j.is_string() || !ParseSide(j.get<std::string>(), side))
+        throw DataError(where + ": expected \"top\", \"bottom\", \"left\", \"right\", two of them (\"top left\") or \"fill\"");
+    return side;
+}
+
+std::vector<LayoutAnchor> ParseAnchors(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    if (!j.is_array()) throw DataError(where + ": expected a list of {\"object\": \"@name\", \"to\": \"top\"}");
+    std::vector<LayoutAnchor> out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        const auto& a = j[i];
+        if (!a.is_object() || !a.contains("object") || !a["object"].is_string() || !a.contains("to"))
+            throw DataError(w + ": expected {\"object\": \"@name\", \"to\": \"top\"}");
+        SceneLoader::OnlyKeys(a, {"object", "to", "about"}, w);
+        LayoutAnchor anchor;
+        anchor.object = ctx.ResolveEntity(a["object"].get<std::string>(), w + ".object");
+        if (!anchor.object) throw DataError(w + ".object: names nothing");
+        if (a["to"] == "fill") {
+            if (!anchor.object->GetComponent<UiRect>()) throw DataError(w + ".to: a filling object needs a UiRect");
+            anchor.fill = true;
+        } else {
+            anchor.side = SideOf(a["to"], w + ".to");
+        }
+        out.push_back(std::move(anchor));
+    }
+    return out;
+}
+
+// `layout` grown along one side to the screen's shape; unchanged before a screen is known.
+Vec2 GrownToScreen(Vec2 layout, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) return layout;
+    const float shape = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+    Vec2 out = layout;
+    if (shape > layout.x / layout.y) out.x = std::round(layout.y * shape);
+    else out.y = std::round(layout.x / shape);
+    out.x = std::clamp(out.x, layout.x, kMaxCanvasSide);
+    out.y = std::clamp(out.y, layout.y, kMaxCanvasSide);
+    return out;
+}
+
 }  // namespace
 
 Orientation OrientationOf(int screenWidth, int screenHeight) {
@@ -50,7 +112,7 @@ const char* OrientationName(Orientation o) { return o == Orientation::Landscape 
 
 LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
     if (!j.is_object()) throw DataError(where + ": expected {\"canvas\": [w, h], \"objects\": [...]}");
-    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "landscapeOnly", "bannerArea", "about"}, where);
+    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "landscapeOnly", "bannerArea", "bannerSide", "anchors", "about"}, where);
     LandscapeLayout layout;
     if (!j.contains("canvas")) throw DataError(where + ": needs a \"canvas\" size");
     layout.canvas = codec::Codec<Vec2>::Load(j["canvas"], ctx, where + ".canvas");
@@ -61,6 +123,8 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
     if (j.contains("touchOnly")) layout.touchOnly = ParseReferences(j["touchOnly"], ctx, where + ".touchOnly");
     if (j.contains("landscapeOnly")) layout.landscapeOnly = ParseReferences(j["landscapeOnly"], ctx, where + ".landscapeOnly");
     if (j.contains("bannerArea")) layout.bannerArea = ParseArea(j["bannerArea"], layout.canvas, ctx, where + ".bannerArea");
+    if (j.contains("bannerSide")) layout.bannerSide = SideOf(j["bannerSide"], where + ".bannerSide");
+    if (j.contains("anchors")) layout.anchors = ParseAnchors(j["anchors"], ctx, where + ".anchors");
     if (!j.contains("objects")) return layout;
     const auto& list = j["objects"];
     if (!list.is_array()) throw DataError(where + ".objects: expected a list");
@@ -89,7 +153,26 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
     return layout;
 }
 
-bool ScreenLayout::TouchSeen() { return !std::exchange(touchSeen_, true); }
+PortraitLayout ParsePortraitLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    if (!j.is_object()) throw DataError(where + ": expected {\"anchors\": [...], \"bannerRoom\": units}");
+    SceneLoader::OnlyKeys(j, {"anchors", "bannerRoom", "about"}, where);
+    PortraitLayout layout;
+    if (j.contains("anchors")) layout.anchors = ParseAnchors(j["anchors"], ctx, where + ".anchors");
+    if (j.contains("bannerRoom")) {
+        layout.bannerRoom = codec::Codec<float>::Load(j["bannerRoom"], ctx, where + ".bannerRoom");
+        if (!(layout.bannerRoom >= 0 && layout.bannerRoom <= ScreenLayout::kPortraitCanvas.y))
+            throw DataError(where + ".bannerRoom: must be from 0 to 1920");
+    }
+    return layout;
+}
+
+bool ScreenLayout::TouchSeen() {
+    if (touchSeen_) return false;
+    touchSeen_ = true;
+    // The banner's room above the portrait layout opens now.
+    Fit(shown_);
+    return true;
+}
 
 bool ScreenLayout::Hidden(const Entity& e) const {
     if (!landscape_) return false;
@@ -100,22 +183,94 @@ bool ScreenLayout::Hidden(const Entity& e) const {
     return !touchSeen_ && listed(landscape_->touchOnly);
 }
 
-const CanvasArea* ScreenLayout::BannerArea() const {
-    if (shown_ != Orientation::Landscape || !landscape_ || !landscape_->bannerArea) return nullptr;
-    return &*landscape_->bannerArea;
+std::optional<CanvasArea> ScreenLayout::BannerArea() const {
+    const Vec2 layout = LayoutCanvas();
+    if (shown_ == Orientation::Portrait) {
+        const float room = BannerRoom();
+        if (room <= 0) return std::nullopt;
+        return CanvasArea{{canvas_.x / 2, canvas_.y - room / 2}, {canvas_.x, room}};
+    }
+    if (!landscape_ || !landscape_->bannerArea) return std::nullopt;
+    const Vec2 spare{canvas_.x - layout.x, canvas_.y - layout.y};
+    const Vec2 side = landscape_->bannerSide;
+    CanvasArea area = *landscape_->bannerArea;
+    area.centre = {area.centre.x + spare.x * (1 + side.x) / 2, area.centre.y + spare.y * (1 + side.y) / 2};
+    return area;
+}
+
+float ScreenLayout::BannerRoom() const {
+    return shown_ == Orientation::Portrait && touchSeen_ ? portraitLayout_.bannerRoom : 0;
 }
 
 void ScreenLayout::SetScreen(int width, int height) {
     asked_ = OrientationOf(width, height);
+    screenWidth_ = width;
+    screenHeight_ = height;
     const Orientation target = landscape_ ? asked_ : Orientation::Portrait;
-    if (target == shown_) return;
-    Show(target);
-    ++changes_;
+    if (target != shown_) ++changes_;
+    Fit(target);
 }
 
-void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape) {
+void ScreenLayout::Fit(Orientation o) {
+    // What the last fit moved goes back first, so that the layouts' own values (and what the
+    // game set meanwhile) are what the new fit starts from.
+    for (const Moved& m : moved_)
+        if (Entity* e = m.object.get()) {
+            const Vec3 p = e->localPosition();
+            e->SetLocalPosition({p.x - m.by.x, p.y - m.by.y, p.z});
+            if (auto* rect = e->GetComponent<UiRect>()) rect->size = {rect->size.x - m.grown.x, rect->size.y - m.grown.y};
+        }
+    moved_.clear();
+    if (o != shown_) Show(o);
+    const Vec2 layout = LayoutCanvas();
+    const float room = BannerRoom();
+    canvas_ = GrownToScreen({layout.x, layout.y + room}, screenWidth_, screenHeight_);
+    const Vec2 spare{canvas_.x - layout.x, canvas_.y - room - layout.y};
+    const Vec2 all{canvas_.x - layout.x, canvas_.y - layout.y};  // what a filling element covers, the room too
+    centre_ = {layout.x / 2 + spare.x / 2, layout.y / 2 + spare.y / 2};
+    if (all.x == 0 && all.y == 0) return;
+    const std::vector<LayoutAnchor>& anchors =
+        shown_ == Orientation::Landscape ? landscape_->anchors : portraitLayout_.anchors;
+    const auto anchorOf = [&](const Entity* e) -> const LayoutAnchor* {
+        for (const LayoutAnchor& a : anchors)
+            if (a.object.get() == e) return &a;
+        return nullptr;
+    };
+    const auto move = [&](Entity& e, Vec2 by, Vec2 grown) {
+        const Vec3 p = e.localPosition();
+        e.SetLocalPosition({p.x + by.x, p.y + by.y, p.z});
+        if (auto* rect = e.GetComponent<UiRect>()) rect->size = {rect->size.x + grown.x, rect->size.y + grown.y};
+        moved_.push_back({Ref<Entity>(&e), by, grown});
+    };
+    // The top of the tree goes with the layout's canvas, in the middle, or to its edge.
+    for (const Ref<Entity>& ref : elements_) {
+        Entity* e = ref.get();
+        if (!e) continue;
+        const LayoutAnchor* a = anchorOf(e);
+        const float scale = e->parent() ? e->parent()->LossyScale() : 1;
+        if (a && a->fill) {
+            move(*e, {all.x / 2 / scale, all.y / 2 / scale}, {all.x / e->LossyScale(), all.y / e->LossyScale()});
+            continue;
+        }
+        const Vec2 side = a ? a->side : Vec2{0, 0};
+        move(*e, {spare.x * (1 + side.x) / 2 / scale, spare.y * (1 + side.y) / 2 / scale}, {0, 0});
+    }
+    // A filling element further down the tree grows in its place.
+    for (const LayoutAnchor& a : anchors) {
+        Entity* e = a.object.get();
+        if (!e || !a.fill) continue;
+        if (std::any_of(elements_.begin(), elements_.end(), [&](const Ref<Entity>& t) { return t.get() == e; })) continue;
+        move(*e, {0, 0}, {all.x / e->LossyScale(), all.y / e->LossyScale()});
+    }
+}
+
+void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape, PortraitLayout portrait,
+                            std::vector<Ref<Entity>> elements) {
     const Orientation before = shown_;
     landscape_ = std::move(landscape);
+    portraitLayout_ = std::move(portrait);
+    elements_ = std::move(elements);
+    moved_.clear();  // the last scene's
     portrait_.clear();
     shown_ = Orientation::Portrait;  // a scene is built in its portrait layout
     if (landscape_) {
@@ -129,8 +284,8 @@ void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape) {
             }
             portrait_.push_back(s);
         }
-        if (asked_ == Orientation::Landscape) Show(Orientation::Landscape);
     }
+    Fit(landscape_ ? asked_ : Orientation::Portrait);
     if (shown_ != before) ++changes_;
 }
 

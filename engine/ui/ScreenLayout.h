@@ -1,8 +1,12 @@
 #pragma once
-// Which of a scene's two layouts is shown. Every scene is laid out for a portrait phone screen;
-// a scene may also carry a landscape layout (its "landscape" block: a canvas size and, for
-// named objects, the position, scale, on-screen size or camera zoom to use instead). The screen's
-// shape picks one, at start and on every resize; game code never knows which.
+// Which of a scene's two layouts is shown, and how it fills the screen. Every scene is laid out
+// for a portrait phone screen; a scene may also carry a landscape layout (its "landscape" block:
+// a canvas size and, for named objects, the position, scale, on-screen size or camera zoom to use
+// instead). The screen's shape picks one, at start and on every resize; game code never knows
+// which. The canvas then grows along one side to the screen's own shape, so that nothing is left
+// blank beside it: the layout's canvas stays in the middle with the game's world, elements
+// anchored to an edge or a corner go with that edge, and elements that fill the screen (shades,
+// full-screen panels) grow with it.
 // Objects of the game's rules (cells, the spawner, the preview and hold slots) are not moved by a
 // layout, only the camera and on-screen elements, so the game plays the same in both.
 #include <optional>
@@ -40,6 +44,22 @@ struct CanvasArea {
     Vec2 size;
 };
 
+// Where an on-screen element goes when the canvas grows beyond its layout's: `side` is -1, 0 or 1
+// on each axis (left or bottom, the middle, right or top); a filling element grows by all of it.
+struct LayoutAnchor {
+    Ref<Entity> object;
+    Vec2 side;
+    bool fill = false;
+};
+
+// The portrait layout's part of a scene's "portrait" block.
+struct PortraitLayout {
+    std::vector<LayoutAnchor> anchors;
+    // Canvas units kept free above the layout on a touch screen, where the ad banner goes: up
+    // there it is out of the thumb's way and off the field.
+    float bannerRoom = 0;
+};
+
 struct LandscapeLayout {
     Vec2 canvas;
     std::vector<LayoutOverride> overrides;
@@ -50,28 +70,41 @@ struct LandscapeLayout {
     // portrait layout leaves them out of the picture and of hit tests.
     std::vector<Ref<Entity>> landscapeOnly;
     // Where this layout keeps room for the ad banner, clear of the game's field and controls;
-    // without it the banner stands where a phone held upright would show it.
+    // without it the banner stands where a phone held upright would show it. It goes with the
+    // edge or corner `bannerSide` names when the canvas grows.
     std::optional<CanvasArea> bannerArea;
+    Vec2 bannerSide;
+    std::vector<LayoutAnchor> anchors;
 };
 
 // Reads a scene's "landscape" block; references resolve through `ctx`. Throws DataError.
 LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where);
+// Reads a scene's "portrait" block. Throws DataError.
+PortraitLayout ParsePortraitLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where);
 
 class ScreenLayout {
 public:
     static constexpr Vec2 kPortraitCanvas{1080, 1920};
 
-    // The screen in pixels; switches the layout when its shape asks for the other one.
+    // The screen in pixels; switches the layout when its shape asks for the other one, and
+    // grows the canvas to its shape.
     void SetScreen(int width, int height);
     // The layouts of a scene just built: `landscape` is empty when the scene has only its portrait
-    // layout. Shows the one the screen asks for.
-    void SetScene(std::optional<LandscapeLayout> landscape);
+    // layout; `elements` are its on-screen elements at the top of the tree, which move with the
+    // layout's canvas when the canvas grows. Shows the one the screen asks for.
+    void SetScene(std::optional<LandscapeLayout> landscape, PortraitLayout portrait = {},
+                  std::vector<Ref<Entity>> elements = {});
 
     // What is shown: landscape only when the screen asks for it and the scene has one.
     Orientation shown() const { return shown_; }
     Orientation asked() const { return asked_; }
-    // Canvas units of the layout shown (origin bottom left, y up).
-    Vec2 Canvas() const { return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas; }
+    // Canvas units on screen (origin bottom left, y up): the layout's own canvas grown to the
+    // screen's shape.
+    Vec2 Canvas() const { return canvas_; }
+    // The layout's own canvas, before it grows.
+    Vec2 LayoutCanvas() const { return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas; }
+    // Where the layout's canvas centre shows: the camera's point.
+    Vec2 Centre() const { return centre_; }
     // Counts switches between the two layouts shown.
     int changes() const { return changes_; }
 
@@ -83,8 +116,10 @@ public:
     // layout before any touch, or an element of the landscape layout alone while the portrait one
     // shows. The object itself stays as the game has it.
     bool Hidden(const Entity& e) const;
-    // The landscape layout's room for the banner, while that layout shows and has one.
-    const CanvasArea* BannerArea() const;
+    // Where the banner goes instead of the portrait column: the landscape layout's room for it
+    // while that layout shows and has one, or the strip kept above the portrait layout on a
+    // touch screen.
+    std::optional<CanvasArea> BannerArea() const;
 
 private:
     struct Saved {
@@ -93,13 +128,28 @@ private:
         Vec2 size;
         float pixelsPerUnit = 0;
     };
+    struct Moved {
+        Ref<Entity> object;
+        Vec2 by;     // added to its position
+        Vec2 grown;  // added to its UiRect's size
+    };
     // Puts every override's object in `o`'s place (the landscape values or the saved portrait ones).
     void Show(Orientation o);
+    // Shows `o` on the screen's shape: takes back what the last fit moved, then grows the canvas
+    // and moves the elements for it.
+    void Fit(Orientation o);
+    float BannerRoom() const;
 
     Orientation asked_ = Orientation::Portrait;
     Orientation shown_ = Orientation::Portrait;
     std::optional<LandscapeLayout> landscape_;
     std::vector<Saved> portrait_;  // the scene's own values of what the overrides change
+    PortraitLayout portraitLayout_;
+    std::vector<Ref<Entity>> elements_;
+    std::vector<Moved> moved_;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    Vec2 canvas_ = kPortraitCanvas;
+    Vec2 centre_ = kPortraitCanvas * 0.5f;
     int changes_ = 0;
     bool touchSeen_ = false;
 };

@@ -23,7 +23,11 @@ void Button::Click() {
 void Button::OnPointerDown() {
     if (!interactable) return;
     for (Entity* e = entity().parent(); e; e = e->parent())
-        if (auto* group = e->GetComponent<FocusGroup>()) return group->Focus(&entity());
+        if (auto* group = e->GetComponent<FocusGroup>()) {
+            group->Focus(&entity());
+            break;
+        }
+    if (actsOnPress) Click();
 }
 
 void ParticleEffect::Play() {
@@ -40,8 +44,8 @@ bool ParticleEffect::IsPlaying() const { return playing_ && world().Time() - sta
 
 Vec2 Camera::WorldToCanvas(Vec3 w) const {
     const Vec3 c = entity().Position();
-    const Vec2 canvas = world().layout().Canvas();
-    return {canvas.x / 2 + (w.x - c.x) * pixelsPerUnit, canvas.y / 2 + (w.y - c.y) * pixelsPerUnit};
+    const Vec2 centre = world().layout().Centre();
+    return {centre.x + (w.x - c.x) * pixelsPerUnit, centre.y + (w.y - c.y) * pixelsPerUnit};
 }
 
 }  // namespace eng

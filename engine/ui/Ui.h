@@ -70,6 +70,10 @@ class Button final : public Component {
 public:
     std::vector<ButtonBinding> onClick;
     bool interactable = true;
+    // Clicked as a pointer goes down on it (OnPointerDown) rather than when it is let go over it: a game's
+    // controls, which must answer a finger at once. Menu buttons wait for the release, so that a
+    // finger can still slide off one it touched by mistake.
+    bool actsOnPress = false;
     void Click();
     // A press by pointer or finger moves the keyboard focus of the button's menu to it, so that
     // the keys go on from where the player last touched.

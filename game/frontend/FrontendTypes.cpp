@@ -119,7 +119,14 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("delay", &ScreenFader::delay)
         .Field("timeToFade", &ScreenFader::timeToFade);
     r.Register<ShapeList>("ShapeList").Field("ShapeLists", &ShapeList::ShapeLists);
-    r.Register<Lesson>("Lesson").Field("panel", &Lesson::panel).Field("steps", &Lesson::steps).Field("readSeconds", &Lesson::readSeconds).Operation("Skip", &Lesson::Skip);
+    r.Register<Lesson>("Lesson")
+        .Field("panel", &Lesson::panel)
+        .Field("steps", &Lesson::steps)
+        .Field("touchSteps", &Lesson::touchSteps)
+        .Field("padSteps", &Lesson::padSteps)
+        .Field("dodge", &Lesson::dodge)
+        .Field("readSeconds", &Lesson::readSeconds)
+        .Operation("Skip", &Lesson::Skip);
     r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
 }

@@ -1,5 +1,6 @@
 #include "game/input/InputTypes.h"
 
+#include "game/input/HeldRepeat.h"
 #include "game/input/JoyButton.h"
 #include "game/input/TouchController.h"
 
@@ -12,6 +13,7 @@ void RegisterInputTypes(eng::TypeRegistry& r) {
         .Field("useDiagnostic", &TouchController::useDiagnostic);
     // Pressed is run-time state that only pointers and the game controller change: no scene sets it.
     r.Register<JoyButton>("JoyButton");
+    r.Register<HeldRepeat>("HeldRepeat");
 }
 
 }  // namespace game

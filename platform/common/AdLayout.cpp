@@ -10,7 +10,10 @@ namespace {
 constexpr eng::Vec2 kCardCentre{eng::kCanvasWidth / 2, eng::kCanvasHeight / 2};
 constexpr eng::Vec2 kCardSize{880, 1240};
 constexpr float kInset = 30;  // the card's parts keep this far from its edges
-constexpr eng::Vec2 kCloseSize{110, 110};
+constexpr eng::Vec2 kCloseSize{150, 150};
+// What a finger may press to close: larger than the drawn button, so that it stays 48 CSS pixels
+// or more where the card is drawn small (the portrait column of a phone held sideways).
+constexpr eng::Vec2 kCloseTargetSize{260, 260};
 constexpr eng::Vec2 kMarkSize{96, 52};
 
 float CardTop() { return kCardCentre.y + kCardSize.y / 2; }
@@ -48,6 +51,10 @@ CanvasBox AdCardLayout::Close() {
     return {{CardRight() - kInset - kCloseSize.x / 2, CardTop() - kInset - kCloseSize.y / 2}, kCloseSize};
 }
 
+CanvasBox AdCardLayout::CloseTarget() {
+    return {{CardRight() - kCloseTargetSize.x / 2, CardTop() - kCloseTargetSize.y / 2}, kCloseTargetSize};
+}
+
 CanvasBox AdCardLayout::Mark() {
     return {{CardLeft() + kInset + kMarkSize.x / 2, CardTop() - kInset - kMarkSize.y / 2}, kMarkSize};
 }
@@ -61,7 +68,7 @@ CanvasBox AdCardLayout::Reward() { return {{kCardCentre.x, CardTop() - 1060}, {k
 CanvasBox AdCardLayout::Footer() { return {{kCardCentre.x, CardTop() - 1170}, {kCardSize.x - 2 * 50, 50}}; }
 
 AdSpot FullScreenAdSpotAt(eng::Vec2 at) {
-    if (AdCardLayout::Close().Contains(at)) return AdSpot::Close;
+    if (AdCardLayout::CloseTarget().Contains(at)) return AdSpot::Close;
     if (AdCardLayout::Card().Contains(at)) return AdSpot::Card;
     return AdSpot::Backdrop;
 }

@@ -28,6 +28,7 @@ CanvasBox BannerBox(eng::AdSize size, eng::AdPosition position, const CanvasBox&
 struct AdCardLayout {
     static CanvasBox Card();
     static CanvasBox Close();
+    static CanvasBox CloseTarget();  // where a press closes it: the corner round the button
     static CanvasBox Mark();     // the small "Ad" label in the top left corner
     static CanvasBox Picture();
     static CanvasBox Text();

@@ -135,7 +135,7 @@ void AddFullScreen(const eng::AdScreen& screen, const eng::SpriteAsset* picture,
 
     const CanvasBox close = AdCardLayout::Close();
     list.items.push_back(Box(close, kCloseFace));
-    list.items.push_back(Words(close, kWhite, "\xC3\x97", 84, false));  // ×
+    list.items.push_back(Words(close, kWhite, "\xC3\x97", 110, false));  // ×
 }
 
 }  // namespace
@@ -163,9 +163,10 @@ void AddAds(const eng::World& world, const eng::SpriteAsset* picture, DrawList& 
         AddBanner(screen, banner);
         const std::size_t first = list.items.size();
         frame.Append(banner, list);
-        // A landscape layout may keep room for the banner elsewhere (the portrait column's bottom
-        // is its field's): the strip keeps the column's size and moves there whole.
-        if (const eng::CanvasArea* room = world.layout().BannerArea()) {
+        // A layout may keep room for the banner elsewhere (the landscape column's bottom is its
+        // field's; a phone keeps it above the game, away from the thumb): the strip keeps the
+        // column's size and moves there whole.
+        if (const std::optional<eng::CanvasArea> room = world.layout().BannerArea()) {
             const CanvasBox inColumn = BannerBox(screen.bannerSize, screen.bannerPosition);
             const CanvasBox there = BannerBox(screen.bannerSize, screen.bannerPosition, {room->centre, room->size}, frame.scale());
             const eng::Vec2 from = frame.ToCanvas(inColumn.centre);

@@ -17,6 +17,11 @@ bool TakesPresses(const eng::Entity& e) {
     return false;
 }
 
+bool ActsOnPress(const eng::Entity& e) {
+    const auto* button = e.GetComponent<eng::Button>();
+    return button && button->actsOnPress;
+}
+
 }  // namespace
 
 eng::Entity* PointerRouter::TopmostAt(const eng::World& world, eng::Vec2 at) {
@@ -31,6 +36,8 @@ void PointerRouter::Down(int pointer, eng::Vec2 at) {
     eng::Entity* target = TopmostAt(world_, at);
     if (!target) return;
     held_[pointer] = target;
+    // A button that acts on press is clicked by the press itself (Button::OnPointerDown), so a
+    // recording of the press replays the click too.
     Tell(PointerAction::Down, *target);
     world_.PointerDown(*target);
 }
@@ -47,7 +54,7 @@ void PointerRouter::Up(int pointer, eng::Vec2 at) {
     world_.PointerUp(*target);
     // The release may have destroyed the element; the handle tells.
     target = ref.get();
-    if (!over || !target || !target->GetComponent<eng::Button>()) return;
+    if (!over || !target || !target->GetComponent<eng::Button>() || ActsOnPress(*target)) return;
     Tell(PointerAction::Click, *target);
     world_.Click(*target);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Presses on on-screen elements. A press goes to the topmost element under it that can take one;
 // its release goes back to that same element wherever the pointer is then, and counts as a click
-// only when it happens over that element again and the element is a button.
+// only when it happens over that element again and the element is a button. A button that acts on
+// press was clicked as the pointer went down instead, and its release clicks nothing.
 #include <functional>
 #include <map>
 

@@ -1,7 +1,6 @@
 #pragma once
 // The game's window and its renderer. The renderer's logical size is the layout's canvas (1080×1920
-// portrait, or the landscape one), so the canvas keeps its shape at any window size, with black
-// bars beside or above it.
+// portrait, or the landscape one, grown to the window's shape), so the picture fills the window.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -13,6 +13,7 @@ LayoutFollower::LayoutFollower(DesktopWindow& window, eng::World& world) : windo
     // On a touch screen the touch controls show from the start.
     if (SDL_GetNumTouchDevices() > 0) world_.layout().TouchSeen();
     canvas_ = world_.layout().Canvas();
+    shown_ = world_.layout().shown();
     window_.SetCanvas(canvas_);
     Follow();
 }
@@ -29,6 +30,9 @@ bool LayoutFollower::Follow() {
     if (canvas == canvas_) return false;
     canvas_ = canvas;
     window_.SetCanvas(canvas);
+    // A canvas grown to the window's new shape is no news; another layout is.
+    if (world_.layout().shown() == shown_) return true;
+    shown_ = world_.layout().shown();
     world_.log().Write(std::string("desktop: ") + eng::OrientationName(world_.layout().shown()) + " layout for a " +
                        std::to_string(width_) + "x" + std::to_string(height_) + " window");
     return true;

@@ -251,8 +251,10 @@ void Painter::DrawAll(const common::DrawList& list, const std::vector<common::Pi
                       float scale) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (!clip) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);  // the whole window, bars included
+        // The whole window in the game's own colour: the canvas takes the window's shape, but a
+        // window's odd pixel may still be left beside it.
+        SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
+        SDL_RenderClear(renderer_);
     }
     SDL_SetRenderDrawColor(renderer_, Channel(list.background.r), Channel(list.background.g), Channel(list.background.b), 255);
     const SDL_FRect canvas{0, 0, list.canvas.x, list.canvas.y};

@@ -58,7 +58,7 @@ check_landscape() {
   box=$(measure mean 1920 1080 1283 730 200 300 "$name")
   beside=$(measure mean 1920 1080 1700 730 200 300 "$name")
   buttons=$(measure maxima 1920 1080 210 110 380 180 "$name")
-  score=$(measure maxima 1920 1080 560 705 300 60 "$name")
+  score=$(measure maxima 1920 1080 560 645 300 60 "$name")
   echo "$name: field $field (beside it $left, $right), preview box $box (further right $beside)," \
        "touch controls' brightest $buttons, score's brightest $score"
   is "$field > $left + 0.01 && $field > $right + 0.01" || fail "$name: no field in the middle"
@@ -145,14 +145,15 @@ title=$(measure maxima 1920 1080 960 940 600 120 menu-landscape)
 echo "menu-landscape: play button $play (above it $above), title's brightest $title"
 is "$play > $above + 0.1" || fail "menu-landscape: no play button in the middle"
 is "$title > 0.6" || fail "menu-landscape: no title above it"
-banner=$(measure mean 1920 1080 960 17 250 30 menu-landscape)
-echo "menu-landscape: the banner at the bottom $banner"
-is "$banner > 0.5" || fail "menu-landscape: no banner at the bottom"
+banner=$(measure mean 1920 1080 250 17 250 30 menu-landscape)
+echo "menu-landscape: the banner in the bottom left corner $banner"
+is "$banner > 0.5" || fail "menu-landscape: no banner in the bottom left corner"
 xdotool key Return
 sleep 2
 shot game-landscape-banner
-# The banner (a bright strip) stands under the numbers; the field's bottom row stays in sight.
-banner=$(measure mean 1920 1080 560 17 250 30 game-landscape-banner)
+# The banner (a bright strip) stands under the numbers, well above the arrow buttons; the field's
+# bottom row stays in sight.
+banner=$(measure mean 1920 1080 560 317 250 30 game-landscape-banner)
 row=$(measure mean 1920 1080 960 27 360 30 game-landscape-banner)
 echo "game-landscape-banner: the banner under the numbers $banner, the field's bottom row $row"
 is "$banner > 0.5" || fail "game-landscape-banner: no banner under the numbers"

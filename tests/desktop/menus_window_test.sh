@@ -50,9 +50,9 @@ open_window
 shot menu_focus
 expect_frame Play 540 780 620 170 menu_focus
 
-press Up Up Left Return
+press Down Down Down Left Return
 shot settings
-expect_frame Music 340 1450 500 110 settings
+expect_frame Music 290 1610 480 160 settings
 press Down Down Right Return
 shot settings_delay
 press Down Down Down Return
@@ -63,33 +63,33 @@ press h
 shot keys_rebound
 press Escape Escape
 shot menu_back
-expect_frame Settings 170 1835 300 100 menu_back
+expect_frame Settings 200 190 300 160 menu_back
 close_window
 grep -q '"H"' "$store/input.json" || { echo "FAIL: the rebound key is not in the player's input map"; exit 1; }
 grep -q 'set_repeat_delay_ms 180' "$store/store.txt" || { echo "FAIL: the repeat delay was not kept"; exit 1; }
 
 # A restart plays with the player's keys, and the key panel shows them.
 open_window
-press Up Up Left Return Down Down Down Down Down Return
+press Down Down Down Left Return Down Down Down Down Down Return
 shot keys_after_restart
-press Escape Escape Down Down Return
+press Escape Escape Up Up Up Return
 sleep 1.5
 press p
 shot pause_focus
-expect_frame Continue 540 1070 560 140 pause_focus
+expect_frame Continue 540 1060 560 170 pause_focus
 press Down
 shot pause_down
-expect_frame Restart 540 900 560 140 pause_down
+expect_frame Restart 540 870 560 170 pause_down
 press Escape
 # Fast drop piece after piece until the game-over panel is up (a bright panel over the field).
 for _ in $(seq 30); do
   xdotool keydown space; sleep 1.0; xdotool keyup space; sleep 0.1
   shot over_probe
-  [ "$(framed 540 880 600 120 over_probe)" != 0 ] && awk -v f="$(framed 540 880 600 120 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
+  [ "$(framed 540 850 600 160 over_probe)" != 0 ] && awk -v f="$(framed 540 850 600 160 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
 done
 sleep 0.5
 shot gameover_focus
-expect_frame "Play again" 540 880 600 120 gameover_focus
+expect_frame "Play again" 540 850 600 160 gameover_focus
 rm -f "$out/over_probe.png"
 close_window
 echo "PASS: screenshots in $out"

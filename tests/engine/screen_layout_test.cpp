@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/core/EngineTypes.h"
 #include "engine/core/World.h"
@@ -63,16 +64,17 @@ TEST_F(ScreenLayoutTest, TheScreensShapePicksTheLayoutAndSwitchingBackRestoresTh
     world->layout().SetScreen(1920, 1080);  // the same shape: nothing to do
     EXPECT_EQ(world->layout().changes(), changes);
 
-    // Square and tall screens are portrait, exactly as the scene file has it.
-    for (const auto& [w, h] : {std::pair{1000, 1000}, std::pair{720, 1280}}) {
+    // Square and tall screens are portrait, exactly as the scene file has it; a square one grows
+    // the canvas sideways, the box and the world's slot staying together in its middle.
+    for (const auto& [w, h, grown] : {std::tuple{1000, 1000, 840.0f}, std::tuple{720, 1280, 0.0f}}) {
         world->layout().SetScreen(w, h);
         EXPECT_EQ(world->layout().shown(), Orientation::Portrait) << w << "x" << h;
-        EXPECT_EQ(world->layout().Canvas(), (Vec2{1080, 1920}));
-        EXPECT_EQ(box.localPosition(), (Vec3{870, 1350, 0}));
+        EXPECT_EQ(world->layout().Canvas(), (Vec2{1080 + grown, 1920}));
+        EXPECT_EQ(box.localPosition(), (Vec3{870 + grown / 2, 1350, 0}));
         EXPECT_EQ(box.GetComponent<UiRect>()->size, (Vec2{380, 540}));
         EXPECT_EQ(box.localScale(), 1.0f);
         EXPECT_EQ(Named("Main Camera").GetComponent<Camera>()->pixelsPerUnit, 60);
-        EXPECT_NEAR(SlotOnCanvas().x, 870, 1e-3);
+        EXPECT_NEAR(SlotOnCanvas().x, 870 + grown / 2, 1e-3);
         EXPECT_NEAR(SlotOnCanvas().y, 1350, 1e-3);
     }
     EXPECT_EQ(world->layout().changes(), changes + 1);
@@ -85,7 +87,9 @@ TEST_F(ScreenLayoutTest, ASceneWithoutALandscapeLayoutStaysPortraitOnAWideScreen
     Load(R"({"entities": [{"name": "Box", "position": [1, 2], "components": [{"type": "UiRect"}]}]})");
     EXPECT_EQ(world->layout().asked(), Orientation::Landscape);
     EXPECT_EQ(world->layout().shown(), Orientation::Portrait);
-    EXPECT_EQ(world->layout().Canvas(), (Vec2{1080, 1920}));
+    // The portrait canvas grows sideways to the wide screen's shape, the box in its middle.
+    EXPECT_EQ(world->layout().Canvas(), (Vec2{3413, 1920}));
+    EXPECT_EQ(Named("Box").localPosition(), (Vec3{1 + (3413 - 1080) / 2.0f, 2, 0}));
     // The next scene with one shows it at once.
     Load(kScene);
     EXPECT_EQ(world->layout().shown(), Orientation::Landscape);
@@ -96,14 +100,14 @@ TEST_F(ScreenLayoutTest, TheBannersRoomIsTheLandscapeLayoutsWhileItShows) {
     std::string scene = kScene;
     scene.replace(scene.rfind("]}"), 2, R"(], "bannerArea": {"position": [560, 140], "size": [340, 280]}})");
     Load(scene);
-    EXPECT_EQ(world->layout().BannerArea(), nullptr) << "portrait: the banner's own place";
+    EXPECT_FALSE(world->layout().BannerArea()) << "portrait: the banner's own place";
     world->layout().SetScreen(1280, 720);
-    const CanvasArea* room = world->layout().BannerArea();
-    ASSERT_NE(room, nullptr);
+    const std::optional<CanvasArea> room = world->layout().BannerArea();
+    ASSERT_TRUE(room);
     EXPECT_EQ(room->centre, (Vec2{560, 140}));
     EXPECT_EQ(room->size, (Vec2{340, 280}));
     Load(kScene);
-    EXPECT_EQ(world->layout().BannerArea(), nullptr) << "a layout without one";
+    EXPECT_FALSE(world->layout().BannerArea()) << "a layout without one";
 }
 
 TEST_F(ScreenLayoutTest, BadLandscapeBlocksNameTheFileAndThePlace) {

@@ -193,7 +193,9 @@ TEST_F(PainterTest, WithoutAFontThePlayerIsToldOnStandardErrorAsWellAsInTheLog) 
 }
 
 TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
-    // 1080×960: the canvas is drawn 540 pixels wide in the middle, black bars either side.
+    // 1080×960 with the portrait canvas (the layout grows the canvas to a window's shape; a
+    // canvas of another shape is drawn 540 pixels wide in the middle), and the window either side
+    // in the canvas's own colour, never black.
     SDL_SetWindowSize(window->window(), 1080, 960);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -210,8 +212,8 @@ TEST_F(PainterTest, AWideWindowLetterboxesTheCanvasAndEventsLandOnIt) {
     std::vector<Uint32> shot(static_cast<std::size_t>(w * h));
     SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), w * 4);
     SDL_RenderSetLogicalSize(window->renderer(), 1080, 1920);
-    EXPECT_EQ(shot[480 * 1080 + 100] & 0xFFFFFF, 0u) << "left bar";
-    EXPECT_EQ(shot[480 * 1080 + 1000] & 0xFFFFFF, 0u) << "right bar";
+    EXPECT_EQ(shot[480 * 1080 + 100] & 0xFFFFFF, 0x336699u) << "left of the canvas";
+    EXPECT_EQ(shot[480 * 1080 + 1000] & 0xFFFFFF, 0x336699u) << "right of the canvas";
     EXPECT_EQ(shot[480 * 1080 + 540] & 0xFFFFFF, 0x336699u) << "canvas";
 
     SDL_Event press{};

@@ -30,8 +30,10 @@ TEST(KeyboardMenus, TheMenuFocusMovesByArrowsPadAndTab) {
         const char* focus;
     } steps[] = {
         {"Down", "RateButton"},     {"Down", "MusicButton"},  {"Right", "FxButton"},         {"Left", "MusicButton"},
-        {"Left", "MusicButton"},  // nothing further that way: the focus stays
-        {"Up", "RateButton"},       {"PadUp", "PlayButton"},  {"PadUp", "HowToPlayButton"},  {"Up", "ScoresButton"},
+        {"Left", "SettingsButton"}, {"Up", "MusicButton"},    {"PadUp", "RateButton"},       {"PadUp", "PlayButton"},
+        {"Up", "HowToPlayButton"},
+        {"Up", "HowToPlayButton"},  // nothing further that way: the focus stays
+        {"Down", "PlayButton"},     {"Down", "RateButton"},   {"Down", "MusicButton"},       {"Down", "ScoresButton"},
         {"Left", "SettingsButton"},  {"Right", "ScoresButton"},  {"Right", "FeedbackButton"},
         {"Tab", "ScoresButton"},  // Tab goes on in the order of the menu's tree
     };

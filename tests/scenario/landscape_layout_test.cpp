@@ -165,7 +165,7 @@ TEST(LandscapeLayout, PortraitScreensKeepTheSceneFilesLayoutAndSwitchingBackRest
         auto phone = scenario::Start("", On(scene, 1080, 1920));
         phone->Run(1);
         const auto expected = picture(phone->world());
-        for (const auto& [sw, sh] : {std::pair{720, 1280}, std::pair{800, 800}}) {
+        for (const auto& [sw, sh] : {std::pair{720, 1280}, std::pair{1440, 2560}}) {
             auto s = scenario::Start("", On(scene, sw, sh));
             s->Run(1);
             EXPECT_EQ(s->world().layout().shown(), Orientation::Portrait);

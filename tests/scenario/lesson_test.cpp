@@ -2,13 +2,18 @@
 // page to read, skippable, shown once, reachable again from the menu, and never a change to the game itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include <unistd.h>
 #include <string>
 
 #include "Scenario.h"
 #include "support/UniqueSuffix.h"
+#include "engine/ui/Ui.h"
+#include "game/core/GameController.h"
+#include "game/core/Shape.h"
 #include "game/frontend/Lesson.h"
 
 namespace {
@@ -45,9 +50,12 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropHoldAndTheRestThenNeverAgain) {
         EXPECT_EQ(StepOf(*g.session), 2);
         EXPECT_TRUE(PromptShown(g.world(), 1));
         EXPECT_FALSE(PromptShown(g.world(), 0));
+        EXPECT_FALSE(PanelShown(g.world())) << "no walk prompt while the piece is in the top rows";
 
         // Down into the rows where the cell can walk, then one walk step.
         g.session->Add("63 move 0 -10\n66 tap ToggleRotation\n");
+        g.To(65);
+        EXPECT_TRUE(PanelShown(g.world())) << "the walk prompt once a step can be made";
         g.To(70);
         EXPECT_EQ(StepOf(*g.session), 3);
 
@@ -132,6 +140,62 @@ TEST(Lesson, TheGameUnderTheLessonIsTheSameGame) {
         EXPECT_EQ(da["game"], db["game"]) << "frame " << f;
         EXPECT_EQ(da["sounds"], db["sounds"]) << "frame " << f;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the lesson's card covers a cell of the falling piece on screen.
+bool CardCoversThePiece(eng::World& w) {
+    const auto* lesson = w.FindComponent<game::Lesson>();
+    const eng::Entity* card = lesson->panel.get();
+    const auto* camera = w.FindComponent<eng::Camera>();
+    const auto* gc = scenario::Controller(w);
+    if (!card->activeSelf() || !gc->activeShape) return false;
+    const eng::Vec2 c = card->Position().xy(), half = card->GetComponent<eng::UiRect>()->size * (card->LossyScale() / 2);
+    for (const eng::Entity* cell : gc->activeShape->entity().children()) {
+        const eng::Vec2 at = camera->WorldToCanvas(cell->Position());
+        const float r = camera->pixelsPerUnit / 2;
+        if (std::abs(at.x - c.x) < half.x + r && std::abs(at.y - c.y) < half.y + r) return true;
+    }
+    return false;
+}
+
+TEST(Lesson, ThePromptsNameWhatThePlayersLastPressWasMadeWith) {
+    scenario::Game g("10 touch began 500 500\n11 touch ended 500 500\n20 key PadUp down\n21 key PadUp up\n"
+                     "30 key F1 down\n31 key F1 up\n");
+    const auto* lesson = g.world().FindComponent<game::Lesson>();
+    const struct {
+        long frame;
+        const char* kind;
+        const std::vector<eng::Ref<eng::Entity>>* prompts;
+    } checks[] = {{5, "keys", &lesson->steps}, {12, "touch", &lesson->touchSteps}, {22, "pad", &lesson->padSteps},
+                  {32, "keys", &lesson->steps}};
+    for (const auto& c : checks) {
+        g.To(c.frame);
+        EXPECT_EQ(std::string(lesson->promptKind()), c.kind) << "frame " << c.frame;
+        for (const auto* list : {&lesson->steps, &lesson->touchSteps, &lesson->padSteps})
+            EXPECT_EQ(list->at(0)->activeSelf(), list == c.prompts) << "frame " << c.frame << ", " << c.kind;
+        EXPECT_EQ(StepOf(*g.session), 1) << "a press that moves nothing leaves the first step up";
+    }
+}
+
+TEST(Lesson, TheCardNeverCoversTheFallingPieceAndHidesWhilePaused) {
+    // The piece put down the field under the card's first place, then under its second one.
+    scenario::Game g("40 move 0 -6\n70 move 0 -8\n100 move 0 -6\n130 press Pause\n131 release Pause\n");
+    bool moved = false;
+    const eng::Vec2 first = g.world().FindComponent<game::Lesson>()->panel->Position().xy();
+    for (long f = 20; f < 130; ++f) {
+        g.To(f);
+        EXPECT_FALSE(CardCoversThePiece(g.world())) << "frame " << f;
+        moved = moved || g.world().FindComponent<game::Lesson>()->panel->Position().xy() != first;
+    }
+    EXPECT_TRUE(moved) << "the card never had to step aside";
+    g.To(133);
+    ASSERT_TRUE(g.gc->isPaused);
+    EXPECT_FALSE(PanelShown(g.world()));
+    EXPECT_EQ(StepOf(*g.session), 1);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ void Clicks(app::HeadlessSession& s, const std::string& button, int times) {
 }
 
 TEST(SettingsPanel, OpensByKeyboardAndBackReturnsToItsButton) {
-    auto s = scenario::Start(scenario::KeyTaps(2, {"Up", "Up", "Left", "Enter"}), MenuOptions());
-    s->Run(10);
+    auto s = scenario::Start(scenario::KeyTaps(2, {"Down", "Down", "Down", "Left", "Enter"}), MenuOptions());
+    s->Run(14);
     eng::World& w = s->world();
     ASSERT_TRUE(w.FindByName("SettingsPanel"));
     EXPECT_EQ(s->Dump()["focus"], "SettingsMusic");

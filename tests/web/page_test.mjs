@@ -107,26 +107,35 @@ async function frames(page, n) {
   return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
 }
 
-// The layout's canvas follows the screen's shape: 1080 × 1920 upright, 1920 × 1080 sideways.
+// The layout's own canvas: 1080 × 1920 upright, 1920 × 1080 sideways.
 const canvasOf = (viewport) => (viewport.width > viewport.height ? { w: 1920, h: 1080 } : { w: 1080, h: 1920 });
 
-// Canvas units (y up from the bottom) to page pixels: the canvas element fills the page and the
-// game keeps its canvas's shape in it, with bars where the page's shape differs.
-function toPage(viewport, x, y) {
+// The game grows its canvas to the page's shape and keeps the layout's own in the middle (below
+// the banner's room on a touch screen held upright); window.cellfall.layout() says where it
+// stands, in CSS pixels. Read before every tap and with every screenshot.
+let ownCanvas = null;
+const ownCanvasAt = new Map();  // screenshot file -> where the layout's canvas stood in it
+async function readOwnCanvas(page) {
+  ownCanvas = await page.evaluate(() => window.cellfall.layout().layout);
+  return ownCanvas;
+}
+
+// Canvas units of the layout (y up from the bottom) to page pixels.
+function toPage(viewport, x, y, own = ownCanvas) {
   const c = canvasOf(viewport);
-  const s = Math.min(viewport.width / c.w, viewport.height / c.h);
-  const ox = (viewport.width - c.w * s) / 2;
-  const oy = (viewport.height - c.h * s) / 2;
-  return { x: ox + x * s, y: oy + (c.h - y) * s };
+  const s = own.width / c.w;
+  return { x: own.x + x * s, y: own.y + (c.h - y) * s };
 }
 
 async function tap(page, viewport, x, y) {
+  await readOwnCanvas(page);
   const p = toPage(viewport, x, y);
   await page.touchscreen.tap(p.x, p.y);
 }
 
 // A finger drawn across the screen, one step per game frame.
 async function swipe(page, viewport, from, to) {
+  await readOwnCanvas(page);
   const a = toPage(viewport, from[0], from[1]);
   const b = toPage(viewport, to[0], to[1]);
   await page.touchscreen.touchStart(a.x, a.y);
@@ -140,6 +149,7 @@ async function swipe(page, viewport, from, to) {
 async function shot(page, name) {
   const file = join(shots, name + '.png');
   await page.screenshot({ path: file });
+  ownCanvasAt.set(file, await readOwnCanvas(page));
   return file;
 }
 
@@ -151,8 +161,9 @@ function colours(file) {
 
 function measure(file, viewport, x, y, w, h, fx = 'mean') {
   const dpr = viewport.deviceScaleFactor || 1;
-  const a = toPage(viewport, x - w / 2, y + h / 2);
-  const b = toPage(viewport, x + w / 2, y - h / 2);
+  const own = ownCanvasAt.get(file) || ownCanvas;
+  const a = toPage(viewport, x - w / 2, y + h / 2, own);
+  const b = toPage(viewport, x + w / 2, y - h / 2, own);
   const crop = `${Math.round((b.x - a.x) * dpr)}x${Math.round((b.y - a.y) * dpr)}+${Math.round(a.x * dpr)}+${Math.round(a.y * dpr)}`;
   return Number(execFileSync('convert', [file, '-crop', crop, '+repage', '-colorspace', 'Gray', '-format', `%[fx:${fx}]`, 'info:']).toString());
 }
@@ -179,7 +190,7 @@ function assertPortraitGame(file, viewport) {
   const field = measure(file, viewport, 360, 1000, 500, 1000);
   const margin = measure(file, viewport, 25, 1000, 40, 1000);
   const box = measure(file, viewport, 870, 1350, 300, 400);
-  const above = measure(file, viewport, 870, 1770, 300, 80);
+  const above = measure(file, viewport, 800, 1780, 160, 60);
   assert.ok(field > margin + 0.02, `${file}: no field where the portrait layout puts it (field ${field}, margin ${margin})`);
   assert.ok(box > above + 0.02, `${file}: no preview box right of the field (${box} vs ${above})`);
   return field;
@@ -193,8 +204,11 @@ function assertLandscapeGame(file, viewport, touch) {
   const right = measure(file, viewport, 1190, 400, 30, 600);
   const box = measure(file, viewport, 1283, 730, 200, 300);
   const beside = measure(file, viewport, 1700, 730, 200, 300);
-  const score = measure(file, viewport, 560, 705, 300, 60, 'maxima');
-  const buttons = measure(file, viewport, 210, 110, 380, 180, 'maxima');
+  const score = measure(file, viewport, 560, 645, 300, 60, 'maxima');
+  // The arrow buttons keep to the bottom left corner of the screen, wherever the layout's canvas is.
+  const own = ownCanvasAt.get(file);
+  const s = own.width / 1920;
+  const buttons = measure(file, viewport, 210 - own.x / s, 110, 380, 180, 'maxima');
   const what = `field ${field} (beside it ${left}, ${right}), box ${box} (${beside}), score ${score}, buttons ${buttons}`;
   assert.ok(field > left + 0.01 && field > right + 0.01, `${file}: no field in the middle: ${what}`);
   assert.ok(box > beside + 0.02, `${file}: no preview box right of the field: ${what}`);
@@ -294,7 +308,9 @@ test('phone upright and turned: touch play, swipes, the held drop, game over, re
   d = await dump(page);
   const piece = d.game.active.name;
   const before = row(d);
-  const drop = toPage(PHONE, 510, 165);
+  // The controls keep to the bottom of the screen: where the button is, the page says.
+  const dropBox = await page.evaluate(() => window.cellfall.layout().controls.find((c) => c.name === 'DropButton'));
+  const drop = { x: dropBox.x + dropBox.width / 2, y: dropBox.y + dropBox.height / 2 };
   await page.touchscreen.touchStart(drop.x, drop.y);
   d = await frames(page, 24);
   await page.touchscreen.touchEnd();
@@ -396,6 +412,7 @@ test('a wide desktop window: the landscape layout, mouse and keys, no touch cont
   await frames(page, 60);
   assertLandscapeMenu(await shot(page, 'wide-menu'), WIDE);
 
+  await readOwnCanvas(page);
   const play = toPage(WIDE, 960, 690);
   await page.mouse.click(play.x, play.y);
   await waitFor(page, 'the game after a click on Play', gameReady);

@@ -77,6 +77,28 @@
   // Keys go to the canvas, wherever the page was touched.
   canvas.addEventListener('pointerdown', function () { canvas.focus(); });
 
+  // What is on screen where, in CSS pixels of the page: the module reports canvas units from the
+  // canvas's top left, and the canvas stands where its box is.
+  const cssLayout = function () {
+    if (!Module._cellfall_layout) return null;
+    const units = JSON.parse(Module.UTF8ToString(Module._cellfall_layout()));
+    if (!units) return null;
+    const box = canvas.getBoundingClientRect();
+    const sx = box.width / units.canvas.width, sy = box.height / units.canvas.height;
+    const place = function (r) {
+      const out = { x: box.left + r.x * sx, y: box.top + r.y * sy, width: r.width * sx, height: r.height * sy };
+      if (r.name) out.name = r.name;
+      return out;
+    };
+    return {
+      viewport: { width: window.innerWidth, height: window.innerHeight },
+      layout: place(units.layout),
+      field: units.field && place(units.field),
+      controls: units.controls.map(place),
+      ads: units.ads.map(place),
+    };
+  };
+
   window.cellfall = {
     dump: function () {
       if (!Module._cellfall_state_dump) return null;
@@ -94,6 +116,7 @@
       const sdl = Module.SDL2;
       return !!(sdl && sdl.audio && sdl.audio.scriptProcessorNode);
     },
+    layout: function () { return cssLayout(); },
     saves: function () { return Module.cellfallSaves || 0; },
     // True while the store folder is being written to IndexedDB.
     saving: function () { return !!Module.cellfallSaving; },

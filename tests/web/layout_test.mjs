@@ -1,0 +1,193 @@
+// The page on phones and tablets, upright and sideways, as a thumb meets it: the game fills the
+// screen (no band, nothing pure black at its edges), every control a finger can press is at least
+// 48 × 48 CSS pixels and overlaps no other, no ad comes within 32 CSS pixels of a control, and a
+// finger going down on the Right button moves the piece before it lifts. Read from
+// window.cellfall.layout() (CSS pixels of what is on screen), in the menu, the settings, the scores, in play
+// and paused. Screenshots of each device in play go to CELLFALL_SHOTS as layout-<device>.png.
+//
+//   node --test tests/web/layout_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = join(here, '..', '..');
+const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
+const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
+const TABLET = 'Mozilla/5.0 (Linux; Android 14; Pixel Tablet) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36';
+
+const DEVICES = [
+  [360, 640, 2], [390, 844, 3], [412, 915, 2.625], [640, 360, 2], [844, 390, 3], [768, 1024, 2], [1024, 768, 2],
+].map(([width, height, deviceScaleFactor]) => ({
+  name: `${width}x${height}`,
+  viewport: { width, height, deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: width > height },
+  userAgent: Math.min(width, height) >= 600 ? TABLET : ANDROID,
+}));
+
+let server;
+let origin;
+let browser;
+const report = [];
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  server = spawn('python3', [join(source, 'tools', 'serve_web.py'), '--port', '0', '--quiet', site], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  origin = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error(`serve_web.py exited with ${code}`)));
+    server.stdout.on('data', (chunk) => {
+      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(String(chunk));
+      if (m) resolve(m[1]);
+    });
+  });
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  // One line per device: the smallest control and the ad nearest a control, in CSS pixels.
+  for (const line of report) console.log(line);
+});
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const dump = (page) => page.evaluate(() => window.cellfall.dump());
+const layout = (page) => page.evaluate(() => window.cellfall.layout());
+
+async function waitFor(page, what, check, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const d = await dump(page);
+    if (d && check(d)) return d;
+    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
+    await pause(20);
+  }
+}
+
+async function frames(page, n) {
+  const from = (await dump(page)).frame;
+  return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
+}
+
+const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+function gap(a, b) {
+  const dx = Math.max(0, b.x - (a.x + a.width), a.x - (b.x + b.width));
+  const dy = Math.max(0, b.y - (a.y + a.height), a.y - (b.y + b.height));
+  return Math.hypot(dx, dy);
+}
+
+async function control(page, name) {
+  const l = await layout(page);
+  const c = l.controls.find((e) => e.name === name);
+  assert.ok(c, `no control ${name} on screen (${l.controls.map((e) => e.name).join(', ')})`);
+  return c;
+}
+
+async function tapControl(page, name) {
+  const p = centre(await control(page, name));
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// The thumb's rules on what is on screen now; returns the smallest control side and the
+// nearest ad's gap.
+async function checkThumb(page, where, stats) {
+  const l = await layout(page);
+  assert.ok(l.controls.length > 0, `${where}: no controls`);
+  for (const c of l.controls) {
+    assert.ok(c.width >= 48 - 0.01 && c.height >= 48 - 0.01, `${where}: ${c.name} is ${c.width.toFixed(1)} × ${c.height.toFixed(1)}`);
+    stats.smallest = Math.min(stats.smallest, c.width, c.height);
+  }
+  for (let i = 0; i < l.controls.length; i++)
+    for (let j = i + 1; j < l.controls.length; j++)
+      assert.ok(!overlaps(l.controls[i], l.controls[j]), `${where}: ${l.controls[i].name} overlaps ${l.controls[j].name}`);
+  for (const ad of l.ads)
+    for (const c of l.controls) {
+      if (c.name === 'AdCloseButton') continue;  // the ad's own
+      const g = gap(ad, c);
+      stats.nearestAd = Math.min(stats.nearestAd, g);
+      assert.ok(g >= 32 - 0.01, `${where}: ${ad.name} is ${g.toFixed(1)} px from ${c.name}`);
+    }
+  return l;
+}
+
+// No edge of the picture is pure black: the game's own colour reaches every edge.
+function checkEdges(file, name) {
+  const [w, h] = execFileSync('identify', ['-format', '%w %h', file]).toString().split(' ').map(Number);
+  for (const [label, crop] of [['left', `2x${h}+0+0`], ['right', `2x${h}+${w - 2}+0`], ['top', `${w}x2+0+0`],
+    ['bottom', `${w}x2+0+${h - 2}`]]) {
+    const black = Number(execFileSync('convert', [file, '-crop', crop, '+repage', '-fill', 'white', '+opaque', '#000000',
+      '-fill', 'black', '-opaque', '#000000', '-negate', '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:']).toString());
+    assert.ok(black < 0.5, `${name}: the ${label} edge is pure black (${(black * 100).toFixed(0)} %)`);
+  }
+}
+
+for (const device of DEVICES) {
+  test(`${device.name}: fills the screen and fits the thumb`, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
+    await page.goto(origin + '/', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
+    await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+    const { width, height } = device.viewport;
+    // A first touch on the picture's edge, where nothing takes it: from now on the page knows a finger.
+    await page.touchscreen.tap(width / 2, 2);
+    await frames(page, 90);  // the banner comes
+    const stats = { smallest: Infinity, nearestAd: Infinity };
+    const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
+    assert.ok(box[0] >= 0.9 * width && box[1] >= 0.9 * height, `the game spans ${box[0]} × ${box[1]} of ${width} × ${height}`);
+    const menu = await checkThumb(page, `${device.name} menu`, stats);
+    assert.ok(menu.ads.length > 0, 'no banner in the menu');
+
+    await tapControl(page, 'SettingsButton');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'SettingsBack'), { timeout: 20000 });
+    await checkThumb(page, `${device.name} settings`, stats);
+    await tapControl(page, 'SettingsBack');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'PlayButton'), { timeout: 20000 });
+
+    await tapControl(page, 'ScoresButton');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'ScoresBack'), { timeout: 20000 });
+    await checkThumb(page, `${device.name} scores`, stats);
+    await tapControl(page, 'ScoresBack');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'PlayButton'), { timeout: 20000 });
+
+    await tapControl(page, 'PlayButton');
+    let d = await waitFor(page, 'the game', (s) => s.scene === 'Game' && s.game && s.game.active);
+    await frames(page, 60);
+    const play = await checkThumb(page, `${device.name} play`, stats);
+    const file = join(shots, `layout-${device.name}.png`);
+    await page.screenshot({ path: file });
+    checkEdges(file, device.name);
+    const field = play.field.height / height;
+    // The Right button under a finger that stays down: the piece has moved before it lifts.
+    d = await dump(page);
+    const column = d.game.active.reference[0];
+    const right = centre(await control(page, 'RightButton'));
+    await page.touchscreen.touchStart(right.x, right.y);
+    await waitFor(page, 'the piece moved under a finger still down', (s) => s.game.active.reference[0] > column, 5000);
+    await page.touchscreen.touchEnd();
+
+    await tapControl(page, 'PauseButton');
+    await waitFor(page, 'paused', (s) => s.game && s.game.paused);
+    await checkThumb(page, `${device.name} paused`, stats);
+
+    report.push(`layout ${device.name}: smallest control ${stats.smallest.toFixed(1)} px, nearest ad ${stats.nearestAd.toFixed(1)} px` +
+      ` from a control, field ${(field * 100).toFixed(1)} % of the height`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
