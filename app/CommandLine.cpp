@@ -11,37 +11,13 @@
 
 #include "engine/store/StoreKey.h"
 #include "platform/common/InputScript.h"
+#include "platform/common/MessageText.h"
 
 namespace headless {
 namespace {
 
 constexpr int kMaxFps = 1000;
 constexpr int kMaxScreenSide = 16384;
-
-// Messages are joined by appending: g++ 12 at -O2 reports a false -Wrestrict on chains of
-// `"literal" + std::string`, and the build treats warnings as errors.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (const std::string_view part : parts) out += part;
-    return out;
-}
-
-// Arguments may hold any bytes; quoting them escaped keeps the error message one readable line.
-std::string Quoted(std::string_view s) {
-    std::string out = "'";
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    out += '\'';
-    return out;
-}
 
 // from_chars rather than stoi/strtol: no locale, no leading blanks or '+', and the whole text
 // must be the number, so "60fps" or "1e3" is refused instead of silently becoming 60 or 1.

@@ -2,6 +2,7 @@
 
 #include "engine/input/Key.h"
 #include "engine/core/NumberText.h"
+#include "platform/common/MessageText.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,31 +56,6 @@ std::string_view VerbName(Verb verb) {
     for (const VerbInfo& info : kVerbs)
         if (info.verb == verb) return info.name;
     return "?";
-}
-
-// Messages are joined by appending: g++ 12 at -O2 reports a false -Wrestrict on chains of
-// `"literal" + std::string`, and the build treats warnings as errors.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (const std::string_view part : parts) out += part;
-    return out;
-}
-
-// Script text may hold any bytes; escaping them keeps the error one readable line.
-std::string Quoted(std::string_view s) {
-    std::string out = "'";
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    out += '\'';
-    return out;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
