@@ -635,7 +635,7 @@ def game_landscape():
         *over_table_landscape(dx=-430, top=220, step=36),
         moved("Again Button", 450, 250, (600, 160)), moved("Again Video Button", 450, 80, (600, 160)),
         moved("Over Home Button", 450, -90, (600, 160)), moved("Rate Button", 450, -260, (600, 160)),
-        moved("Over Note", 450, -390),
+        moved("Over Note", 450, -390), moved("Over Store Notice", 450, -460, (760, 40)),
         # The first game's lesson above the numbers, clear of the field; the reward line under them.
         moved("Lesson Panel", 470, 895, scale=0.92),
         moved("Reward Label", 560, 790, (520, 90)),
