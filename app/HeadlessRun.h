@@ -31,6 +31,9 @@ public:
     void Run(long frames);
     // Frames the options ask for: --frames, else one frame after the last event (at least 1).
     long PlannedFrames() const;
+    // Frames this run stepped, which its script's frame numbers count (a watch at 2× or 4× runs
+    // more of the world's).
+    long ran() const { return ran_; }
     eng::World& world() { return *host_->world; }
     Host& host() { return *host_; }
     nlohmann::json Dump();
