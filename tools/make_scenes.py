@@ -731,19 +731,18 @@ def watch_entities():
     """The watch's elements (last on the canvas, over everything) and the object that shows them."""
     def control(name, x, w, text, id):
         # The program presses these itself; a Button makes them pressable elements.
-        b = ui(name, x, 0, w, 150, image("sprites/button", "#2d5aa0"), {"type": "Button"},
+        b = ui(name, x, 0, w, 160, image("sprites/button", "#2d5aa0"), {"type": "Button"},
                children=[ui(name + " Text", 0, 0, w - 30, 120, label(text, 44, bold=True), id=id + "Text")])
         return with_id(b, id)
     # Across the top of the field, clear of the pause button: the spawn rows' top two rows.
-    bar = ui("Watch Bar", 0, 0, 10, 10, children=[
-        control("Watch Speed Button", 150, 200, "1\u00d7", "watchSpeedButton"),
-        control("Watch Pause Button", 390, 240, "Pause", "watchPauseButton"),
-        control("Watch Leave Button", 630, 200, "Leave", "watchLeaveButton"),
+    bar = ui("Watch Bar", 390, 1840, 720, 160, children=[
+        control("Watch Speed Button", -240, 200, "1\u00d7", "watchSpeedButton"),
+        control("Watch Pause Button", 0, 240, "Pause", "watchPauseButton"),
+        control("Watch Leave Button", 240, 200, "Leave", "watchLeaveButton"),
     ], id="watchBar", active=False)
-    bar["position"] = [0, 1840]
     end = ui("Watch End", 360, 1000, 660, 300, image("sprites/panel"), children=[
         ui("Watch End Note", 0, 70, 620, 90, label("", 44, "#ffd34d", bold=True), id="watchEndNote"),
-        with_id(ui("Watch Menu Button", 0, -60, 400, 150, image("sprites/button"), {"type": "Button"},
+        with_id(ui("Watch Menu Button", 0, -60, 400, 160, image("sprites/button"), {"type": "Button"},
                    children=[ui("Watch Menu Button Text", 0, 0, 360, 120, label("Menu", 52, bold=True))]),
                 "watchMenuButton"),
     ], id="watchEnd", active=False)
@@ -774,8 +773,7 @@ def watch_game_layouts(portrait, landscape):
     portrait["anchors"] = portrait["anchors"] + [anchor("Watch Bar", "top")]
     # Sideways: the top left corner, above the numbers; the closing line over the field's middle.
     landscape["objects"] = landscape["objects"] + [
-        moved("Watch Bar", 0, 990), moved("Watch Speed Button", 130, 0), moved("Watch Pause Button", 370, 0),
-        moved("Watch Leave Button", 610, 0), moved("Watch End", 960, 560)]
+        moved("Watch Bar", 370, 990), moved("Watch End", 960, 560)]
     landscape["anchors"] = landscape["anchors"] + [anchor("Watch Bar", "top left")]
     return portrait, landscape
 
