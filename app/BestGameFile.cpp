@@ -58,11 +58,12 @@ BestGameFile::Found BestGameFile::ReadFile(std::optional<BestGame>& into) {
     std::string text, failure;
     switch (eng::storefile::ReadAll(file(), kMaxFileBytes, text, failure)) {
         case eng::storefile::Read::Missing: return Found::Nothing;
+        // The log alone: a folder that cannot be read is the store's to tell the player of.
         case eng::storefile::Read::NotRegular:
-            Report("best game: " + file().string() + " is not a regular file; leaving it alone");
+            log_.Write("best game: " + file().string() + " is not a regular file; leaving it alone");
             return Found::Unreadable;
         case eng::storefile::Read::Failed:
-            Report("best game: " + file().string() + " " + failure + "; leaving it alone");
+            log_.Write("best game: " + file().string() + " " + failure + "; leaving it alone");
             return Found::Unreadable;
         case eng::storefile::Read::Text: break;
     }

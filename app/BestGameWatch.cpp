@@ -18,6 +18,11 @@ void BestGameWatch::Look() {
 
 bool BestGameWatch::Active() const { return game::Watching(world_); }
 
+bool BestGameWatch::Playing() const {
+    const game::WatchState* state = game::WatchState::Of(world_);
+    return state && state->watching && !state->paused && !state->ended;
+}
+
 bool BestGameWatch::StartIfAsked() {
     game::WatchState* state = game::WatchState::Of(world_);
     if (!state || !state->asked || state->watching) return false;

@@ -33,6 +33,8 @@ public:
     // After a frame of play: starts the watch the menu's button asked for. True when one began.
     bool StartIfAsked();
     bool Active() const;
+    // A watch is on and its game moves (not paused, not at its end): every frame shown runs some.
+    bool Playing() const;
 
     // One frame shown: runs the speed's number of the game's frames (none while paused or once
     // the game has ended), each through `runFrame` (its length, and whether it is the last of

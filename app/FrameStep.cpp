@@ -179,8 +179,9 @@ void FrameStep::RunFrame(bool draw) {
 std::optional<double> FrameStep::WakeTime() const {
     if (!clock_.started()) return Now();
     const double next = clock_.nextDue();
-    // A picture still owed (the window asked for one, particles to clear) needs the next frame.
-    if (mustPaint_ || particlesShown_) return next;
+    // A picture still owed (the window asked for one, particles to clear) needs the next frame;
+    // so does a watched game, whose input is its record's, not the window's.
+    if (mustPaint_ || particlesShown_ || (watch_ && watch_->Playing())) return next;
     const double period = clock_.period();
     // The last frame asked for (--frames) runs on time, idle or not.
     std::optional<double> last;

@@ -720,9 +720,10 @@ def menu_landscape():
 def watch_best_button():
     # Right of the demo piece, under the note's line and over How to play; shown only while a
     # best game is kept.
-    b = text_button("Watch Best Button", 880, 1180, 340, 160, "Watch best game", "@watchBestButton", "BestGameOffer",
+    # In two lines, which the button's width takes at a thumb's reading size.
+    b = text_button("Watch Best Button", 880, 1180, 340, 160, "Watch\nbest game", "@watchBestButton", "BestGameOffer",
                     "Watch")
-    b["children"][0]["components"][1]["fontSize"] = 38
+    b["children"][0]["components"][1]["fontSize"] = 44
     b["components"].append({"type": "BestGameOffer"})
     return with_id(b, "watchBestButton")
 
@@ -741,7 +742,7 @@ def watch_entities():
         control("Watch Leave Button", 240, 200, "Leave", "watchLeaveButton"),
     ], id="watchBar", active=False)
     end = ui("Watch End", 360, 1000, 660, 300, image("sprites/panel"), children=[
-        ui("Watch End Note", 0, 70, 620, 90, label("", 44, "#ffd34d", bold=True), id="watchEndNote"),
+        ui("Watch End Note", 0, 70, 620, 90, label("", 38, "#ffd34d", bold=True), id="watchEndNote"),
         with_id(ui("Watch Menu Button", 0, -60, 400, 160, image("sprites/button"), {"type": "Button"},
                    children=[ui("Watch Menu Button Text", 0, 0, 360, 120, label("Menu", 52, bold=True))]),
                 "watchMenuButton"),
