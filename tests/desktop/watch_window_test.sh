@@ -46,23 +46,7 @@ else:
     sys.exit("FAIL: the best game did not end")
 PY
 
-start() {
-  local name=$1
-  shift
-  "$bin" --store "$store" --dump "$out/$name.json" "$@" >"$out/$name.log" 2>&1 &
-  game=$!
-  win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
-  sleep 1.5
-  window_geometry "$win"
-}
 shot() { import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; }
-close() {
-  kill -TERM "$game"
-  local status=0
-  wait "$game" || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "the window did not close cleanly ($status)"
-}
 # A click at a canvas point (x, y from the bottom) of a canvas CW x CH shown in the window.
 click_canvas() {
   local px py
@@ -72,7 +56,7 @@ click_canvas() {
   sleep 0.3
 }
 
-start portrait
+start_store_window portrait
 shot watch-menu
 click_canvas 880 1180 1080 1920          # Watch best game
 sleep 1.5
@@ -84,7 +68,7 @@ click_canvas 150 1840 1080 1920           # 2×
 click_canvas 150 1840 1080 1920           # 4×
 sleep 6
 shot watch-end
-close
+close_store_window
 python3 - "$out/portrait.json" "$work/ended.json" <<'PY'
 import json, sys
 d, ended = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
@@ -100,7 +84,7 @@ print("watch: the same game state as the game's own end, score", ended["score"])
 PY
 
 # Sideways: the menu's button right of Rate, the bar in the top left corner.
-start landscape
+start_store_window landscape
 xdotool windowsize "$win" 1280 720 windowmove "$win" 0 0
 sleep 1
 window_geometry "$win"
@@ -108,7 +92,7 @@ shot watch-landscape-menu
 click_canvas 1590 340 1920 1080
 sleep 2
 shot watch-landscape
-close
+close_store_window
 python3 - "$out/landscape.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))
