@@ -247,6 +247,7 @@ for (const device of DEVICES.filter((d) => d.name === '360x640' || d.name === '6
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
     await page.goto(origin + '/', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
     await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
     await frames(page, 30);  // the store saved once
     await keepInPage(page, best.file);
