@@ -67,6 +67,7 @@ void HeadlessSession::Step() {
             using V = headless::Verb;
             if (e.verb == V::Click || (e.verb == V::Pointer && e.word == "down")) watch_->PressNamed(e.name);
             else if (e.verb == V::Key && e.word == "down") watch_->KeyDown(*eng::KeyFromName(e.name));
+            else if (e.verb == V::Focus) game::OnWindowFocusLost(w);  // the player's, not the watched game's
         }
         watch_->Step([&w](double seconds, bool) { w.RunFrame(seconds); }, [] {});
         ++ran_;

@@ -3,6 +3,7 @@
 // without counting as play (scores, statistics, store, analytics, ads, the game in progress).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "app/BestGameFile.h"
 #include "app/GameInProgress.h"
 #include "game/GameHooks.h"
+#include "support/CapturedStderr.h"
 #include "support/UniqueSuffix.h"
 
 namespace {
@@ -124,7 +126,13 @@ TEST(BestGameWatch, FourTimesAsFastAndThroughAPauseItEndsTheSameAndLeavesForTheM
     s->Run(100);
     EXPECT_EQ(s->Dump()["game"], paused["game"]) << "a paused watch stands still";
     EXPECT_EQ(s->Dump()["frame"], paused["frame"]);
-    s->Add(std::to_string(s->ran()) + " key Space down\n");
+    // On with Space; the focus lost pauses the watch (not the game in it), and P goes on.
+    const long at = s->ran();
+    s->Add(std::to_string(at) + " key Space down\n" + std::to_string(at + 5) + " focus lost\n" + std::to_string(at + 10) +
+           " key P down\n");
+    s->Run(7);
+    EXPECT_EQ(s->Dump()["watch"]["paused"], true);
+    EXPECT_EQ(s->Dump()["game"]["paused"], paused["game"]["paused"]);
     const long frames = RunToTheEnd(*s);
     EXPECT_EQ(s->Dump()["game"], ended["game"]);
     EXPECT_LT(frames, 100 + ended["frame"].get<long>() / 3);
@@ -151,9 +159,12 @@ TEST(BestGameWatch, TheButtonShowsOnlyWhileAGoodRecordIsKept) {
         SCOPED_TRACE(damaged);
         { std::ofstream(f.best()) << damaged; }
         fs::remove(f.best().string() + ".damaged");
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(button());
-        const std::string said = testing::internal::GetCapturedStderr();
+        std::string said;
+        {
+            test::CapturedStderr err;
+            EXPECT_FALSE(button());
+            said = err.text();
+        }
         EXPECT_NE(said.find("best game: " + f.best().string() + ":"), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_FALSE(fs::exists(f.best()));
