@@ -95,6 +95,9 @@ private:
     void Begin();
     void End();
     void KeepAside(const std::filesystem::path& from, const std::string& why);
+    // Resume once a record was read. Kept out of Resume: a browser compiles each function on its
+    // first call, so a start with no game to bring back never compiles the replay.
+    [[gnu::noinline]] bool Replay(const std::string& text);
     std::string Text();
 
     eng::World& world_;
