@@ -303,6 +303,10 @@ bool GameInProgress::Resume() {
             world_.log().Write("game in progress: " + file().string() + " cannot be read (" + failure + "); the game starts at the menu");
             return false;
     }
+    return Replay(text);
+}
+
+bool GameInProgress::Replay(const std::string& text) {
     // A record whose replay brings the program down (a fault of the game itself) must not do so
     // at every start: while it plays it goes by another name, and only a replay that ends well
     // gives it its name back.

@@ -97,6 +97,9 @@ private:
     void End();
     void KeepAside(const std::filesystem::path& from, const std::string& why);
     GameRecord Record();
+    // Resume once a record was read. Kept out of Resume: a browser compiles each function on its
+    // first call, so a start with no game to bring back never compiles the replay.
+    [[gnu::noinline]] bool Replay(const std::string& text);
     std::string Text();
     // At game over: a new best (the score book's best, and above the kept best game) is kept to
     // be watched again (BestGameFile).
