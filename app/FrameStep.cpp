@@ -119,8 +119,9 @@ void FrameStep::RunFrame(bool draw) {
 std::optional<double> FrameStep::WakeTime() const {
     if (!clock_.started()) return Now();
     const double next = clock_.nextDue();
-    // A picture still owed (the window asked for one, particles to clear) needs the next frame.
-    if (mustPaint_ || particlesShown_) return next;
+    // A picture still owed (the window asked for one, particles to move or clear) needs the next
+    // frame; particles stand still while game time does (a paused game), and owe nothing then.
+    if (mustPaint_ || (particlesShown_ && world_.TimeScale() > 0)) return next;
     const double period = clock_.period();
     // The last frame asked for (--frames) runs on time, idle or not.
     std::optional<double> last;
