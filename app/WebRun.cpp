@@ -58,6 +58,7 @@ struct WebRun {
     std::string lastDump;
     std::string lastLayout;
     bool asleep = false;  // no animation frames asked for until input or the next deadline
+    bool pressFrame = false;  // the frame running is one a press that woke the page asked for
 };
 
 // Missed frames a machine too slow for the frame rate runs back to back before the next drawn one.
@@ -94,6 +95,14 @@ EM_JS(void, TellStopped, (const char* why), {
     if (Module.onStopped) Module.onStopped(UTF8ToString(why));
 });
 
+// Whether the canvas's WebGL context keeps its picture between frames (open_canvas.js asks for
+// it), so the painter may repaint only what changed; a context SDL made itself does not.
+EM_JS(bool, CanvasKeepsPicture, (), {
+    const gl = Module.preinitializedWebGLContext;
+    const kept = gl && gl.getContextAttributes && gl.getContextAttributes();
+    return !!(kept && kept.preserveDrawingBuffer && typeof GLctx !== 'undefined' && GLctx === gl);
+});
+
 // Why the store's saved data could not be read (mount_store.js), or an empty string.
 EM_JS(char*, StoreProblem, (), {
     const why = Module.cellfallStoreProblem || "";
@@ -126,12 +135,23 @@ void StartGame(WebRun& run);
 
 // Stops the animation frames until `ms` milliseconds from now (< 0: until input alone).
 EM_JS(void, SleepUntilInputOr, (double ms), {
-    const wake = function() {
+    const presses = ['keydown', 'touchstart', 'mousedown'];
+    const wake = function(event) {
         if (Module.cellfallWakeTimer) clearTimeout(Module.cellfallWakeTimer);
         Module.cellfallWakeTimer = 0;
         if (!Module.cellfallAsleep) return;
         Module.cellfallAsleep = false;
+        if (event && presses.indexOf(event.type) >= 0) Module.cellfallPressWoke = true;
         Module._cellfall_wake();
+    };
+    // A press that woke the page runs its frame at once, once the canvas's own handler (SDL's)
+    // has queued it: the very next event (the finger lifted) then falls in the frame after, as it
+    // would on a page drawing every frame; the frame waiting for the next animation frame would
+    // take both at once, and see a tap as a touch that never began.
+    const pressed = function() {
+        if (!Module.cellfallPressWoke) return;
+        Module.cellfallPressWoke = false;
+        Module._cellfall_press_frame();
     };
     Module.cellfallWake = wake;
     if (!Module.cellfallWakeOn) {
@@ -141,6 +161,7 @@ EM_JS(void, SleepUntilInputOr, (double ms), {
                         'orientationchange', 'focus', 'blur', 'pageshow', 'popstate', 'online', 'offline',
                         'gamepadconnected'];
         for (const e of events) window.addEventListener(e, wake, {capture: true, passive: true});
+        for (const e of presses) window.addEventListener(e, pressed, {passive: true});
         document.addEventListener('visibilitychange', wake, {capture: true, passive: true});
         document.addEventListener('fullscreenchange', wake, {capture: true, passive: true});
     }
@@ -167,17 +188,21 @@ void SleepWhileIdle(WebRun& run) {
     SleepUntilInputOr(wake ? std::max(0.0, (*wake - app::Now()) * 1000) : -1.0);
 }
 
+// A frame for a press that woke the page may run before its due time, as the desktop's does,
+// while the one before it was due by now: game time stays within a frame of the real one.
+bool MayRunEarly(const WebRun& run) {
+    return run.pressFrame && run.step->NextDue() - run.step->Period() <= app::Now();
+}
+
 // Before a frame: after a sleep, every frame skipped meanwhile (the desktop's way); else, on a
 // machine too slow for the frame rate, a few missed frames, so game time follows the real one;
-// the rest of a longer stall goes into one longer frame (the frame clock's cap).
-void CatchUpFrames(WebRun& run) {
+// the rest of a longer stall goes into one longer frame (the frame clock's cap). Returns how
+// many it ran.
+long CatchUpFrames(WebRun& run) {
     const double now = app::Now();
     const double due = run.step->NextDue(), period = run.step->Period();
-    if (std::exchange(run.asleep, false)) {
-        run.step->CatchUp(std::min(now, due + kLongestSleepCaughtUp));
-        return;
-    }
-    run.step->CatchUp(std::min(now, due + kCatchUpFrames * period));
+    if (std::exchange(run.asleep, false)) return run.step->CatchUp(std::min(now, due + kLongestSleepCaughtUp));
+    return run.step->CatchUp(std::min(now, due + kCatchUpFrames * period));
 }
 
 // While asleep, the frames due by now run when asked for the game's state (the page's tests,
@@ -228,8 +253,11 @@ void Frame(void* arg) {
             }
             Mark("scenes-checked");
         }
-        if (run.firstFrameTold) CatchUpFrames(run);
-        if (run.step->WaitTime() > 0) return;
+        // Frames caught up leave the next one due within half a frame: it runs now, as the
+        // desktop's would after its short sleep, not at the animation frame after, which would
+        // find another frame to catch up and never draw.
+        const bool caughtUp = run.firstFrameTold && CatchUpFrames(run) > 0;
+        if (run.step->WaitTime() > 0 && !caughtUp && !MayRunEarly(run)) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world, run.game->changes() + game::FileWrites(*run.host->world));
@@ -290,6 +318,8 @@ void SetUpGame(WebRun& run) {
     world.log().Write("web: " + run.window->rendererName() + " renderer");
     world.log().Write("web: seed " + std::to_string(run.options.seed));
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
+    run.painter->SetPictureKept(CanvasKeepsPicture());
+    world.log().Write(std::string("web: ") + (run.painter->partial() ? "paints draw only what changed" : "every paint draws everything"));
     run.adPicture = app::AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr, run.game.get());
     Mark("ready");
@@ -334,6 +364,14 @@ EMSCRIPTEN_KEEPALIVE void cellfall_save_now() {
 // Input or a deadline after an idle sleep: animation frames again.
 EMSCRIPTEN_KEEPALIVE void cellfall_wake() {
     if (g_run && g_run->asleep && !g_run->stopped) emscripten_resume_main_loop();
+}
+
+// A press woke the page and is queued: its frame runs now rather than at the next animation frame.
+EMSCRIPTEN_KEEPALIVE void cellfall_press_frame() {
+    if (!g_run || !g_run->started || g_run->stopped || !g_run->firstFrameTold) return;
+    g_run->pressFrame = true;
+    Frame(g_run);
+    g_run->pressFrame = false;
 }
 
 EMSCRIPTEN_KEEPALIVE void cellfall_start_game() {
