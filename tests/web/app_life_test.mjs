@@ -296,7 +296,7 @@ test('nothing runs when nothing is due: a paused or hidden page asks for no fram
   // the lifted finger falls in the next frame, not in the same one as the touch's start.
   await waitForPage(page, 'the menu asleep', () => window.cellfall.asleep());
   const fxBefore = (await dump(page)).store.kayit_fx;
-  const at = toPage(...FX_SWITCH);
+  const at = await toPage(page, ...FX_SWITCH);
   await page.evaluate(async (x, y) => {
     // Asleep as the finger comes (a step of the star may have woken it meanwhile).
     for (let i = 0; i < 400 && !window.cellfall.asleep(); i++) await new Promise((resolve) => setTimeout(resolve, 5));
@@ -321,6 +321,18 @@ test('nothing runs when nothing is due: a paused or hidden page asks for no fram
   assert.ok(over.animation <= 2, `paused: ${over.animation.toFixed(1)} animation frames a second`);
   assert.ok(over.game >= 50 && over.game <= 70, `paused: ${over.game.toFixed(1)} game frames a second`);
   assert.equal(over.d.game.paused, true);
+
+  // What the frames repainted piece by piece (the canvas keeps its picture between frames) is
+  // the very picture a whole repaint gives: turned sideways and back, the same paused game is
+  // painted whole.
+  const canvasPicture = () => page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  const pieceByPiece = await canvasPicture();
+  await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+  await waitFor(page, 'the landscape layout', (d) => d.log.some((l) => l.includes('landscape layout')));
+  await page.setViewport(PHONE);
+  await waitFor(page, 'the portrait layout again', (d) => d.log.filter((l) => l.includes('portrait layout')).length > 0);
+  await waitForPage(page, 'the turned-back page asleep', () => window.cellfall.asleep());
+  assert.ok((await canvasPicture()) === pieceByPiece, 'the picture painted piece by piece is the whole one');
 
   // Hidden: the same, and shown again it is still paused; a key goes on at once.
   await setHidden(page, true);
