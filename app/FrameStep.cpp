@@ -179,9 +179,10 @@ void FrameStep::RunFrame(bool draw) {
 std::optional<double> FrameStep::WakeTime() const {
     if (!clock_.started()) return Now();
     const double next = clock_.nextDue();
-    // A picture still owed (the window asked for one, particles to clear) needs the next frame;
-    // so does a watched game, whose input is its record's, not the window's.
-    if (mustPaint_ || particlesShown_ || (watch_ && watch_->Playing())) return next;
+    // A picture still owed (the window asked for one, particles to move or clear) needs the next
+    // frame; particles stand still while game time does (a paused game), and owe nothing then. A
+    // watched game needs every frame too: its input is its record's, not the window's.
+    if (mustPaint_ || (particlesShown_ && world_.TimeScale() > 0) || (watch_ && watch_->Playing())) return next;
     const double period = clock_.period();
     // The last frame asked for (--frames) runs on time, idle or not.
     std::optional<double> last;

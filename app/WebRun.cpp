@@ -6,10 +6,13 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/BestGameWatch.h"
@@ -56,7 +59,16 @@ struct WebRun {
     bool scenesChecked = false;
     std::string lastDump;
     std::string lastLayout;
+    bool asleep = false;  // no animation frames asked for until input or the next deadline
+    bool pressFrame = false;  // the frame running is one a press that woke the page asked for
 };
+
+// Missed frames a machine too slow for the frame rate runs back to back before the next drawn one.
+constexpr double kCatchUpFrames = 4;
+// The longest sleep whose frames are all run on waking (seconds): a page hidden for hours (a tab
+// in the background) would otherwise run hundreds of thousands of frames in one go when shown;
+// the rest of a longer sleep goes into one longer frame, as a stall's does.
+constexpr double kLongestSleepCaughtUp = 60;
 
 // The one run of this page, for the functions the page calls (a JavaScript entry has no other
 // way in). Set once in main.
@@ -85,6 +97,14 @@ EM_JS(void, TellStopped, (const char* why), {
     if (Module.onStopped) Module.onStopped(UTF8ToString(why));
 });
 
+// Whether the canvas's WebGL context keeps its picture between frames (open_canvas.js asks for
+// it), so the painter may repaint only what changed; a context SDL made itself does not.
+EM_JS(bool, CanvasKeepsPicture, (), {
+    const gl = Module.preinitializedWebGLContext;
+    const kept = gl && gl.getContextAttributes && gl.getContextAttributes();
+    return !!(kept && kept.preserveDrawingBuffer && typeof GLctx !== 'undefined' && GLctx === gl);
+});
+
 // Why the store's saved data could not be read (mount_store.js), or an empty string.
 EM_JS(char*, StoreProblem, (), {
     const why = Module.cellfallStoreProblem || "";
@@ -106,6 +126,96 @@ std::string PhaseName(game::GamePhase phase) {
 }
 
 void StartGame(WebRun& run);
+
+// ---- animation frames only while something is due ----------------------------------------------
+// While the world is idle (the menu between two steps of its star, a paused game, nothing moving)
+// the page stops asking for animation frames, as the desktop's loop sleeps: a timer wakes it for
+// the next deadline, and input (a key, a touch, the pointer, a resize or a turn, the page shown
+// again, Back) wakes it at once. Woken, it first runs the frames skipped meanwhile, back to back
+// and without drawing, as the desktop does, so game time is the same as if it had never slept.
+// A connected gamepad is polled, not heard: with one, the page looks again every 0.1 s.
+
+// Stops the animation frames until `ms` milliseconds from now (< 0: until input alone).
+EM_JS(void, SleepUntilInputOr, (double ms), {
+    const presses = ['keydown', 'touchstart', 'mousedown'];
+    const wake = function(event) {
+        if (Module.cellfallWakeTimer) clearTimeout(Module.cellfallWakeTimer);
+        Module.cellfallWakeTimer = 0;
+        if (!Module.cellfallAsleep) return;
+        Module.cellfallAsleep = false;
+        if (event && presses.indexOf(event.type) >= 0) Module.cellfallPressWoke = true;
+        Module._cellfall_wake();
+    };
+    // A press that woke the page runs its frame at once, once the canvas's own handler (SDL's)
+    // has queued it: the very next event (the finger lifted) then falls in the frame after, as it
+    // would on a page drawing every frame; the frame waiting for the next animation frame would
+    // take both at once, and see a tap as a touch that never began.
+    const pressed = function() {
+        if (!Module.cellfallPressWoke) return;
+        Module.cellfallPressWoke = false;
+        Module._cellfall_press_frame();
+    };
+    Module.cellfallWake = wake;
+    if (!Module.cellfallWakeOn) {
+        Module.cellfallWakeOn = true;
+        const events = ['keydown', 'keyup', 'pointerdown', 'pointerup', 'pointermove', 'pointercancel', 'touchstart',
+                        'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'mousemove', 'wheel', 'resize',
+                        'orientationchange', 'focus', 'blur', 'pageshow', 'popstate', 'online', 'offline',
+                        'gamepadconnected'];
+        for (const e of events) window.addEventListener(e, wake, {capture: true, passive: true});
+        for (const e of presses) window.addEventListener(e, pressed, {passive: true});
+        document.addEventListener('visibilitychange', wake, {capture: true, passive: true});
+        document.addEventListener('fullscreenchange', wake, {capture: true, passive: true});
+    }
+    Module.cellfallAsleep = true;
+    Module.cellfallSleeps = (Module.cellfallSleeps || 0) + 1;
+    // Hidden, nothing is seen: no deadline wakes the page, only its coming back (or input).
+    if (document.visibilityState === 'hidden') ms = -1;
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()).some(function(p) { return !!p; }) : false;
+    if (pads) ms = ms < 0 ? 100 : Math.min(ms, 100);
+    Module.cellfallWakeTimer = ms >= 0 ? setTimeout(wake, ms) : 0;
+});
+
+// Wakes a sleeping page at once: something outside a frame changed the world (the page hidden, Back).
+EM_JS(void, WakeNow, (), {
+    if (Module.cellfallWake) Module.cellfallWake();
+});
+
+// After a frame: sleeps when nothing is due before the frame after next (the desktop's test).
+void SleepWhileIdle(WebRun& run) {
+    const std::optional<double> wake = run.step->WakeTime();
+    if (wake && *wake <= run.step->NextDue() + run.step->Period() / 2) return;
+    run.asleep = true;
+    emscripten_pause_main_loop();
+    SleepUntilInputOr(wake ? std::max(0.0, (*wake - app::Now()) * 1000) : -1.0);
+}
+
+// A frame for a press that woke the page may run before its due time, as the desktop's does,
+// while the one before it was due by now: game time stays within a frame of the real one.
+bool MayRunEarly(const WebRun& run) {
+    return run.pressFrame && run.step->NextDue() - run.step->Period() <= app::Now();
+}
+
+// Before a frame: after a sleep, every frame skipped meanwhile (the desktop's way); else, on a
+// machine too slow for the frame rate, a few missed frames, so game time follows the real one;
+// the rest of a longer stall goes into one longer frame (the frame clock's cap). Returns how
+// many it ran.
+long CatchUpFrames(WebRun& run) {
+    const double now = app::Now();
+    const double due = run.step->NextDue(), period = run.step->Period();
+    if (std::exchange(run.asleep, false)) return run.step->CatchUp(std::min(now, due + kLongestSleepCaughtUp));
+    return run.step->CatchUp(std::min(now, due + kCatchUpFrames * period));
+}
+
+// While asleep, the frames due by now run when asked for the game's state (the page's tests,
+// which count time in frames), so the state is the one the game would show had it never slept;
+// the frame due at the wake time itself is left to the frame that draws it.
+void CatchUpWhileAsleep(WebRun& run) {
+    if (!run.asleep || !run.step || run.stopped) return;
+    const std::optional<double> wake = run.step->WakeTime();
+    const double until = std::min(app::Now(), run.step->NextDue() + kLongestSleepCaughtUp);
+    run.step->CatchUp(wake ? std::min(until, *wake) : until);
+}
 
 void Stop(WebRun& run, const std::string& why) {
     run.stopped = true;
@@ -145,7 +255,11 @@ void Frame(void* arg) {
             }
             Mark("scenes-checked");
         }
-        if (run.step->WaitTime() > 0) return;
+        // Frames caught up leave the next one due within half a frame: it runs now, as the
+        // desktop's would after its short sleep, not at the animation frame after, which would
+        // find another frame to catch up and never draw.
+        const bool caughtUp = run.firstFrameTold && CatchUpFrames(run) > 0;
+        if (run.step->WaitTime() > 0 && !caughtUp && !MayRunEarly(run)) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world, run.game->changes() + game::FileWrites(*run.host->world));
@@ -155,7 +269,8 @@ void Frame(void* arg) {
             Mark("first-frame-end");
             TellFirstFrame();
         }
-        if (!more) Stop(run, "");
+        if (!more) return Stop(run, "");
+        if (run.scenesChecked) SleepWhileIdle(run);
     } catch (const std::exception& e) {
         Stop(run, std::string("stopped: ") + e.what());
     }
@@ -188,7 +303,11 @@ void SetUpGame(WebRun& run) {
     if (*problem && world.store().NotKept().empty()) world.store().SetNotKept(problem);
     std::free(problem);
     web::StoreSync::Attach(&world);
-    web::PageLife::Attach({[&world] { game::OnWindowFocusLost(world); }, [&world] { return PhaseName(game::Phase(world)); }});
+    web::PageLife::Attach({[&world] {
+                               game::OnWindowFocusLost(world);
+                               WakeNow();
+                           },
+                           [&world] { return PhaseName(game::Phase(world)); }});
     Mark("host");
     run.mixer = sdl::SdlMixer::Create(world.log());
     world.SetMixer(run.mixer.get());
@@ -203,6 +322,8 @@ void SetUpGame(WebRun& run) {
     world.log().Write("web: " + run.window->rendererName() + " renderer");
     world.log().Write("web: seed " + std::to_string(run.options.seed));
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
+    run.painter->SetPictureKept(CanvasKeepsPicture());
+    world.log().Write(std::string("web: ") + (run.painter->partial() ? "paints draw only what changed" : "every paint draws everything"));
     run.adPicture = app::AdPicture(run.host->assets);
     run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr, run.game.get(),
                                               run.watch.get());
@@ -227,6 +348,7 @@ extern "C" {
 // The state dump, as `--dump` writes it, for the page's tests. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* cellfall_state_dump() {
     if (!g_run || !g_run->host || !g_run->host->world) return "null";
+    CatchUpWhileAsleep(*g_run);
     g_run->lastDump = app::StateDump(*g_run->host->world).dump();
     return g_run->lastDump.c_str();
 }
@@ -242,6 +364,19 @@ EMSCRIPTEN_KEEPALIVE const char* cellfall_layout() {
 EMSCRIPTEN_KEEPALIVE void cellfall_save_now() {
     if (g_run && g_run->game) g_run->game->Save();
     web::StoreSync::SaveNow();
+}
+
+// Input or a deadline after an idle sleep: animation frames again.
+EMSCRIPTEN_KEEPALIVE void cellfall_wake() {
+    if (g_run && g_run->asleep && !g_run->stopped) emscripten_resume_main_loop();
+}
+
+// A press woke the page and is queued: its frame runs now rather than at the next animation frame.
+EMSCRIPTEN_KEEPALIVE void cellfall_press_frame() {
+    if (!g_run || !g_run->started || g_run->stopped || !g_run->firstFrameTold) return;
+    g_run->pressFrame = true;
+    Frame(g_run);
+    g_run->pressFrame = false;
 }
 
 EMSCRIPTEN_KEEPALIVE void cellfall_start_game() {

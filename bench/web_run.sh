@@ -78,8 +78,9 @@ for _ in $(seq 50); do grep -q http "$logs/serve.txt" && break; sleep 0.1; done
 origin=$(sed -n 's|^cellfall: \(http://[^/]*\)/$|\1|p' "$logs/serve.txt")
 node bench/web_page_bench.mjs "$origin" "$rounds" ${WEB_BENCH_TRACE:+"$WEB_BENCH_TRACE"} >"$logs/page.txt"
 WEB_BENCH_CPU=4 node bench/web_page_bench.mjs "$origin" "$slow_rounds" >"$logs/page.cpu4.txt"
-# Idle and slow-CPU figures: animation frames a second and CPU in the menu and paused, beside an
-# empty page; game frames a second at CPU x4 (bench/web_idle_bench.mjs).
+# Idle and slow-CPU figures: animation frames a second and CPU in the menu, paused and hidden,
+# beside an empty page; game frames a second at CPU x4; the idle menu's GPU side repainting what
+# changed beside repainting everything (bench/web_idle_bench.mjs).
 node bench/web_idle_bench.mjs "$origin" "${WEB_BENCH_IDLE_SECONDS:-20}" >"$logs/idle.txt"
 first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
 first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")

@@ -104,12 +104,13 @@ Painter::Painter(SDL_Renderer* renderer, eng::Log& log, FontFiles fonts)
     : renderer_(renderer),
       window_(SDL_RenderGetWindow(renderer)),
       log_(log),
-      partial_(IsSoftware(renderer)),
-      canLayTurned_(partial_ && BlendsAsTurnedPictures() && LetterboxedAtAnyScale(renderer)),
+      software_(IsSoftware(renderer)),
+      partial_(software_),
+      canLayTurned_(software_ && BlendsAsTurnedPictures() && LetterboxedAtAnyScale(renderer)),
       layTurned_(canLayTurned_),
       scaled_(renderer, log),
       text_(renderer, std::move(fonts), log) {
-    text_.SetWholePixelRuns(partial_);
+    text_.SetWholePixelRuns(software_);
     // Filled boxes are a white picture tinted, so they rotate and fade like any other.
     constexpr int kSide = 4;
     white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
@@ -175,7 +176,7 @@ void Painter::DrawItem(const common::DrawItem& item, float scale) {
     if (item.color.a > 0) {
         SDL_Texture* texture = nullptr;
         SDL_FRect dst{item.x, item.y, item.w, item.h};
-        if (partial_ && item.sprite && !item.sprite->path.empty()) {
+        if (software_ && item.sprite && !item.sprite->path.empty()) {
             // The size the renderer would round the copy to, scaled once; given with half a pixel
             // over, so that the renderer's rounding down lands on that size and copies unscaled.
             const int w = static_cast<int>(item.w * scale), h = static_cast<int>(item.h * scale);
@@ -273,8 +274,9 @@ common::PixelRect Painter::OnWindow(const common::PixelRect& r, const Output& ou
 }
 
 void Painter::PrefetchShown(const common::PixelRect& r, const Output& out) {
-    // Only on a partial paint, whose window picture is there and of the size last painted.
-    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    // Only on a partial paint, whose window picture is there and of the size last painted; an
+    // accelerated renderer's window has no surface to ask for.
+    SDL_Surface* surface = window_ && software_ ? SDL_GetWindowSurface(window_) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4) return;
     const common::PixelRect at = common::Intersection(OnWindow(r, out), {0, 0, surface->w, surface->h});
     if (at.Empty()) return;
@@ -283,7 +285,8 @@ void Painter::PrefetchShown(const common::PixelRect& r, const Output& out) {
 }
 
 void Painter::Show(const std::vector<common::PixelRect>& rects, const Output& out) {
-    if (!window_) {
+    // An accelerated renderer shows its whole output, which kept what was not painted over.
+    if (!window_ || !software_) {
         SDL_RenderPresent(renderer_);
         return;
     }

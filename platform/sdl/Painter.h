@@ -6,7 +6,9 @@
 // the new list with the one on screen and repaints and shows only the rectangles where they
 // differ; everything else stays as the last paint left it, pixel for pixel. The first paint, a
 // new window size or canvas, and a paint after RepaintAll repaint everything. On an accelerated
-// renderer, whose back buffer holds nothing defined after a present, every paint is whole.
+// renderer, whose back buffer holds nothing defined after a present, every paint is whole,
+// unless its output is known to keep its picture (SetPictureKept: a WebGL canvas that preserves
+// its drawing buffer), where a paint repaints only what changed and shows the whole output.
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +42,14 @@ public:
     void Draw(const common::DrawList& list);
     // The next paint draws everything: the window was uncovered, or its picture lost.
     void RepaintAll() { whole_ = true; }
-    // Whether paints draw only what changed (the software renderer).
+    // Whether paints draw only what changed (the software renderer, or a kept picture).
     bool partial() const { return partial_; }
+    // Tells an accelerated renderer's painter that its output keeps the picture between presents,
+    // so paints may draw only what changed; the next paint draws everything.
+    void SetPictureKept(bool kept) {
+        partial_ = software_ || kept;
+        whole_ = true;
+    }
     // The output pixels the last paint drew (the whole output for a whole paint).
     long lastPaintedPixels() const { return lastPainted_; }
     // Paints so far that drew only what changed.
@@ -82,6 +90,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Window* window_;  // the window the software renderer draws into; null when it draws into a surface
     eng::Log& log_;
+    const bool software_;  // the software renderer: the window's own surface, pictures scaled once
     bool partial_ = false;
     const bool canLayTurned_;
     bool layTurned_;

@@ -3,9 +3,10 @@
 // rasteriser, and making one waits on the browser's GPU side either way, which main would
 // otherwise do before the first frame. SDL's renderer takes this context
 // (Module.preinitializedWebGLContext), so it has exactly the attributes SDL asks for: WebGL 1, no
-// alpha, no depth (WebMain.cpp), no stencil, no antialiasing. A browser without WebGL leaves none,
-// and SDL falls back to drawing in software. It runs after the store's read has been asked for,
-// so that goes first.
+// alpha, no depth (WebMain.cpp), no stencil, no antialiasing; and one of its own: the drawing
+// buffer is kept between frames, so a frame repaints only what changed (the menu's star). A
+// browser without WebGL leaves none, and SDL falls back to drawing in software. It runs after the
+// store's read has been asked for, so that goes first.
 Promise.resolve().then(function makeWebGLContext() {
   const canvas = Module.canvas;
   if (!canvas || Module.preinitializedWebGLContext || typeof WebGLRenderingContext === 'undefined') return;
@@ -13,7 +14,7 @@ Promise.resolve().then(function makeWebGLContext() {
   try {
     gl = canvas.getContext('webgl', {
       alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true,
-      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false,
+      preserveDrawingBuffer: true, powerPreference: 'default', failIfMajorPerformanceCaveat: false,
     });
   } catch (e) {
     gl = null;

@@ -7,7 +7,8 @@
 //   node --test tests/web/app_life_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
 //
 // As in page_test.mjs, the game's state is read from window.cellfall.dump() and every wait is
-// for a state or a number of the game's frames, never a fixed time.
+// for a state or a number of the game's frames, never a fixed time; only the idle page's frames
+// a second are counted over a stretch of real time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
@@ -265,6 +266,86 @@ async function savedStore(page) {
     };
   }));
 }
+
+// Counts the page's animation frames as they run (window.animationFrames).
+function countAnimationFrames() {
+  window.animationFrames = 0;
+  const ask = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (fn) => ask((t) => { window.animationFrames++; fn(t); });
+}
+
+// Animation frames and game frames over `ms` of real time.
+async function framesOver(page, ms) {
+  const f0 = await page.evaluate(() => window.animationFrames);
+  const g0 = (await dump(page)).frame;
+  const t0 = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  const f1 = await page.evaluate(() => window.animationFrames);
+  const d = await dump(page);
+  const seconds = (Date.now() - t0) / 1000;
+  return { animation: (f1 - f0) / seconds, game: (d.frame - g0) / seconds, d };
+}
+
+test('nothing runs when nothing is due: a paused or hidden page asks for no frames, time still counts', async () => {
+  const { context, page, errors } = await openPage({ prepare: countAnimationFrames });
+  await load(page);
+  await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+
+  // The menu between two steps of its star: no animation frames asked for. The quickest tap
+  // there is (finger down and up in one go) still works: the press runs its frame at once, so
+  // the lifted finger falls in the next frame, not in the same one as the touch's start.
+  await waitForPage(page, 'the menu asleep', () => window.cellfall.asleep());
+  const fxBefore = (await dump(page)).store.kayit_fx;
+  const at = await toPage(page, ...FX_SWITCH);
+  await page.evaluate(async (x, y) => {
+    // Asleep as the finger comes (a step of the star may have woken it meanwhile).
+    for (let i = 0; i < 400 && !window.cellfall.asleep(); i++) await new Promise((resolve) => setTimeout(resolve, 5));
+    const canvas = document.getElementById('canvas');
+    const touch = new Touch({ identifier: 7, target: canvas, clientX: x, clientY: y, pageX: x, pageY: y, screenX: x, screenY: y });
+    const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type, {
+      bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [touch],
+    }));
+    send('touchstart', [touch]);
+    send('touchend', []);
+  }, at.x, at.y);
+  await waitFor(page, 'the sound switch flipped by one quick tap', (d) => d.store.kayit_fx !== fxBefore);
+
+  // Paused: the page waits for input alone, and game time still follows the clock (a dump runs
+  // the frames due by then, as waking would).
+  await startGame(page);
+  await frames(page, 45);
+  await page.keyboard.press('p');
+  await waitFor(page, 'paused', (d) => d.game.paused);
+  await waitForPage(page, 'the paused game asleep', () => window.cellfall.asleep());
+  let over = await framesOver(page, 1500);
+  assert.ok(over.animation <= 2, `paused: ${over.animation.toFixed(1)} animation frames a second`);
+  assert.ok(over.game >= 50 && over.game <= 70, `paused: ${over.game.toFixed(1)} game frames a second`);
+  assert.equal(over.d.game.paused, true);
+
+  // What the frames repainted piece by piece (the canvas keeps its picture between frames) is
+  // the very picture a whole repaint gives: turned sideways and back, the same paused game is
+  // painted whole.
+  const canvasPicture = () => page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  const pieceByPiece = await canvasPicture();
+  await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+  await waitFor(page, 'the landscape layout', (d) => d.log.some((l) => l.includes('landscape layout')));
+  await page.setViewport(PHONE);
+  await waitFor(page, 'the portrait layout again', (d) => d.log.filter((l) => l.includes('portrait layout')).length > 0);
+  await waitForPage(page, 'the turned-back page asleep', () => window.cellfall.asleep());
+  assert.ok((await canvasPicture()) === pieceByPiece, 'the picture painted piece by piece is the whole one');
+
+  // Hidden: the same, and shown again it is still paused; a key goes on at once.
+  await setHidden(page, true);
+  over = await framesOver(page, 1500);
+  assert.ok(over.animation <= 2, `hidden: ${over.animation.toFixed(1)} animation frames a second`);
+  await setHidden(page, false);
+  await page.keyboard.press('p');
+  await waitFor(page, 'play going on', (d) => !d.game.paused);
+  const d = await frames(page, 30);
+  assert.equal(d.game.paused, false);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 test('two tabs: switches flipped in each are both kept, and a best made elsewhere survives both', async () => {
   const { context, page: one, errors: errorsOne } = await openPage();

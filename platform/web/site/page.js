@@ -118,6 +118,9 @@
     },
     layout: function () { return cssLayout(); },
     saves: function () { return Module.cellfallSaves || 0; },
+    // True while the page asks for no animation frames: nothing is due until input comes or the
+    // next deadline (the menu between two steps of its star, a paused game, the page hidden).
+    asleep: function () { return !!Module.cellfallAsleep; },
     // True while the store folder is being written to IndexedDB.
     saving: function () { return !!Module.cellfallSaving; },
     // Why the store keeps nothing in this browser (no IndexedDB, storage blocked), or null.
