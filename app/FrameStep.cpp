@@ -196,6 +196,9 @@ std::optional<double> FrameStep::WakeTime() const {
 }
 
 long FrameStep::CatchUp(double until) {
+    // A watched game runs only its record's frames, at the watch's own pace (WatchStep): a frame
+    // caught up here would play it on without the record's input.
+    if (watch_ && watch_->Active()) return 0;
     long ran = 0;
     while (clock_.started() && clock_.nextDue() + clock_.period() / 2 <= until && !Over()) {
         if (game_) game_->BeforeInput();
