@@ -84,6 +84,8 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("rowHeight", &KeyBindings::rowHeight)
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
+        .Field("area", &KeyBindings::area)
+        .Field("fontSize", &KeyBindings::fontSize)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
     r.Register<ScoreTable>("ScoreTable")
         .Field("cells", &ScoreTable::cells)

@@ -110,6 +110,17 @@ TEST(PhoneLayout, TheMenuAndItsSettingsFitTheThumbAndTheBannerKeepsAway) {
         ASSERT_TRUE(s->world().FindByName("SettingsPanel"));
         ExpectThumbSized(s->world(), screen, Named(screen) + " settings");
     }
+    // The key-binding rows, made as the keys sheet first opens; the screen turned while it is
+    // open lays them out again.
+    for (const Screen& screen : kScreens) {
+        auto s = FromTheMenu(screen, "150 click SettingsButton\n152 click SettingsKeys\n");
+        s->Run(155);
+        ASSERT_TRUE(s->world().FindByName("BindMoveLeft"));
+        ExpectThumbSized(s->world(), screen, Named(screen) + " keys");
+        s->world().layout().SetScreen(screen.height, screen.width);
+        s->Run(157);
+        ExpectThumbSized(s->world(), {screen.height, screen.width}, Named(screen) + " keys, turned");
+    }
 }
 
 TEST(PhoneLayout, PlayAndPauseFitTheThumbAndTheBannerKeepsAway) {
@@ -163,17 +174,21 @@ float FieldShare(eng::World& w) {
 }
 
 TEST(PhoneLayout, EveryTextIsTwelvePixelsOrMoreOnTheSmallPhoneUprightAndSideways) {
-    for (const Screen& screen : {Screen{360, 640}, Screen{640, 360}})
-        for (const char* scene : {"Menu", "Game"}) {
-            auto o = scenario::GameOptions(5);
-            o.scene = scene;
-            o.screenWidth = screen.width;
-            o.screenHeight = screen.height;
-            auto s = scenario::Start("", o);
-            s->world().layout().TouchSeen();
-            s->Run(2);
-            ExpectReadableTexts(s->world(), screen, Named(screen) + " " + scene);
-        }
+    for (const Screen& screen : {Screen{360, 640}, Screen{640, 360}}) {
+        auto game = scenario::GameOptions(5);
+        game.scene = "Game";
+        game.screenWidth = screen.width;
+        game.screenHeight = screen.height;
+        auto s = scenario::Start("", game);
+        s->world().layout().TouchSeen();
+        s->Run(2);
+        ExpectReadableTexts(s->world(), screen, Named(screen) + " Game");
+        // The menu with its keys sheet open once, so that its rows are made.
+        auto menu = FromTheMenu(screen, "150 click SettingsButton\n152 click SettingsKeys\n");
+        menu->Run(155);
+        ASSERT_TRUE(menu->world().FindByName("BindMoveLeft"));
+        ExpectReadableTexts(menu->world(), screen, Named(screen) + " Menu");
+    }
 }
 
 TEST(PhoneLayout, TheFieldTakesMostOfTheHeightAndNextAndHoldStayRoundTheirSlots) {
