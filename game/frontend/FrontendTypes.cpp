@@ -128,6 +128,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("padSteps", &Lesson::padSteps)
         .Field("dodge", &Lesson::dodge)
         .Field("readSeconds", &Lesson::readSeconds)
+        .Field("waitPrompt", &Lesson::waitPrompt)
         .Operation("Skip", &Lesson::Skip);
     r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
