@@ -223,10 +223,10 @@ def settings_entities():
     # component lays them out), one column upright, two sideways.
     rows = {"type": "KeyBindings", "area": "@keysRows", "rowHeight": KEY_ROW[0], "rowSpacing": KEY_ROW[1], "fontSize": TEXT}
     keys = sheet("Keys Panel", [rows], [
-        ui("Keys Title", 0, 870, 900, 110, label("KEYS", 96, bold=True)),
-        ui("Keys Hint", 0, 785, 1000, 60, label("Enter, then the new key; + adds one more", TEXT, "#9fb4d8")),
+        ui("Keys Title", 0, 880, 900, 110, label("KEYS", 96, bold=True)),
+        ui("Keys Hint", 0, 785, 1000, 90, label("Enter, then the new key;\n+ adds one more", TEXT, "#9fb4d8")),
         ui("Keys Rows", 0, 745 - 9 * KEY_ROW[1] / 2, 900, 9 * KEY_ROW[1], id="keysRows"),
-        text_button("Keys Reset", -230, -860, 420, 160, "Reset keys", kb, "KeyBindings", "ResetKeys"),
+        text_button("Keys Reset", -230, -860, 420, 160, "Reset", kb, "KeyBindings", "ResetKeys"),
         with_id(text_button("Keys Back", 230, -860, 420, 160, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel", height=1880)
     focus_group(keys, None, "@keysBack", 2, "Keys Focus")
@@ -630,6 +630,23 @@ def camera_at(x, y, cell):
     return {"object": "@Main Camera", "position": [x, y, -10], "pixelsPerUnit": cell}
 
 
+def over_buttons_landscape(h):
+    """The game-over card's buttons sideways: on the wide canvas in a row along the card's bottom,
+    away from the banner right of the field; on the taller one in a column right of the table,
+    the banner being under the numbers there."""
+    if h > LAND_CANVAS[1]:
+        return [moved("Again Button", 450, 250, (600, 160)), moved("Again Video Button", 450, 80, (600, 160)),
+                moved("Over Home Button", 450, -90, (600, 160)), moved("Rate Button", 450, -260, (600, 160)),
+                moved("Over Note", 450, -390), moved("Over Store Notice", 450, -460, (760, 40))]
+    # Each as wide as its icon and words need; the words and the icon keep their places in it.
+    out, x = [], -880
+    for name, w in (("Again Button", 440), ("Again Video Button", 640), ("Over Home Button", 280), ("Rate Button", 280)):
+        out += [moved(name, x + w / 2, -400, (w, 160)), moved(name + " Text", 30, 0, (w - 40, 160)),
+                moved(name + " Icon", -w / 2 + 60, 0)]
+        x += w + 40
+    return out + [moved("Over Note", 500, -290), moved("Over Store Notice", 500, -240, (760, 40))]
+
+
 def game_landscape_objects(h):
     """The landscape layout's objects on a canvas 1920 wide and `h` high: the field at full height
     in the middle, the numbers left of it, NEXT and HOLD right of it; controls in the bottom
@@ -680,9 +697,7 @@ def game_landscape_objects(h):
         moved("Final Best Caption", -260, 360, (300, 50)), moved("Final Best", -260, 300, (300, 60)),
         moved("New Best Badge", -60, 330),
         *over_table_landscape(dx=-390, top=220, step=44),
-        moved("Again Button", 450, 250, (600, 160)), moved("Again Video Button", 450, 80, (600, 160)),
-        moved("Over Home Button", 450, -90, (600, 160)), moved("Rate Button", 450, -260, (600, 160)),
-        moved("Over Note", 450, -390), moved("Over Store Notice", 450, -460, (760, 40)),
+        *over_buttons_landscape(h),
         # The first game's lesson above the numbers, clear of the field; the reward line (after a
         # video, never in the first game) where it stands.
         moved("Lesson Panel", left, 845 + up),
@@ -823,13 +838,18 @@ def menu_landscape():
     for row, y in (("Repeat Delay", 330), ("Repeat Interval", 160), ("Start Level", -10)):
         objects += [moved(row + " Caption", 215, y), moved(row + " Down", 510, y), moved(row + " Value", 665, y),
                     moved(row + " Up", 820, y)]
-    # The keys sheet on a wide card: its rows in two columns, Reset and Back in the second's last
-    # place.
-    last_row = 360 - KEY_ROW[1] * 4.5
+    # The keys sheet on a wide card: the title and the hint on the left, over the banner's corner
+    # (which no row may come near); the rows in two columns right of them, Reset and Back in the
+    # second's last place.
+    rows_left, rows_top = -370, 400
+    last_row = rows_top - KEY_ROW[1] * 4.5
+    column = (900 - rows_left) / 2
     objects += [moved("Keys Panel", 960, 540, LAND_CANVAS), moved("Keys Panel Card", 0, 0, (1840, 1000)),
-                moved("Keys Title", -440, 435), moved("Keys Hint", 440, 435, (880, 60)),
-                moved("Keys Rows", 0, 360 - 5 * KEY_ROW[1] / 2, (1800, 5 * KEY_ROW[1])),
-                moved("Keys Reset", 240, last_row, (400, KEY_ROW[0])), moved("Keys Back", 660, last_row, (400, KEY_ROW[0]))]
+                moved("Keys Title", (rows_left - 900) / 2, 380, (520, 110)),
+                moved("Keys Hint", (rows_left - 900) / 2, 240, (520, 100)),
+                moved("Keys Rows", (rows_left + 900) / 2, rows_top - 5 * KEY_ROW[1] / 2, (900 - rows_left, 5 * KEY_ROW[1])),
+                moved("Keys Reset", rows_left + column * 1.5 - column / 4 - 10, last_row, (column / 2 - 40, KEY_ROW[0])),
+                moved("Keys Back", rows_left + column * 1.5 + column / 4 - 10, last_row, (column / 2 - 40, KEY_ROW[0]))]
     # The scores sheet on a wide card too: the table on the left, the statistics and Back on the
     # right, far from the banner.
     objects += [moved("Scores Panel", 960, 540, LAND_CANVAS), moved("Scores Panel Card", 0, 0, (1840, 1000)),

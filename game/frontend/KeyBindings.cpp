@@ -156,8 +156,8 @@ void KeyBindings::PlaceRows() {
             e->SetLocalPosition({at.x, at.y, 0});
             if (auto* r = e->GetComponent<eng::UiRect>()) r->size = size;
         };
-        part("Name", {0, rowHeight * 0.22f}, {own - 40, rowHeight / 2});
-        part("Keys", {0, -rowHeight * 0.22f}, {own - 40, rowHeight / 2});
+        part("Name", {0, rowHeight * 0.22f}, {own - 24, rowHeight / 2});
+        part("Keys", {0, -rowHeight * 0.22f}, {own - 24, rowHeight / 2});
         part("Add", {own / 2 + gap + addWidth / 2, 0}, {addWidth, addWidth});
     }
 }

@@ -110,6 +110,11 @@ async function checkThumb(page, where, stats) {
   assert.ok(l.controls.length > 0, `${where}: no controls`);
   assert.ok(l.texts.length > 0, `${where}: no texts`);
   for (const t of l.texts) {
+    // The ad's words are the ad's (a network draws its own); their size is reported, not held to the game's rule.
+    if (t.name === 'Ad') {
+      stats.smallestAdText = Math.min(stats.smallestAdText, t.size);
+      continue;
+    }
     assert.ok(t.size >= 12 - 0.01, `${where}: ${t.name} is set at ${t.size.toFixed(1)} px`);
     stats.smallestText = Math.min(stats.smallestText, t.size);
   }
@@ -155,7 +160,7 @@ for (const device of DEVICES) {
     // A first touch on the picture's edge, where nothing takes it: from now on the page knows a finger.
     await page.touchscreen.tap(width / 2, 2);
     await frames(page, 90);  // the banner comes
-    const stats = { smallest: Infinity, nearestAd: Infinity, smallestText: Infinity };
+    const stats = { smallest: Infinity, nearestAd: Infinity, smallestText: Infinity, smallestAdText: Infinity };
     const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
     assert.ok(box[0] >= 0.9 * width && box[1] >= 0.9 * height, `the game spans ${box[0]} × ${box[1]} of ${width} × ${height}`);
     const menu = await checkThumb(page, `${device.name} menu`, stats);
@@ -219,7 +224,7 @@ for (const device of DEVICES) {
     await waitFor(page, 'the video closed', (s) => s.ads && s.ads.onScreen === null);
 
     report.push(`layout ${device.name}: smallest control ${stats.smallest.toFixed(1)} px, nearest ad ${stats.nearestAd.toFixed(1)} px` +
-      ` from a control, field ${(field * 100).toFixed(1)} % of the height, smallest text ${stats.smallestText.toFixed(1)} px`);
+      ` from a control, field ${(field * 100).toFixed(1)} % of the height, smallest text ${stats.smallestText.toFixed(1)} px (the ads' own ${stats.smallestAdText.toFixed(1)} px)`);
     assert.deepEqual(errors, []);
     await context.close();
   });
