@@ -225,9 +225,10 @@ def settings_entities():
     keys = sheet("Keys Panel", [rows], [
         ui("Keys Title", 0, 880, 900, 110, label("KEYS", 96, bold=True)),
         ui("Keys Hint", 0, 785, 1000, 90, label("Enter, then the new key;\n+ adds one more", TEXT, "#9fb4d8")),
-        ui("Keys Rows", 0, 745 - 9 * KEY_ROW[1] / 2, 900, 9 * KEY_ROW[1], id="keysRows"),
-        text_button("Keys Reset", -230, -860, 420, 160, "Reset", kb, "KeyBindings", "ResetKeys"),
-        with_id(text_button("Keys Back", 230, -860, 420, 160, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
+        # Room for the eight rows the shipped map makes (a ninth would start a second column).
+        ui("Keys Rows", 0, 720 - 8 * KEY_ROW[1] / 2, 900, 8 * KEY_ROW[1], id="keysRows"),
+        text_button("Keys Reset", -230, -730, 420, 160, "Reset", kb, "KeyBindings", "ResetKeys"),
+        with_id(text_button("Keys Back", 230, -730, 420, 160, "Back", st, "SettingsPanel", "CloseKeys"), "keysBack"),
     ], "keysPanel", height=1880)
     focus_group(keys, None, "@keysBack", 2, "Keys Focus")
     owner = {"name": "Settings", "id": "Settings", "components": [{
@@ -838,18 +839,14 @@ def menu_landscape():
     for row, y in (("Repeat Delay", 330), ("Repeat Interval", 160), ("Start Level", -10)):
         objects += [moved(row + " Caption", 215, y), moved(row + " Down", 510, y), moved(row + " Value", 665, y),
                     moved(row + " Up", 820, y)]
-    # The keys sheet on a wide card: the title and the hint on the left, over the banner's corner
-    # (which no row may come near); the rows in two columns right of them, Reset and Back in the
-    # second's last place.
-    rows_left, rows_top = -370, 400
-    last_row = rows_top - KEY_ROW[1] * 4.5
-    column = (900 - rows_left) / 2
+    # The keys sheet on a wide card: the title and the hint along the top, the rows in two
+    # columns of four under them (no lower, so that none comes near the banner's corner), Reset
+    # and Back under the rows, right of the middle.
+    rows_top = 380
     objects += [moved("Keys Panel", 960, 540, LAND_CANVAS), moved("Keys Panel Card", 0, 0, (1840, 1000)),
-                moved("Keys Title", (rows_left - 900) / 2, 380, (520, 110)),
-                moved("Keys Hint", (rows_left - 900) / 2, 240, (520, 100)),
-                moved("Keys Rows", (rows_left + 900) / 2, rows_top - 5 * KEY_ROW[1] / 2, (900 - rows_left, 5 * KEY_ROW[1])),
-                moved("Keys Reset", rows_left + column * 1.5 - column / 4 - 10, last_row, (column / 2 - 40, KEY_ROW[0])),
-                moved("Keys Back", rows_left + column * 1.5 + column / 4 - 10, last_row, (column / 2 - 40, KEY_ROW[0]))]
+                moved("Keys Title", -440, 445, (520, 100)), moved("Keys Hint", 440, 445, (880, 90)),
+                moved("Keys Rows", 0, rows_top - 4 * KEY_ROW[1] / 2, (1800, 4 * KEY_ROW[1])),
+                moved("Keys Reset", 100, -400, (400, KEY_ROW[0])), moved("Keys Back", 560, -400, (400, KEY_ROW[0]))]
     # The scores sheet on a wide card too: the table on the left, the statistics and Back on the
     # right, far from the banner.
     objects += [moved("Scores Panel", 960, 540, LAND_CANVAS), moved("Scores Panel Card", 0, 0, (1840, 1000)),
