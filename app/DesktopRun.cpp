@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/FrameLog.h"
+#include "app/BestGameWatch.h"
 #include "app/FrameStep.h"
 #include "app/FrameWait.h"
 #include "app/GameInProgress.h"
@@ -84,9 +85,11 @@ struct DesktopRun {
     std::unique_ptr<Host> host;
     std::unique_ptr<common::InputRecorder> recorder;
     std::unique_ptr<GameInProgress> game;
+    std::unique_ptr<BestGameWatch> watch;
     bool failed = false;  // the run ended as asked but left something undone, said on standard error
 
     ~DesktopRun() {
+        watch.reset();
         game.reset();
         host.reset();
         mixer.reset();
@@ -153,7 +156,7 @@ struct DesktopRun {
         world.log().Write("desktop: renderer " + window.rendererName() + " (" + choice.why + ")");
         sdl::Painter painter(window.renderer(), world.log(), sdl::FindFonts());
         const eng::SpriteAsset adPicture = AdPicture(host->assets);
-        FrameStep step(world, options, window, painter, adPicture, recorder.get(), game.get());
+        FrameStep step(world, options, window, painter, adPicture, recorder.get(), game.get(), watch.get());
         std::optional<FrameLog> frameLog;
         if (frameLogFile) frameLog.emplace(frameLogFile->stream(), Now());
         for (bool more = step.Step(); more;) {
@@ -222,6 +225,8 @@ int RunDesktop(const headless::Options& asked, const char* argv0) {
         run.MakeMixer();
         if (run.recorder && !options.offline) HoldLiveNetwork(run.host->world->device());
         run.game = std::make_unique<GameInProgress>(*run.host->world, run.host->world->store().FilePath().parent_path());
+        run.watch = std::make_unique<BestGameWatch>(*run.host->world, run.host->world->store().FilePath().parent_path());
+        run.watch->Look();
         // A game cut short comes back, unless the run asks for a scene of its own, or records
         // its play (a recording's replay starts from the first scene).
         const bool resume = options.scene.empty() && options.recordFile.empty();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/BestGameWatch.h"
 #include "app/GameInProgress.h"
 #include "app/RecordedNetwork.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@
 #include "platform/common/InputRecorder.h"
 #include "platform/common/PortraitFrame.h"
 #include "platform/sdl/DesktopWindow.h"
+#include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Painter.h"
 #include "platform/sdl/WindowPicture.h"
 
@@ -32,7 +34,7 @@ sdl::EventFeeder::Hooks WindowHooks(eng::World& world, sdl::DesktopWindow& windo
         mustPaint = true;
     };
     hooks.repaint = [&mustPaint] { mustPaint = true; };
-    hooks.focusLost = [&world] { game::OnFocusLost(world); };
+    hooks.focusLost = [&world] { game::OnWindowFocusLost(world); };
     return hooks;
 }
 
@@ -60,7 +62,7 @@ eng::SpriteAsset AdPicture(const std::filesystem::path& assets) {
 
 FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window,
                      sdl::Painter& painter, const eng::SpriteAsset& adPicture, common::InputRecorder* recorder,
-                     GameInProgress* game)
+                     GameInProgress* game, BestGameWatch* watch)
     : world_(world),
       window_(window),
       painter_(painter),
@@ -68,6 +70,7 @@ FrameStep::FrameStep(eng::World& world, const headless::Options& options, sdl::D
       particle_(world.assets().Sprite("sprites/particle", world.log())),
       recorder_(recorder),
       game_(game),
+      watch_(watch),
       holdNetwork_(!options.offline),
       lastFrame_(options.frames),
       clock_(1.0 / options.fps),
@@ -83,8 +86,16 @@ double FrameStep::WaitTime() const { return clock_.WaitTime(Now()); }
 
 bool FrameStep::Step(bool look) {
     if (Over()) return false;
+    if (watch_ && watch_->Active()) return WatchStep(look);
     if (game_) game_->BeforeInput();
     world_.input().BeginFrame();
+    if (!ReadEvents(look, [this](const SDL_Event& event) { feeder_.Feed(event); })) return false;
+    RunFrame(true);
+    if (watch_ && watch_->StartIfAsked()) mustPaint_ = true;
+    return !Over();
+}
+
+bool FrameStep::ReadEvents(bool look, const std::function<void(const SDL_Event&)>& take) {
     pressesRead_ = 0;
     presentedAt_.reset();
     // Every event queued, also those queued behind the marker SDL_WaitEventTimeout leaves in the
@@ -93,12 +104,61 @@ bool FrameStep::Step(bool look) {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (IsPress(event)) ++pressesRead_;
-        feeder_.Feed(event);
+        take(event);
     }
     if (feeder_.QuitRequested()) return false;
     if (layout_.Follow()) mustPaint_ = true;
-    RunFrame(true);
+    return true;
+}
+
+bool FrameStep::WatchStep(bool look) {
+    if (!ReadEvents(look, [this](const SDL_Event& event) { WatchEvent(event); })) return false;
+    // The watched game's frames take their recorded lengths; the clock only paces the picture.
+    clock_.Tick(Now());
+    if (!watch_->Active()) {
+        mustPaint_ = true;  // left for the menu, which the next step runs
+        return !Over();
+    }
+    watch_->Step(
+        [this](double seconds, bool draw) {
+            if (draw) world_.RunFrame(seconds, [this] { Draw(); });
+            else world_.RunFrame(seconds);
+        },
+        [this] { Draw(); });
+    if (!watch_->Active()) mustPaint_ = true;
     return !Over();
+}
+
+// Only the watch's own controls act; the window's own events (closed, resized, a pad plugged
+// in) go on as ever. Focus lost pauses the watch, never the watched game.
+void FrameStep::WatchEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) return;
+            if (event.key.keysym.sym == SDLK_AC_BACK) return watch_->Leave();
+            if (const auto key = sdl::KeyFromKeyboard(event.key.keysym.sym, event.key.keysym.scancode)) watch_->KeyDown(*key);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (const auto key = sdl::KeyFromPadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button))) watch_->KeyDown(*key);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                watch_->Press(sdl::DesktopWindow::MouseToCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                                                               world_.layout().Canvas()));
+            return;
+        case SDL_FINGERDOWN:
+            watch_->Press(sdl::DesktopWindow::FingerToCanvas(event.tfinger.x, event.tfinger.y, world_.layout().Canvas()));
+            return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return game::OnWindowFocusLost(world_);
+            return feeder_.Feed(event);
+        case SDL_QUIT:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: return feeder_.Feed(event);
+        default: return;
+    }
 }
 
 void FrameStep::RunFrame(bool draw) {
@@ -119,8 +179,9 @@ void FrameStep::RunFrame(bool draw) {
 std::optional<double> FrameStep::WakeTime() const {
     if (!clock_.started()) return Now();
     const double next = clock_.nextDue();
-    // A picture still owed (the window asked for one, particles to clear) needs the next frame.
-    if (mustPaint_ || particlesShown_) return next;
+    // A picture still owed (the window asked for one, particles to clear) needs the next frame;
+    // so does a watched game, whose input is its record's, not the window's.
+    if (mustPaint_ || particlesShown_ || (watch_ && watch_->Playing())) return next;
     const double period = clock_.period();
     // The last frame asked for (--frames) runs on time, idle or not.
     std::optional<double> last;

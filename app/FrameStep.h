@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,14 +30,17 @@ class Painter;
 
 namespace app {
 
+class BestGameWatch;
 class GameInProgress;
 
 class FrameStep {
 public:
-    // `adPicture` is the full-screen ad's picture; `recorder` (a --record file) and `game` (the
-    // record of the game in play) may be null. Everything named must outlive the step.
+    // `adPicture` is the full-screen ad's picture; `recorder` (a --record file), `game` (the
+    // record of the game in play) and `watch` (the best game's) may be null. Everything named
+    // must outlive the step.
     FrameStep(eng::World& world, const headless::Options& options, sdl::DesktopWindow& window, sdl::Painter& painter,
-              const eng::SpriteAsset& adPicture, common::InputRecorder* recorder, GameInProgress* game = nullptr);
+              const eng::SpriteAsset& adPicture, common::InputRecorder* recorder, GameInProgress* game = nullptr,
+              BestGameWatch* watch = nullptr);
 
     // Runs one frame, unless the run is already over. False once it is: the player closed the
     // window, the game quit, or the frames asked for (--frames) have run.
@@ -76,6 +80,11 @@ public:
 
 private:
     bool Over() const;
+    // Hands every queued event to `take`; false once the window was closed.
+    bool ReadEvents(bool look, const std::function<void(const SDL_Event&)>& take);
+    // A step while the best game is watched: the window's events go to the watch, not the world.
+    bool WatchStep(bool look);
+    void WatchEvent(const SDL_Event& event);
     void Draw();
     void RunFrame(bool draw);
 
@@ -86,6 +95,7 @@ private:
     const eng::SpriteAsset* particle_;
     common::InputRecorder* recorder_;
     GameInProgress* game_;
+    BestGameWatch* watch_;
     bool holdNetwork_;  // the live network, held per frame while recording (not with --offline)
     std::optional<long> lastFrame_;
     common::FrameClock clock_;

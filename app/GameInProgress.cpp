@@ -6,11 +6,13 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/BestGameFile.h"
 #include "app/ScriptPlayer.h"
 #include "engine/core/NumberText.h"
 #include "engine/store/StoreFile.h"
 #include "engine/store/StoreKey.h"
 #include "game/GameHooks.h"
+#include "game/frontend/WatchState.h"
 #include "platform/common/InputScript.h"
 
 namespace app {
@@ -155,7 +157,8 @@ void PlayGameRecord(eng::World& world, const GameRecord& record, const std::stri
 GameInProgress::GameInProgress(eng::World& world, std::filesystem::path folder) : world_(world), folder_(std::move(folder)) {
     world_.OnSceneBuilding([this, alive = alive_](const std::string& scene) {
         if (!*alive) return;
-        if (scene != "Game") return End();
+        // A watched best game is no game in play: it is kept already, as it was played.
+        if (scene != "Game" || game::Watching(world_)) return End();
         // Taken before anything of the game exists: what its creation draws from the random
         // engine, a replay's creation draws again.
         start_ = GameRecord{};
@@ -218,7 +221,10 @@ void GameInProgress::AfterFrame(std::optional<double> now) {
         return;
     }
     ++frames_;
-    if (!game::GameInPlay(world_)) return End();
+    if (!game::GameInPlay(world_)) {
+        if (game::Phase(world_) == game::GamePhase::Over) KeepIfBest();
+        return End();
+    }
     const bool paused = world_.TimeScale() == 0;
     const bool pausedNow = paused && !wasPaused_;
     wasPaused_ = paused;
@@ -230,12 +236,28 @@ void GameInProgress::AfterFrame(std::optional<double> now) {
     if ((input && since >= kSaveEvery) || (!paused && since >= kSaveIdleEvery)) Save();
 }
 
-std::string GameInProgress::Text() {
+GameRecord GameInProgress::Record() {
     GameRecord r = start_;
     r.frames = frames_;
     r.check = GameStateCheck(world_);
     r.script = script_.str();
-    return FormatGameRecord(r);
+    return r;
+}
+
+std::string GameInProgress::Text() { return FormatGameRecord(Record()); }
+
+void GameInProgress::KeepIfBest() {
+    if (folder_.empty()) return;
+    const nlohmann::json played = game::DumpGame(world_);
+    const int score = played.is_object() && played["score"].is_number_integer() ? played["score"].get<int>() : 0;
+    if (score <= 0) return;
+    // The best of the score book (which may hold this game already): a game below it is no best.
+    const nlohmann::json scores = game::DumpScores(world_);
+    if (scores.is_array() && !scores.empty() && scores[0]["score"].get<int>() > score) return;
+    if (!BestGameFile(folder_, world_.log()).Keep({score, Record()})) return;
+    ++changes_;
+    if (game::WatchState* watch = game::WatchState::Of(world_)) watch->kept = true;
+    world_.log().Write("best game: kept, " + std::to_string(score) + " points");
 }
 
 void GameInProgress::Save() {
@@ -281,6 +303,10 @@ bool GameInProgress::Resume() {
             world_.log().Write("game in progress: " + file().string() + " cannot be read (" + failure + "); the game starts at the menu");
             return false;
     }
+    return Replay(text);
+}
+
+bool GameInProgress::Replay(const std::string& text) {
     // A record whose replay brings the program down (a fault of the game itself) must not do so
     // at every start: while it plays it goes by another name, and only a replay that ends well
     // gives it its name back.

@@ -86,7 +86,8 @@ public:
     bool Resume();
 
     std::filesystem::path file() const { return folder_.empty() ? std::filesystem::path() : folder_ / kFileName; }
-    // Writes and removals of the record that reached the folder (a browser saves its folder after one).
+    // Writes and removals of the record (and of the kept best game) that reached the folder (a
+    // browser saves its folder after one).
     std::size_t changes() const { return changes_; }
     // How long the last Resume took to play the record, in seconds.
     double resumeSeconds() const { return resumeSeconds_; }
@@ -95,7 +96,14 @@ private:
     void Begin();
     void End();
     void KeepAside(const std::filesystem::path& from, const std::string& why);
+    GameRecord Record();
+    // Resume once a record was read. Kept out of Resume: a browser compiles each function on its
+    // first call, so a start with no game to bring back never compiles the replay.
+    [[gnu::noinline]] bool Replay(const std::string& text);
     std::string Text();
+    // At game over: a new best (the score book's best, and above the kept best game) is kept to
+    // be watched again (BestGameFile).
+    void KeepIfBest();
 
     eng::World& world_;
     std::filesystem::path folder_;

@@ -36,7 +36,11 @@ HeadlessSession::HeadlessSession(const headless::Options& options, const std::st
     player_.Check(*host_->world);
     // Only a run given a store folder keeps a game for the next; one that names its first
     // scene starts there.
-    if (!options_.storeDir.empty()) game_ = std::make_unique<GameInProgress>(*host_->world, host_->storeDir);
+    if (!options_.storeDir.empty()) {
+        game_ = std::make_unique<GameInProgress>(*host_->world, host_->storeDir);
+        watch_ = std::make_unique<BestGameWatch>(*host_->world, host_->storeDir);
+        watch_->Look();
+    }
     if (!game_ || !options_.scene.empty() || !game_->Resume()) LoadFirstScene(*host_, options_);
 }
 
@@ -57,6 +61,18 @@ long HeadlessSession::PlannedFrames() const {
 
 void HeadlessSession::Step() {
     eng::World& w = *host_->world;
+    if (watch_ && watch_->Active()) {
+        // The script's input goes to the watch's own controls, never into the watched game.
+        for (const headless::ScriptEvent& e : player_.TakeDue(ran_)) {
+            using V = headless::Verb;
+            if (e.verb == V::Click || (e.verb == V::Pointer && e.word == "down")) watch_->PressNamed(e.name);
+            else if (e.verb == V::Key && e.word == "down") watch_->KeyDown(*eng::KeyFromName(e.name));
+            else if (e.verb == V::Focus) game::OnWindowFocusLost(w);  // the player's, not the watched game's
+        }
+        watch_->Step([&w](double seconds, bool) { w.RunFrame(seconds); }, [] {});
+        ++ran_;
+        return;
+    }
     if (game_) game_->BeforeInput();
     w.input().BeginFrame();
     if (game_) {
@@ -68,6 +84,7 @@ void HeadlessSession::Step() {
     w.RunFrame(player_.frameSeconds());
     ++ran_;
     if (game_) game_->AfterFrame(std::nullopt);
+    if (watch_) watch_->StartIfAsked();
 }
 
 void HeadlessSession::Run(long frames) {

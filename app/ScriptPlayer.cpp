@@ -165,3 +165,18 @@ void ScriptPlayer::BeginFrame(eng::World& w, long frame, const std::function<voi
 }
 
 }  // namespace app
+
+namespace app {
+
+std::vector<headless::ScriptEvent> ScriptPlayer::TakeDue(long frame) {
+    std::vector<headless::ScriptEvent> due;
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const headless::ScriptEvent& e = events_[next_++];
+        if (e.verb == headless::Verb::Fps) dt_ = 1.0 / e.a;
+        else if (e.verb == headless::Verb::Dt) dt_ = e.a;
+        else due.push_back(e);
+    }
+    return due;
+}
+
+}  // namespace app

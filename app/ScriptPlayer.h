@@ -36,6 +36,9 @@ public:
     // applies every event due by this frame. `applied` (may be empty) hears each event that
     // reached the world. Throws ScriptFailure for a set-up line that fails.
     void BeginFrame(eng::World& world, long frame, const std::function<void(const headless::ScriptEvent&)>& applied = {});
+    // The events due by `frame`, taken without reaching the world (a watched game takes none of
+    // the player's input); `dt` and `fps` lines still set the frames' length.
+    std::vector<headless::ScriptEvent> TakeDue(long frame);
     // The length of the frame about to run.
     double frameSeconds() const { return dt_; }
     // Frames to run to apply every event and see its effect: one after the last event's frame.

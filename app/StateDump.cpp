@@ -27,6 +27,7 @@ nlohmann::json StateDump(eng::World& w) {
     d["analytics"] = game::DumpAnalytics(w);
     d["scores"] = game::DumpScores(w);
     d["statistics"] = game::DumpStatistics(w);
+    d["watch"] = game::DumpWatch(w);
     return d;
 }
 

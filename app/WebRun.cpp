@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/BestGameWatch.h"
 #include "app/FrameStep.h"
 #include "app/LayoutReport.h"
 #include "app/GameHost.h"
@@ -44,6 +45,7 @@ struct WebRun {
     std::unique_ptr<sdl::Painter> painter;
     eng::SpriteAsset adPicture;
     std::unique_ptr<app::GameInProgress> game;
+    std::unique_ptr<app::BestGameWatch> watch;
     std::unique_ptr<app::FrameStep> step;
     web::StoreSync sync;
     web::PageLife life;
@@ -186,12 +188,14 @@ void SetUpGame(WebRun& run) {
     if (*problem && world.store().NotKept().empty()) world.store().SetNotKept(problem);
     std::free(problem);
     web::StoreSync::Attach(&world);
-    web::PageLife::Attach({[&world] { game::OnFocusLost(world); }, [&world] { return PhaseName(game::Phase(world)); }});
+    web::PageLife::Attach({[&world] { game::OnWindowFocusLost(world); }, [&world] { return PhaseName(game::Phase(world)); }});
     Mark("host");
     run.mixer = sdl::SdlMixer::Create(world.log());
     world.SetMixer(run.mixer.get());
     // A game cut short (a reload, a tab the browser ended) comes back, paused.
     run.game = std::make_unique<app::GameInProgress>(world, world.store().FilePath().parent_path());
+    run.watch = std::make_unique<app::BestGameWatch>(world, world.store().FilePath().parent_path());
+    run.watch->Look();
     Mark("resume-start");
     if (!run.options.scene.empty() || !run.game->Resume()) app::LoadFirstScene(*run.host, run.options);
     else Mark("resumed");
@@ -200,7 +204,8 @@ void SetUpGame(WebRun& run) {
     world.log().Write("web: seed " + std::to_string(run.options.seed));
     run.painter = std::make_unique<sdl::Painter>(run.window->renderer(), world.log(), kBundledFonts);
     run.adPicture = app::AdPicture(run.host->assets);
-    run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr, run.game.get());
+    run.step = std::make_unique<app::FrameStep>(world, run.options, *run.window, *run.painter, run.adPicture, nullptr, run.game.get(),
+                                              run.watch.get());
     Mark("ready");
 }
 

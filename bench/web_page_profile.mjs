@@ -4,6 +4,7 @@
 // and for V8's own work (lazy compilation of WebAssembly functions shows as their first calls).
 // Function names need a module linked with --profiling-funcs (see bench/RESULTS.md).
 //   node bench/web_page_profile.mjs ORIGIN [TOP]
+// WEB_BENCH_CPU=N slows the page's CPU N times, as in bench/web_page_bench.mjs.
 import puppeteer from '../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const origin = process.argv[2];
@@ -20,6 +21,8 @@ try {
   await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) Mobile' });
   const cdp = await page.createCDPSession();
+  const cpuSlowdown = Number(process.env.WEB_BENCH_CPU || 1);
+  if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
   await cdp.send('Profiler.start');

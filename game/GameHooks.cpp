@@ -22,6 +22,8 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/frontend/Lesson.h"
 #include "game/frontend/ScoreBook.h"
+#include "game/frontend/WatchBar.h"
+#include "game/frontend/WatchState.h"
 #include "game/frontend/SoundManager.h"
 #include "game/input/InputTypes.h"
 #include "game/rotation/Block.h"
@@ -68,6 +70,7 @@ void Prepare(eng::World& world) {
         world.AddService(std::make_unique<eng::Analytics>(world, world.store().FilePath().parent_path()));
     // The scores too (kept in memory only for a store in memory).
     if (!ScoreBook::Of(world)) world.AddService(std::make_unique<ScoreBook>(world.store().FilePath().parent_path(), world.log()));
+    if (!WatchState::Of(world)) world.AddService(std::make_unique<WatchState>());
     if (!world.Service<CellSteps>()) world.AddService(std::make_unique<CellSteps>(false));
 }
 
@@ -316,6 +319,40 @@ std::string ScenarioAd(eng::World& w, const std::string& what, const std::string
 
 void SetAdDelay(eng::World& w, double seconds) { LocalNetwork(w).SetLoadDelay(seconds); }
 void OnFocusLost(eng::World& w) { PauseGame(w); }
+
+void OnWindowFocusLost(eng::World& w) {
+    WatchState* watch = WatchState::Of(w);
+    if (!watch || !watch->watching) return OnFocusLost(w);
+    if (!watch->ended && !watch->paused) {
+        watch->paused = true;
+        ShowWatch(w);
+    }
+}
+
+void ShowWatch(eng::World& w) {
+    if (WatchBar* bar = w.FindComponent<WatchBar>()) bar->Show();
+}
+
+void BeginWatch(eng::World& w) {
+    if (AdsControl* ads = AdsControl::Instance(w)) ads->RemoveBanner();
+}
+
+void EndWatch(eng::World& w) {
+    if (WatchState* state = WatchState::Of(w)) {
+        const bool kept = state->kept;
+        *state = WatchState();
+        state->kept = kept;
+    }
+}
+
+nlohmann::json DumpWatch(const eng::World& w) {
+    const WatchState* state = WatchState::Of(w);
+    if (!state) return nullptr;
+    nlohmann::json d = {{"kept", state->kept}, {"watching", state->watching}};
+    if (state->watching)
+        d.update({{"speed", state->speed}, {"paused", state->paused}, {"ended", state->ended}, {"score", state->score}});
+    return d;
+}
 
 bool GameInPlay(eng::World& w) {
     const GameController* gc = Controller(w);

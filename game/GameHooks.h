@@ -50,6 +50,18 @@ void SetAdDelay(eng::World& world, double seconds);
 // play pauses.
 void OnFocusLost(eng::World& world);
 
+// The window lost focus or the page was hidden: a watch of the best game pauses; otherwise as
+// OnFocusLost. (A recorded `focus lost` is the watched game's own and goes to OnFocusLost.)
+void OnWindowFocusLost(eng::World& world);
+// Shows the watch's bar as the world's WatchState has it now (no frame needs to run).
+void ShowWatch(eng::World& world);
+// A watch of the best game begins (the WatchState says so already): the banner goes. It ends:
+// the state goes back to no watch.
+void BeginWatch(eng::World& world);
+void EndWatch(eng::World& world);
+// The dump's "watch" section: whether a best game is kept, and the watch on, if any.
+nlohmann::json DumpWatch(const eng::World& world);
+
 // A game is in play: the game scene's controller has started and the game is not over.
 bool GameInPlay(eng::World& world);
 // A game in play pauses, its pause panel up; one paused already, or none in play, stays as it is.

@@ -867,6 +867,82 @@ def menu_landscape():
             "bannerSide": "bottom left"}
 
 
+# ---- Watching the best game: the menu's button, the game scene's bar and its closing line. The
+# program plays the kept game and presses these itself; they are hidden until a watch is on.
+
+def watch_best_button():
+    # Right of the demo piece, under the note's line and over How to play; shown only while a
+    # best game is kept.
+    # In two lines, which the button's width takes at a thumb's reading size.
+    b = text_button("Watch Best Button", 880, 1180, 340, 160, "Watch\nbest game", "@watchBestButton", "BestGameOffer",
+                    "Watch")
+    b["children"][0]["components"][1]["fontSize"] = 44
+    b["components"].append({"type": "BestGameOffer"})
+    return with_id(b, "watchBestButton")
+
+
+def watch_entities():
+    """The watch's elements (last on the canvas, over everything) and the object that shows them."""
+    def control(name, x, w, text, id):
+        # The program presses these itself; a Button makes them pressable elements.
+        b = ui(name, x, 0, w, 160, image("sprites/button", "#2d5aa0"), {"type": "Button"},
+               children=[ui(name + " Text", 0, 0, w - 30, 120, label(text, 44, bold=True), id=id + "Text")])
+        return with_id(b, id)
+    # Across the top of the field, clear of the pause button: the spawn rows' top two rows.
+    bar = ui("Watch Bar", 390, 1840, 720, 160, children=[
+        control("Watch Speed Button", -240, 200, "1\u00d7", "watchSpeedButton"),
+        control("Watch Pause Button", 0, 240, "Pause", "watchPauseButton"),
+        control("Watch Leave Button", 240, 200, "Leave", "watchLeaveButton"),
+    ], id="watchBar", active=False)
+    end = ui("Watch End", 360, 1000, 660, 300, image("sprites/panel"), children=[
+        ui("Watch End Note", 0, 70, 620, 90, label("", 38, "#ffd34d", bold=True), id="watchEndNote"),
+        with_id(ui("Watch Menu Button", 0, -60, 400, 160, image("sprites/button"), {"type": "Button"},
+                   children=[ui("Watch Menu Button Text", 0, 0, 360, 120, label("Menu", 52, bold=True))]),
+                "watchMenuButton"),
+    ], id="watchEnd", active=False)
+    owner = {"name": "Watch", "components": [{"type": "WatchBar", "bar": "@watchBar", "endPanel": "@watchEnd",
+                                              "speedText": "@watchSpeedButtonText",
+                                              "pauseText": "@watchPauseButtonText", "endText": "@watchEndNote"}]}
+    return [bar, end], owner
+
+
+def with_watch_game(scene):
+    ui_, owner = watch_entities()
+    canvas = next(e for e in scene["entities"] if e["name"] == "Canvas")
+    canvas["children"] += ui_
+    scene["entities"].insert(len(scene["entities"]) - 1, owner)
+    return scene
+
+
+def with_watch_menu(scene):
+    canvas = next(e for e in scene["entities"] if e["name"] == "Canvas")
+    # Before the sheets, which cover it.
+    at = next(i for i, e in enumerate(canvas["children"]) if e["name"] == "FeedbackButton")
+    canvas["children"].insert(at, watch_best_button())
+    return scene
+
+
+def watch_game_layouts(portrait, landscape):
+    # Upright the bar keeps to the top (where a banner's room is made, the bar moves down with it).
+    portrait["anchors"] = portrait["anchors"] + [anchor("Watch Bar", "top")]
+    # Sideways: the top left corner, above the numbers; the closing line over the field's middle.
+    landscape["objects"] = landscape["objects"] + [
+        moved("Watch Bar", 370, 990), moved("Watch End", 960, 560)]
+    landscape["anchors"] = landscape["anchors"] + [anchor("Watch Bar", "top left")]
+    # A variant with a canvas of its own: the same places, kept to its top and middle.
+    for v in landscape.get("variants", []):
+        if "canvas" in v:
+            h = v["canvas"][1]
+            v["objects"] = v["objects"] + [moved("Watch Bar", 370, h - 90), moved("Watch End", 960, h / 2 + 20)]
+    return portrait, landscape
+
+
+def watch_menu_layouts(portrait, landscape):
+    # Sideways: right of Rate, under the note's line, far from the banner in the bottom left.
+    landscape["objects"] = landscape["objects"] + [moved("Watch Best Button", 1590, 340)]
+    return portrait, landscape
+
+
 def anchor(name, to):
     return {"object": "@" + LAND_IDS.get(name, name.replace(" ", "")), "to": to}
 
@@ -901,8 +977,10 @@ def main():
         # The border is drawn as a line of its own, so every cell keeps it in a small window.
         {"type": "SpriteRenderer", "sprite": "sprites/cell_empty", "order": 0,
          "outline": "#2E3848", "outlineWidth": 0.02}]}})
-    write(root, "assets/scenes/Game.json", with_layouts(game_scene(), game_portrait(), game_landscape()))
-    write(root, "assets/scenes/Menu.json", with_layouts(menu_scene(), menu_portrait(), menu_landscape()))
+    write(root, "assets/scenes/Game.json",
+          with_layouts(with_watch_game(game_scene()), *watch_game_layouts(game_portrait(), game_landscape())))
+    write(root, "assets/scenes/Menu.json",
+          with_layouts(with_watch_menu(menu_scene()), *watch_menu_layouts(menu_portrait(), menu_landscape())))
     # A scene for the reduced rotation: the game with its nine kinds and the reduced twin.
     write(root, "assets/scenes/Reduced.json", with_layouts(game_scene(reduced=True), game_portrait(), game_landscape()))
     print("wrote assets/scenes/Game.json, Menu.json, Reduced.json and assets/pieces/EmptyCell.json")

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
+#include "game/frontend/WatchState.h"
 
 namespace game {
 
@@ -17,11 +18,16 @@ void AdsControl::Forward(const eng::Ref<eng::Component>& slot, const char* opera
         w.log().Write("[AdsControl] '" + target->type().name + "' has no operation '" + operation + "'");
 }
 
-void AdsControl::ShowBanner() { Forward(bannerInstance, "RequestBanner"); }
+// A watch of the best game shows no ads: it is no play of the player's.
+void AdsControl::ShowBanner() {
+    if (!Watching(world())) Forward(bannerInstance, "RequestBanner");
+}
 void AdsControl::RemoveBanner() { Forward(bannerInstance, "RemoveBanner"); }
-void AdsControl::ShowInterstitial() { Forward(interstitialInstance, "ShowInterstitialVideo"); }
+void AdsControl::ShowInterstitial() {
+    if (!Watching(world())) Forward(interstitialInstance, "ShowInterstitialVideo");
+}
 void AdsControl::ShowRewarded() {
-    if (world().device().Network() == eng::Reachability::NotReachable || !rewardedInstance) return;
+    if (world().device().Network() == eng::Reachability::NotReachable || !rewardedInstance || Watching(world())) return;
     // The flags tell this video's outcome, not an earlier one's: a stale "closed" would end the
     // watch at once.
     IsRewardedVideoClosed = false;

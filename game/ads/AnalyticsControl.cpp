@@ -2,6 +2,7 @@
 
 #include "engine/analytics/Analytics.h"
 #include "engine/core/World.h"
+#include "game/frontend/WatchState.h"
 
 namespace game {
 
@@ -22,7 +23,8 @@ void AnalyticsControl::Initialize() {
 }
 
 void AnalyticsControl::LevelUp() {
-    if (!isInitialize.load()) return;
+    // A watched game's levels were reached once already, when it was played.
+    if (!isInitialize.load() || Watching(world())) return;
     eng::Analytics* analytics = world().Service<eng::Analytics>();
     if (!analytics) return;
     const int level = world().store().Get("curLevel", 1);

@@ -16,6 +16,7 @@
 #include "game/frontend/StarRotate.h"
 #include "game/frontend/Statistics.h"
 #include "game/frontend/TimedNote.h"
+#include "game/frontend/WatchBar.h"
 
 namespace game {
 
@@ -132,6 +133,13 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Operation("Skip", &Lesson::Skip);
     r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);
+    r.Register<WatchBar>("WatchBar")
+        .Field("bar", &WatchBar::bar)
+        .Field("endPanel", &WatchBar::endPanel)
+        .Field("speedText", &WatchBar::speedText)
+        .Field("pauseText", &WatchBar::pauseText)
+        .Field("endText", &WatchBar::endText);
+    r.Register<BestGameOffer>("BestGameOffer").Operation("Watch", &BestGameOffer::Watch);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/core/ScoreManager.h"
 #include "game/frontend/ScoreBook.h"
 #include "game/frontend/Statistics.h"
+#include "game/frontend/WatchState.h"
 
 namespace game {
 
@@ -50,7 +51,8 @@ void ScoreTable::OnFrame() {
 void ScoreTable::Enter(const GameController& gc) {
     ScoreBook* book = ScoreBook::Of(world());
     const ScoreManager* sm = gc.scoreManager();
-    if (!book || !sm) return;
+    // A watched game is in the book already, from when it was played.
+    if (!book || !sm || Watching(world())) return;
     ScoreEntry entry;
     entry.score = sm->score();
     entry.level = sm->level;

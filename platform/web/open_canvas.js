@@ -4,8 +4,8 @@
 // otherwise do before the first frame. SDL's renderer takes this context
 // (Module.preinitializedWebGLContext), so it has exactly the attributes SDL asks for: WebGL 1, no
 // alpha, no depth (WebMain.cpp), no stencil, no antialiasing. A browser without WebGL leaves none,
-// and SDL falls back to drawing in software. It runs after the store's read and the audio context
-// have been asked for, so both go first.
+// and SDL falls back to drawing in software. It runs after the store's read has been asked for,
+// so that goes first.
 Promise.resolve().then(function makeWebGLContext() {
   const canvas = Module.canvas;
   if (!canvas || Module.preinitializedWebGLContext || typeof WebGLRenderingContext === 'undefined') return;

@@ -17,28 +17,11 @@ start_xvfb 200
 store="$work/store"
 record="$store/game-in-progress.txt"
 
-start() {
-  local name=$1
-  shift
-  "$bin" --store "$store" --dump "$out/$name.json" "$@" >"$out/$name.log" 2>&1 &
-  game=$!
-  win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
-  sleep 1.5
-  window_geometry "$win"
-}
 shot() { import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage "$out/$1.png"; }
-# The window's quit (as its close button sends it), and the run's end.
-close() {
-  kill -TERM "$game"
-  local status=0
-  wait "$game" || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "the window did not close cleanly ($status)"
-}
 key() { xdotool key --window "$win" "$@"; }
 
 # The lesson is done, so the game is the game alone.
-start first --scene Game --seed 21 --set-store lesson_done=1
+start_store_window first --scene Game --seed 21 --set-store lesson_done=1
 key Left Left
 sleep 0.4
 key x
@@ -47,12 +30,12 @@ key Right c
 sleep 0.6
 key x
 sleep 0.5
-close
+close_store_window
 [ -f "$record" ] || fail "closing the window mid-game wrote no record of the game"
 
-start second
+start_store_window second
 shot resumed-paused
-close
+close_store_window
 python3 - "$out/first.json" "$out/second.json" <<'PY' || fail "the game brought back is not the one left (see first.json, second.json)"
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:3])
@@ -71,7 +54,7 @@ PY
 
 # Continued, moved, and killed with no chance to write: the last timed write (a second after
 # the input) is what comes back.
-start third
+start_store_window third
 key p
 sleep 0.3
 key Left x
@@ -79,9 +62,9 @@ sleep 2.5
 kill -KILL "$game"
 wait "$game" 2>/dev/null || true
 game=""
-start fourth
+start_store_window fourth
 shot resumed-after-crash
-close
+close_store_window
 python3 - "$out/second.json" "$out/fourth.json" <<'PY' || fail "the game did not come back after the crash (see fourth.json)"
 import json, sys
 a, b = (json.load(open(f)) for f in sys.argv[1:3])

@@ -74,3 +74,25 @@ start_recorded_game() {
   window_geometry "$win"
   cx=$((wx + ww / 2)); cy=$((wy + ww))
 }
+
+# A window on the store folder $store, its last state going to $out/NAME.json and its output to
+# $out/NAME.log (needs bin, out and store); sets game, win and its place and size.
+#   start_store_window NAME [OPTION...]
+start_store_window() {
+  local name=$1
+  shift
+  "$bin" --store "$store" --dump "$out/$name.json" "$@" >"$out/$name.log" 2>&1 &
+  game=$!
+  win=$(timeout 10 xdotool search --sync --name '^cellfall$' | head -1)
+  sleep 1.5
+  window_geometry "$win"
+}
+
+# The window's quit (as its close button sends it), and the run's end, which must be clean.
+close_store_window() {
+  kill -TERM "$game"
+  local status=0
+  wait "$game" || status=$?
+  game=""
+  [ "$status" -eq 0 ] || { echo "FAIL: the window did not close cleanly ($status)"; exit 1; }
+}

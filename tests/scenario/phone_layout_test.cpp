@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Scenario.h"
+#include "app/BestGameFile.h"
+#include "support/UniqueSuffix.h"
 #include "engine/ui/ScreenLayout.h"
 #include "engine/ui/Ui.h"
 #include "platform/common/AdOverlay.h"
@@ -207,6 +210,48 @@ TEST(PhoneLayout, TheFieldTakesMostOfTheHeightAndNextAndHoldStayRoundTheirSlots)
             EXPECT_NEAR(w.FindByName(box)->Position().y, at.y, 1) << Named(screen) << " " << box;
         }
     }
+}
+
+// The menu offering the best game, the game watched (its bar over the game's own controls), and
+// its end (the line and the menu button).
+TEST(PhoneLayout, TheBestGameWatchFitsTheThumb) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("cellfall-watch-layout-" + test::UniqueSuffix());
+    fs::remove_all(folder);
+    std::string best = "5 click PlayButton\n";
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) best += "100 cell " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    best += "101 spawn ShapeO\n102 move 4 0\n103 tap HardDrop\n";
+    for (int f = 200; f < 900; f += 30) best += std::to_string(f) + " tap HardDrop\n";
+    auto inFolder = [&](const Screen& s) {
+        auto o = scenario::GameOptions(5);
+        o.scene = "Menu";
+        o.storeDir = folder.string();
+        o.screenWidth = s.width;
+        o.screenHeight = s.height;
+        return o;
+    };
+    {
+        auto s = scenario::Start(best, inFolder(kScreens[0]));
+        s->Run(1200);
+        s->world().Quit();
+        s->Close();
+    }
+    ASSERT_TRUE(fs::exists(folder / app::BestGameFile::kFileName));
+    for (const Screen& screen : kScreens) {
+        auto s = scenario::Start("150 click WatchBestButton\n", inFolder(screen));
+        s->world().layout().TouchSeen();
+        s->Run(150);
+        ASSERT_TRUE(s->world().FindByName("WatchBestButton")) << Named(screen);
+        ExpectThumbSized(s->world(), screen, Named(screen) + " menu with the best game");
+        s->Run(60);
+        ASSERT_TRUE(s->world().FindByName("WatchBar")) << Named(screen);
+        ExpectThumbSized(s->world(), screen, Named(screen) + " watching");
+        s->Run(600);
+        ASSERT_TRUE(s->world().FindByName("WatchMenuButton")) << Named(screen);
+        ExpectThumbSized(s->world(), screen, Named(screen) + " watched to the end");
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 // keys, the scores, in play, paused, on the game-over panel and with the rewarded video up.
 // Screenshots of each device in play go to CELLFALL_SHOTS as layout-<device>.png, of the game
 // over as layout-<device>-over.png.
+// On the smallest phone, upright and sideways, the same for the best game watched: the menu's
+// button, the bar over the game, and its end, which is the game's own end (watch-<device>.png).
 //
-//   node --test tests/web/layout_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
+//   node --test tests/web/layout_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM, CELLFALL_NODE)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -22,6 +25,8 @@ const source = join(here, '..', '..');
 const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
 const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// The headless runner of the same build, under node: it plays the best game the page then watches.
+const nodeRunner = process.env.CELLFALL_NODE || join(site, '..', 'app', 'cellfall-node');
 const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
 const TABLET = 'Mozilla/5.0 (Linux; Android 14; Pixel Tablet) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36';
 
@@ -225,6 +230,93 @@ for (const device of DEVICES) {
 
     report.push(`layout ${device.name}: smallest control ${stats.smallest.toFixed(1)} px, nearest ad ${stats.nearestAd.toFixed(1)} px` +
       ` from a control, field ${(field * 100).toFixed(1)} % of the height, smallest text ${stats.smallestText.toFixed(1)} px (the ads' own ${stats.smallestAdText.toFixed(1)} px)`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+// A game that ends with a best (two rows cleared by an O piece, then pieces dropped to the top),
+// played by the headless runner into a store folder: the kept file, and the game's state as it ended.
+function bestGame() {
+  const folder = mkdtempSync(join(tmpdir(), 'cellfall-best-'));
+  try {
+    const lines = ['5 click PlayButton'];
+    for (const y of [0, 1]) for (let x = 0; x < 8; x++) lines.push(`100 cell ${x} ${y}`);
+    lines.push('101 spawn ShapeO', '102 move 4 0', '103 tap HardDrop');
+    for (let f = 200; f < 1400; f += 30) lines.push(`${f} tap HardDrop`);
+    writeFileSync(join(folder, 'script.txt'), lines.join('\n') + '\n');
+    execFileSync(nodeRunner, ['--headless', '--scene', 'Menu', '--store', join(folder, 'store'), '--set-store', 'lesson_done=1',
+      '--input', join(folder, 'script.txt'), '--frames', '1600', '--trace', join(folder, 'trace.jsonl')]);
+    const ended = readFileSync(join(folder, 'trace.jsonl'), 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l))
+      .find((d) => d.game && d.game.gameOver);
+    assert.ok(ended, 'the best game did not end');
+    return { file: readFileSync(join(folder, 'store', 'best-game.txt')), game: ended.game };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Puts the file into the page's saved folder (as another copy's save would), for the next load.
+async function keepInPage(page, bytes) {
+  await page.waitForFunction(() => !window.cellfall.saving(), { timeout: 20000 });
+  await page.evaluate((contents) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = files.get('/store/store.txt');
+      get.onsuccess = () => {
+        const put = files.put(Object.assign({}, get.result, { timestamp: new Date(), contents: new Uint8Array(contents) }),
+          '/store/best-game.txt');
+        put.onsuccess = () => { open.result.close(); resolve(); };
+        put.onerror = () => reject(put.error);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), [...bytes]);
+}
+
+for (const device of DEVICES.filter((d) => d.name === '360x640' || d.name === '640x360')) {
+  test(`${device.name}: the best game watched fits the thumb and ends as the game did`, async () => {
+    const best = bestGame();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
+    await page.goto(origin + '/', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
+    await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+    await frames(page, 30);  // the store saved once
+    await keepInPage(page, best.file);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
+    await waitFor(page, 'the menu offering the best game', (d) => d.scene === 'Menu' && d.watch && d.watch.kept);
+    await page.touchscreen.tap(device.viewport.width / 2, 2);
+    await frames(page, 60);
+    const stats = { smallest: Infinity, nearestAd: Infinity };
+    await checkThumb(page, `${device.name} menu with the best game`, stats);
+    await control(page, 'WatchBestButton');
+    await page.screenshot({ path: join(shots, `watch-menu-${device.name}.png`) });
+
+    await tapControl(page, 'WatchBestButton');
+    await waitFor(page, 'watching', (d) => d.watch && d.watch.watching);
+    await frames(page, 120);
+    const watching = await checkThumb(page, `${device.name} watching`, stats);
+    assert.deepEqual(watching.ads, [], 'an ad during the watch');
+    await page.screenshot({ path: join(shots, `watch-${device.name}.png`) });
+    // Presses on the game's own controls reach nothing; 2×, then 4×.
+    await tapControl(page, 'RightButton');
+    await tapControl(page, 'WatchSpeedButton');
+    await tapControl(page, 'WatchSpeedButton');
+    const end = await waitFor(page, 'the watch at its end', (d) => d.watch && d.watch.ended, 60000);
+    assert.equal(end.watch.speed, 4);
+    assert.deepEqual(end.game, best.game, 'the watched game ended elsewhere than the game itself');
+    await checkThumb(page, `${device.name} watched to the end`, stats);
+    await page.screenshot({ path: join(shots, `watch-end-${device.name}.png`) });
+    await tapControl(page, 'WatchMenuButton');
+    await waitFor(page, 'the menu again', (d) => d.scene === 'Menu' && !d.watch.watching);
+    report.push(`watch ${device.name}: smallest control ${stats.smallest.toFixed(1)} px`);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -306,7 +306,7 @@ test('phone upright and turned: touch play, swipes, the held drop, game over, re
 
   // The drop button held down: the piece falls far faster than its own pace (a row per 36 frames).
   d = await dump(page);
-  const piece = d.game.active.name;
+  const grid = JSON.stringify(d.game.grid);
   const before = row(d);
   // The controls keep to the bottom of the screen: where the button is, the page says.
   const dropBox = await page.evaluate(() => window.cellfall.layout().controls.find((c) => c.name === 'DropButton'));
@@ -314,7 +314,9 @@ test('phone upright and turned: touch play, swipes, the held drop, game over, re
   await page.touchscreen.touchStart(drop.x, drop.y);
   d = await frames(page, 24);
   await page.touchscreen.touchEnd();
-  assert.ok(d.game.active.name !== piece || before - row(d) >= 4, `held drop: row ${before} -> ${row(d)}`);
+  // Either it fell four rows or more, or it has landed already (a slow machine's frames come in
+  // bunches, and the next piece may be of the same kind, high up again).
+  assert.ok(JSON.stringify(d.game.grid) !== grid || before - row(d) >= 4, `held drop: row ${before} -> ${row(d)}`);
 
   // Turned sideways during play: the landscape layout on the turned screen's own pixels, the
   // same game going on; and back upright.
