@@ -102,34 +102,11 @@ Vec2 GrownToScreen(Vec2 layout, int screenWidth, int screenHeight) {
     return out;
 }
 
-}  // namespace
-
-Orientation OrientationOf(int screenWidth, int screenHeight) {
-    return screenWidth > screenHeight ? Orientation::Landscape : Orientation::Portrait;
-}
-
-const char* OrientationName(Orientation o) { return o == Orientation::Landscape ? "landscape" : "portrait"; }
-
-LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
-    if (!j.is_object()) throw DataError(where + ": expected {\"canvas\": [w, h], \"objects\": [...]}");
-    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "landscapeOnly", "bannerArea", "bannerSide", "anchors", "about"}, where);
-    LandscapeLayout layout;
-    if (!j.contains("canvas")) throw DataError(where + ": needs a \"canvas\" size");
-    layout.canvas = codec::Codec<Vec2>::Load(j["canvas"], ctx, where + ".canvas");
-    for (const float side : {layout.canvas.x, layout.canvas.y})
-        if (!(side >= 1 && side <= kMaxCanvasSide))
-            throw DataError(where + ".canvas: each side must be from 1 to 16384");
-    if (layout.canvas.x <= layout.canvas.y) throw DataError(where + ".canvas: a landscape canvas is wider than tall");
-    if (j.contains("touchOnly")) layout.touchOnly = ParseReferences(j["touchOnly"], ctx, where + ".touchOnly");
-    if (j.contains("landscapeOnly")) layout.landscapeOnly = ParseReferences(j["landscapeOnly"], ctx, where + ".landscapeOnly");
-    if (j.contains("bannerArea")) layout.bannerArea = ParseArea(j["bannerArea"], layout.canvas, ctx, where + ".bannerArea");
-    if (j.contains("bannerSide")) layout.bannerSide = SideOf(j["bannerSide"], where + ".bannerSide");
-    if (j.contains("anchors")) layout.anchors = ParseAnchors(j["anchors"], ctx, where + ".anchors");
-    if (!j.contains("objects")) return layout;
-    const auto& list = j["objects"];
-    if (!list.is_array()) throw DataError(where + ".objects: expected a list");
+std::vector<LayoutOverride> ParseOverrides(const nlohmann::json& list, LoadContext& ctx, const std::string& where) {
+    if (!list.is_array()) throw DataError(where + ": expected a list");
+    std::vector<LayoutOverride> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string w = where + ".objects[" + std::to_string(i) + "]";
+        const std::string w = where + "[" + std::to_string(i) + "]";
         const auto& o = list[i];
         if (!o.is_object()) throw DataError(w + ": expected {\"object\": \"@name\", ...}");
         SceneLoader::OnlyKeys(o, {"object", "position", "scale", "size", "pixelsPerUnit", "about"}, w);
@@ -148,14 +125,86 @@ LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, 
             r.pixelsPerUnit = codec::Codec<float>::Load(o["pixelsPerUnit"], ctx, w + ".pixelsPerUnit");
             if (!(*r.pixelsPerUnit > 0)) throw DataError(w + ".pixelsPerUnit: must be above 0");
         }
-        layout.overrides.push_back(std::move(r));
+        out.push_back(std::move(r));
     }
+    return out;
+}
+
+Vec2 ParseCanvas(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    const Vec2 canvas = codec::Codec<Vec2>::Load(j, ctx, where);
+    for (const float side : {canvas.x, canvas.y})
+        if (!(side >= 1 && side <= kMaxCanvasSide)) throw DataError(where + ": each side must be from 1 to 16384");
+    return canvas;
+}
+
+// The long side of a screen over its short side.
+float ShapeOf(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    return std::max(w, h) / std::min(w, h);
+}
+
+std::vector<LayoutVariant> ParseVariants(const nlohmann::json& j, LoadContext& ctx, const std::string& where, Orientation o,
+                                         Vec2 ownCanvas) {
+    if (!j.is_array()) throw DataError(where + ": expected a list of {\"shapeFrom\": 2.05, \"objects\": [...]}");
+    std::vector<LayoutVariant> out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        const auto& v = j[i];
+        if (!v.is_object()) throw DataError(w + ": expected {\"shapeFrom\": 2.05, \"objects\": [...]}");
+        SceneLoader::OnlyKeys(v, {"shapeFrom", "shapeBelow", "canvas", "objects", "anchors", "bannerArea", "bannerSide", "about"}, w);
+        LayoutVariant variant;
+        if (!v.contains("shapeFrom") && !v.contains("shapeBelow"))
+            throw DataError(w + ": needs \"shapeFrom\" or \"shapeBelow\" (the screen's long side over its short side)");
+        if (v.contains("shapeFrom")) variant.shapeFrom = codec::Codec<float>::Load(v["shapeFrom"], ctx, w + ".shapeFrom");
+        if (v.contains("shapeBelow")) variant.shapeBelow = codec::Codec<float>::Load(v["shapeBelow"], ctx, w + ".shapeBelow");
+        if (!(variant.shapeFrom >= 0 && variant.shapeBelow > variant.shapeFrom))
+            throw DataError(w + ": shapeBelow must be above shapeFrom, and both at least 0");
+        if (v.contains("canvas")) {
+            variant.canvas = ParseCanvas(v["canvas"], ctx, w + ".canvas");
+            const bool wide = variant.canvas->x > variant.canvas->y;
+            if (wide != (o == Orientation::Landscape))
+                throw DataError(w + ".canvas: a " + OrientationName(o) + " canvas is " +
+                                (o == Orientation::Landscape ? "wider than tall" : "taller than wide"));
+        }
+        if (v.contains("objects")) variant.overrides = ParseOverrides(v["objects"], ctx, w + ".objects");
+        if (v.contains("anchors")) variant.anchors = ParseAnchors(v["anchors"], ctx, w + ".anchors");
+        const Vec2 canvas = variant.canvas.value_or(ownCanvas);
+        if (v.contains("bannerArea")) variant.bannerArea = ParseArea(v["bannerArea"], canvas, ctx, w + ".bannerArea");
+        if (v.contains("bannerSide")) variant.bannerSide = SideOf(v["bannerSide"], w + ".bannerSide");
+        out.push_back(std::move(variant));
+    }
+    return out;
+}
+
+}  // namespace
+
+Orientation OrientationOf(int screenWidth, int screenHeight) {
+    return screenWidth > screenHeight ? Orientation::Landscape : Orientation::Portrait;
+}
+
+const char* OrientationName(Orientation o) { return o == Orientation::Landscape ? "landscape" : "portrait"; }
+
+LandscapeLayout ParseLandscapeLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
+    if (!j.is_object()) throw DataError(where + ": expected {\"canvas\": [w, h], \"objects\": [...]}");
+    SceneLoader::OnlyKeys(j, {"canvas", "objects", "touchOnly", "landscapeOnly", "bannerArea", "bannerSide", "anchors",
+                              "variants", "about"}, where);
+    LandscapeLayout layout;
+    if (!j.contains("canvas")) throw DataError(where + ": needs a \"canvas\" size");
+    layout.canvas = ParseCanvas(j["canvas"], ctx, where + ".canvas");
+    if (layout.canvas.x <= layout.canvas.y) throw DataError(where + ".canvas: a landscape canvas is wider than tall");
+    if (j.contains("touchOnly")) layout.touchOnly = ParseReferences(j["touchOnly"], ctx, where + ".touchOnly");
+    if (j.contains("landscapeOnly")) layout.landscapeOnly = ParseReferences(j["landscapeOnly"], ctx, where + ".landscapeOnly");
+    if (j.contains("bannerArea")) layout.bannerArea = ParseArea(j["bannerArea"], layout.canvas, ctx, where + ".bannerArea");
+    if (j.contains("bannerSide")) layout.bannerSide = SideOf(j["bannerSide"], where + ".bannerSide");
+    if (j.contains("anchors")) layout.anchors = ParseAnchors(j["anchors"], ctx, where + ".anchors");
+    if (j.contains("objects")) layout.overrides = ParseOverrides(j["objects"], ctx, where + ".objects");
+    if (j.contains("variants")) layout.variants = ParseVariants(j["variants"], ctx, where + ".variants", Orientation::Landscape, layout.canvas);
     return layout;
 }
 
 PortraitLayout ParsePortraitLayout(const nlohmann::json& j, LoadContext& ctx, const std::string& where) {
     if (!j.is_object()) throw DataError(where + ": expected {\"anchors\": [...], \"bannerRoom\": units}");
-    SceneLoader::OnlyKeys(j, {"anchors", "bannerRoom", "about"}, where);
+    SceneLoader::OnlyKeys(j, {"anchors", "bannerRoom", "variants", "about"}, where);
     PortraitLayout layout;
     if (j.contains("anchors")) layout.anchors = ParseAnchors(j["anchors"], ctx, where + ".anchors");
     if (j.contains("bannerRoom")) {
@@ -163,6 +212,8 @@ PortraitLayout ParsePortraitLayout(const nlohmann::json& j, LoadContext& ctx, co
         if (!(layout.bannerRoom >= 0 && layout.bannerRoom <= ScreenLayout::kPortraitCanvas.y))
             throw DataError(where + ".bannerRoom: must be from 0 to 1920");
     }
+    if (j.contains("variants")) layout.variants = ParseVariants(j["variants"], ctx, where + ".variants", Orientation::Portrait,
+                                                             ScreenLayout::kPortraitCanvas);
     return layout;
 }
 
@@ -183,6 +234,30 @@ bool ScreenLayout::Hidden(const Entity& e) const {
     return !touchSeen_ && listed(landscape_->touchOnly);
 }
 
+const std::vector<LayoutVariant>& ScreenLayout::VariantsOf(Orientation o) const {
+    return o == Orientation::Landscape && landscape_ ? landscape_->variants : portraitLayout_.variants;
+}
+
+int ScreenLayout::VariantFor(Orientation o) const {
+    if (screenWidth_ <= 0 || screenHeight_ <= 0) return -1;
+    const float shape = ShapeOf(screenWidth_, screenHeight_);
+    const std::vector<LayoutVariant>& variants = VariantsOf(o);
+    for (std::size_t i = 0; i < variants.size(); ++i)
+        if (shape >= variants[i].shapeFrom && shape < variants[i].shapeBelow) return static_cast<int>(i);
+    return -1;
+}
+
+const LayoutVariant* ScreenLayout::ShownVariant() const {
+    const std::vector<LayoutVariant>& variants = VariantsOf(shown_);
+    return variant_ >= 0 && variant_ < static_cast<int>(variants.size()) ? &variants[static_cast<std::size_t>(variant_)]
+                                                                          : nullptr;
+}
+
+Vec2 ScreenLayout::LayoutCanvas() const {
+    if (const LayoutVariant* v = ShownVariant(); v && v->canvas) return *v->canvas;
+    return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas;
+}
+
 std::optional<CanvasArea> ScreenLayout::BannerArea() const {
     const Vec2 layout = LayoutCanvas();
     if (shown_ == Orientation::Portrait) {
@@ -190,10 +265,12 @@ std::optional<CanvasArea> ScreenLayout::BannerArea() const {
         if (room <= 0) return std::nullopt;
         return CanvasArea{{canvas_.x / 2, canvas_.y - room / 2}, {canvas_.x, room}};
     }
-    if (!landscape_ || !landscape_->bannerArea) return std::nullopt;
+    const LayoutVariant* v = ShownVariant();
+    const std::optional<CanvasArea>& own = v && v->bannerArea ? v->bannerArea : landscape_->bannerArea;
+    if (!own) return std::nullopt;
     const Vec2 spare{canvas_.x - layout.x, canvas_.y - layout.y};
-    const Vec2 side = landscape_->bannerSide;
-    CanvasArea area = *landscape_->bannerArea;
+    const Vec2 side = v && v->bannerSide ? *v->bannerSide : landscape_->bannerSide;
+    CanvasArea area = *own;
     area.centre = {area.centre.x + spare.x * (1 + side.x) / 2, area.centre.y + spare.y * (1 + side.y) / 2};
     return area;
 }
@@ -221,7 +298,7 @@ void ScreenLayout::Fit(Orientation o) {
             if (auto* rect = e->GetComponent<UiRect>()) rect->size = {rect->size.x - m.grown.x, rect->size.y - m.grown.y};
         }
     moved_.clear();
-    if (o != shown_) Show(o);
+    if (const int v = VariantFor(o); o != shown_ || v != variant_) Show(o, v);
     const Vec2 layout = LayoutCanvas();
     const float room = BannerRoom();
     canvas_ = GrownToScreen({layout.x, layout.y + room}, screenWidth_, screenHeight_);
@@ -229,8 +306,10 @@ void ScreenLayout::Fit(Orientation o) {
     const Vec2 all{canvas_.x - layout.x, canvas_.y - layout.y};  // what a filling element covers, the room too
     centre_ = {layout.x / 2 + spare.x / 2, layout.y / 2 + spare.y / 2};
     if (all.x == 0 && all.y == 0) return;
-    const std::vector<LayoutAnchor>& anchors =
-        shown_ == Orientation::Landscape ? landscape_->anchors : portraitLayout_.anchors;
+    const LayoutVariant* variant = ShownVariant();
+    const std::vector<LayoutAnchor>& anchors = variant && variant->anchors ? *variant->anchors
+                                               : shown_ == Orientation::Landscape ? landscape_->anchors
+                                                                                  : portraitLayout_.anchors;
     const auto anchorOf = [&](const Entity* e) -> const LayoutAnchor* {
         for (const LayoutAnchor& a : anchors)
             if (a.object.get() == e) return &a;
@@ -271,10 +350,12 @@ void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape, PortraitLa
     portraitLayout_ = std::move(portrait);
     elements_ = std::move(elements);
     moved_.clear();  // the last scene's
-    portrait_.clear();
+    sets_.clear();
     shown_ = Orientation::Portrait;  // a scene is built in its portrait layout
-    if (landscape_) {
-        for (const LayoutOverride& o : landscape_->overrides) {
+    variant_ = -1;
+    const auto keep = [this](const std::vector<LayoutOverride>& overrides) {
+        OverrideSet set{&overrides, {}};
+        for (const LayoutOverride& o : overrides) {
             Saved s;
             if (Entity* e = o.object.get()) {
                 s.position = e->localPosition();
@@ -282,29 +363,48 @@ void ScreenLayout::SetScene(std::optional<LandscapeLayout> landscape, PortraitLa
                 if (const auto* rect = e->GetComponent<UiRect>()) s.size = rect->size;
                 if (const auto* cam = e->GetComponent<Camera>()) s.pixelsPerUnit = cam->pixelsPerUnit;
             }
-            portrait_.push_back(s);
+            set.saved.push_back(s);
         }
+        sets_.push_back(std::move(set));
+    };
+    if (landscape_) {
+        keep(landscape_->overrides);
+        for (const LayoutVariant& v : landscape_->variants) keep(v.overrides);
     }
+    for (const LayoutVariant& v : portraitLayout_.variants) keep(v.overrides);
     Fit(landscape_ ? asked_ : Orientation::Portrait);
     if (shown_ != before) ++changes_;
 }
 
-void ScreenLayout::Show(Orientation o) {
+void ScreenLayout::Show(Orientation o, int v) {
+    // The scene's own values first, so that what one layout changed and the next leaves alone
+    // comes back.
+    const auto put = [](const OverrideSet& set, bool own) {
+        for (std::size_t i = 0; i < set.overrides->size(); ++i) {
+            const LayoutOverride& ov = (*set.overrides)[i];
+            const Saved& saved = set.saved[i];
+            Entity* e = ov.object.get();
+            if (!e) continue;  // gone with its scene, or destroyed by the game
+            if (ov.position) e->SetLocalPosition(own ? saved.position : *ov.position);
+            if (ov.scale) e->SetLocalScale(own ? saved.scale : *ov.scale);
+            if (ov.size)
+                if (auto* rect = e->GetComponent<UiRect>()) rect->size = own ? saved.size : *ov.size;
+            if (ov.pixelsPerUnit)
+                if (auto* cam = e->GetComponent<Camera>()) cam->pixelsPerUnit = own ? saved.pixelsPerUnit : *ov.pixelsPerUnit;
+        }
+    };
+    for (const OverrideSet& set : sets_) put(set, true);
     shown_ = o;
-    if (!landscape_) return;
-    const bool land = o == Orientation::Landscape;
-    for (std::size_t i = 0; i < landscape_->overrides.size(); ++i) {
-        const LayoutOverride& ov = landscape_->overrides[i];
-        const Saved& portrait = portrait_[i];
-        Entity* e = ov.object.get();
-        if (!e) continue;  // gone with its scene, or destroyed by the game
-        if (ov.position) e->SetLocalPosition(land ? *ov.position : portrait.position);
-        if (ov.scale) e->SetLocalScale(land ? *ov.scale : portrait.scale);
-        if (ov.size)
-            if (auto* rect = e->GetComponent<UiRect>()) rect->size = land ? *ov.size : portrait.size;
-        if (ov.pixelsPerUnit)
-            if (auto* cam = e->GetComponent<Camera>()) cam->pixelsPerUnit = land ? *ov.pixelsPerUnit : portrait.pixelsPerUnit;
-    }
+    variant_ = v;
+    const auto setOf = [this](const std::vector<LayoutOverride>& overrides) -> const OverrideSet* {
+        for (const OverrideSet& set : sets_)
+            if (set.overrides == &overrides) return &set;
+        return nullptr;
+    };
+    if (o == Orientation::Landscape && landscape_)
+        if (const OverrideSet* set = setOf(landscape_->overrides)) put(*set, false);
+    if (const LayoutVariant* variant = ShownVariant())
+        if (const OverrideSet* set = setOf(variant->overrides)) put(*set, false);
 }
 
 }  // namespace eng

@@ -52,12 +52,27 @@ struct LayoutAnchor {
     bool fill = false;
 };
 
+// A layout for part of an orientation's range of screen shapes (the long side over the short
+// one, from `shapeFrom` to below `shapeBelow`): a tall phone's, say, where the field can take
+// larger cells, or a tablet's sideways. Its overrides go on top of the orientation's own; its
+// canvas, anchors and banner area, where it gives them, replace the orientation's.
+struct LayoutVariant {
+    float shapeFrom = 0;
+    float shapeBelow = 1e9f;
+    std::optional<Vec2> canvas;
+    std::vector<LayoutOverride> overrides;
+    std::optional<std::vector<LayoutAnchor>> anchors;
+    std::optional<CanvasArea> bannerArea;
+    std::optional<Vec2> bannerSide;
+};
+
 // The portrait layout's part of a scene's "portrait" block.
 struct PortraitLayout {
     std::vector<LayoutAnchor> anchors;
     // Canvas units kept free above the layout on a touch screen, where the ad banner goes: up
     // there it is out of the thumb's way and off the field.
     float bannerRoom = 0;
+    std::vector<LayoutVariant> variants;
 };
 
 struct LandscapeLayout {
@@ -75,6 +90,7 @@ struct LandscapeLayout {
     std::optional<CanvasArea> bannerArea;
     Vec2 bannerSide;
     std::vector<LayoutAnchor> anchors;
+    std::vector<LayoutVariant> variants;
 };
 
 // Reads a scene's "landscape" block; references resolve through `ctx`. Throws DataError.
@@ -102,7 +118,9 @@ public:
     // screen's shape.
     Vec2 Canvas() const { return canvas_; }
     // The layout's own canvas, before it grows.
-    Vec2 LayoutCanvas() const { return shown_ == Orientation::Landscape ? landscape_->canvas : kPortraitCanvas; }
+    Vec2 LayoutCanvas() const;
+    // Which of the shown orientation's variants is shown: -1 for none, else its place in the list.
+    int variant() const { return variant_; }
     // Where the layout's canvas centre shows: the camera's point.
     Vec2 Centre() const { return centre_; }
     // Counts switches between the two layouts shown.
@@ -133,17 +151,28 @@ private:
         Vec2 by;     // added to its position
         Vec2 grown;  // added to its UiRect's size
     };
-    // Puts every override's object in `o`'s place (the landscape values or the saved portrait ones).
-    void Show(Orientation o);
+    // One list of overrides and the scene's own values of what it changes.
+    struct OverrideSet {
+        const std::vector<LayoutOverride>* overrides;
+        std::vector<Saved> saved;
+    };
+    // Puts every override's object in the place of `o` and its variant `v` (-1: none): the
+    // scene's own values first, then the orientation's and the variant's.
+    void Show(Orientation o, int v);
     // Shows `o` on the screen's shape: takes back what the last fit moved, then grows the canvas
     // and moves the elements for it.
     void Fit(Orientation o);
     float BannerRoom() const;
+    // The variant of `o` the screen's shape asks for, or -1.
+    int VariantFor(Orientation o) const;
+    const LayoutVariant* ShownVariant() const;
+    const std::vector<LayoutVariant>& VariantsOf(Orientation o) const;
 
     Orientation asked_ = Orientation::Portrait;
     Orientation shown_ = Orientation::Portrait;
+    int variant_ = -1;
     std::optional<LandscapeLayout> landscape_;
-    std::vector<Saved> portrait_;  // the scene's own values of what the overrides change
+    std::vector<OverrideSet> sets_;  // the landscape layout's, then every variant's
     PortraitLayout portraitLayout_;
     std::vector<Ref<Entity>> elements_;
     std::vector<Moved> moved_;

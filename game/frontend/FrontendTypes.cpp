@@ -85,6 +85,8 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("rowHeight", &KeyBindings::rowHeight)
         .Field("firstRowY", &KeyBindings::firstRowY)
         .Field("rowSpacing", &KeyBindings::rowSpacing)
+        .Field("area", &KeyBindings::area)
+        .Field("fontSize", &KeyBindings::fontSize)
         .Operation("ResetKeys", &KeyBindings::ResetKeys);
     r.Register<ScoreTable>("ScoreTable")
         .Field("cells", &ScoreTable::cells)
@@ -127,6 +129,7 @@ void RegisterFrontendTypes(eng::TypeRegistry& r) {
         .Field("padSteps", &Lesson::padSteps)
         .Field("dodge", &Lesson::dodge)
         .Field("readSeconds", &Lesson::readSeconds)
+        .Field("waitPrompt", &Lesson::waitPrompt)
         .Operation("Skip", &Lesson::Skip);
     r.Register<TimedNote>("TimedNote").Field("text", &TimedNote::text).Field("seconds", &TimedNote::seconds).Operation("Show", &TimedNote::Show);
     r.Register<LessonButton>("LessonButton").Operation("HowToPlay", &LessonButton::HowToPlay);

@@ -75,7 +75,6 @@ void KeyBindings::BuildRows() {
     const auto& buttons = w.input().map().buttons;
     std::vector<std::string> done;
     const eng::SpriteAsset* face = w.assets().Sprite("sprites/button", w.log());
-    float y = firstRowY;
     for (const auto& [name, keys] : buttons) {
         if (std::find(done.begin(), done.end(), name) != done.end()) continue;
         std::vector<std::string> together{name};
@@ -84,8 +83,7 @@ void KeyBindings::BuildRows() {
         done.insert(done.end(), together.begin(), together.end());
 
         eng::Entity* row = w.CreateEntity("Bind" + name, &entity());
-        row->SetLocalPosition({0, y, 0});
-        w.AddComponent<eng::UiRect>(*row)->size = {rowWidth, rowHeight};
+        w.AddComponent<eng::UiRect>(*row);
         w.AddComponent<eng::Image>(*row)->sprite = face;
         auto* binding = w.AddComponent<BindingRow>(*row);
         binding->buttons = together;
@@ -93,27 +91,23 @@ void KeyBindings::BuildRows() {
         w.AddComponent<eng::Button>(*row)->onClick.push_back({row, "BindingRow", "Listen"});
 
         eng::Entity* caption = w.CreateEntity(row->name() + "Name", row);
-        caption->SetLocalPosition({-rowWidth / 4 + 10, 0, 0});
-        w.AddComponent<eng::UiRect>(*caption)->size = {rowWidth / 2 - 40, rowHeight};
+        w.AddComponent<eng::UiRect>(*caption);
         auto* nameLabel = w.AddComponent<eng::Label>(*caption);
         nameLabel->text = RowCaption(together);
-        nameLabel->fontSize = 32;
+        nameLabel->fontSize = fontSize;
         nameLabel->align = "left";
         nameLabel->bold = true;
 
         // The "+" at the row's right end; the keys stand left of it.
-        const float addWidth = rowHeight - 12;
         eng::Entity* keysBox = w.CreateEntity(row->name() + "Keys", row);
-        keysBox->SetLocalPosition({rowWidth / 4 - 20 - addWidth / 2, 0, 0});
-        w.AddComponent<eng::UiRect>(*keysBox)->size = {rowWidth / 2 - 40 - addWidth, rowHeight};
+        w.AddComponent<eng::UiRect>(*keysBox);
         auto* keysLabel = w.AddComponent<eng::Label>(*keysBox);
-        keysLabel->fontSize = 30;
+        keysLabel->fontSize = fontSize;
         keysLabel->align = "right";
         binding->keysText = keysLabel;
 
         eng::Entity* add = w.CreateEntity(row->name() + "Add", row);
-        add->SetLocalPosition({rowWidth / 2 - 6 - addWidth / 2, 0, 0});
-        w.AddComponent<eng::UiRect>(*add)->size = {addWidth, addWidth};
+        w.AddComponent<eng::UiRect>(*add);
         w.AddComponent<eng::Image>(*add)->sprite = face;
         w.AddComponent<eng::Button>(*add)->onClick.push_back({row, "BindingRow", "ListenToAdd"});
         auto* plus = w.AddComponent<eng::Label>(*add);
@@ -122,9 +116,50 @@ void KeyBindings::BuildRows() {
         plus->bold = true;
 
         rows_.emplace_back(binding);
-        y -= rowSpacing;
     }
+    PlaceRows();
     if (eng::FocusGroup* g = group(); g && !rows_.empty() && !g->first) g->first = &rows_.front()->entity();
+}
+
+void KeyBindings::PlaceRows() {
+    // One column from firstRowY, or as many as the area needs; `top` is the first row's top left.
+    eng::Vec2 top{0, firstRowY + rowSpacing / 2};
+    float width = rowWidth;
+    std::size_t perColumn = rows_.size(), columns = 1;
+    if (const eng::Entity* a = area.get()) {
+        const auto* rect = a->GetComponent<eng::UiRect>();
+        const eng::Vec2 at = a->localPosition().xy(), size = rect ? rect->size : eng::Vec2{};
+        placedAt_ = at;
+        placedSize_ = size;
+        perColumn = std::max<std::size_t>(1, static_cast<std::size_t>(size.y / rowSpacing));
+        columns = (rows_.size() + perColumn - 1) / std::max<std::size_t>(1, perColumn);
+        width = size.x / static_cast<float>(std::max<std::size_t>(1, columns)) - 40;
+        top = {at.x - size.x / 2, at.y + size.y / 2};
+    }
+    // The "+" is a square button of the row's height right of the row's own, apart from it, so
+    // that a thumb meets one or the other. The row's name stands on its upper half, its keys on
+    // the lower, each the row's whole width.
+    const float addWidth = rowHeight, gap = 12, own = width - addWidth - gap;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        BindingRow* binding = rows_[i].get();
+        if (!binding) continue;
+        eng::Entity& row = binding->entity();
+        const std::size_t column = i / perColumn, place = i % perColumn;
+        const float x = (area ? top.x + (width + 40) * (static_cast<float>(column) + 0.5f) : 0) - (addWidth + gap) / 2;
+        row.SetLocalPosition({x, top.y - rowSpacing * (static_cast<float>(place) + 0.5f), 0});
+        if (auto* r = row.GetComponent<eng::UiRect>()) r->size = {own, rowHeight};
+        const auto part = [&](const std::string& suffix, eng::Vec2 at, eng::Vec2 size) {
+            eng::Entity* e = nullptr;
+            for (eng::Entity* c : row.children())
+                if (c->name() == row.name() + suffix) e = c;
+            if (!e) return;
+            e->SetLocalPosition({at.x, at.y, 0});
+            if (auto* r = e->GetComponent<eng::UiRect>()) r->size = size;
+        };
+        part("Name", {0, rowHeight * 0.22f}, {own - 24, rowHeight / 2});
+        part("Keys", {0, -rowHeight * 0.22f}, {own - 24, rowHeight / 2});
+        part("Add", {own / 2 + gap + addWidth / 2, 0}, {addWidth, addWidth});
+    }
 }
 
 void KeyBindings::Listen(BindingRow& row, bool adding) {
@@ -144,6 +179,11 @@ void KeyBindings::StopListening() {
 
 // Keys pressed in the frame the wait began are the press that began it.
 void KeyBindings::OnFrame() {
+    // A layout moved or resized the rows' area (the screen turned, say).
+    if (const eng::Entity* a = area.get(); a && built_) {
+        const auto* rect = a->GetComponent<eng::UiRect>();
+        if (a->localPosition().xy() != placedAt_ || (rect && rect->size != placedSize_)) PlaceRows();
+    }
     if (!listening_ || world().Frame() <= listenFrame_) return;
     const eng::Input& in = world().input();
     for (int i = 1; i < static_cast<int>(eng::Key::Count); ++i) {

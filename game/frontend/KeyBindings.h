@@ -26,6 +26,13 @@ public:
     float rowHeight = 92;
     float firstRowY = 470;  // local y of the first row's centre
     float rowSpacing = 104;
+    // Where the rows go, if set: an element with a UiRect under the same parent as this object's
+    // children (its sibling in the panel's tree, or its child). The rows fill it from its top, one
+    // column after another as it is tall enough for, the columns sharing its width; a layout that
+    // changes its size or place lays the rows out anew. Without it the rows stand in one column
+    // from `firstRowY`, `rowWidth` wide.
+    eng::Ref<eng::Entity> area;
+    float fontSize = 32;  // the rows' words
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,6 +47,8 @@ public:
 
 private:
     void BuildRows();
+    // Puts the rows (and their parts) where `area` or the fields ask.
+    void PlaceRows();
     void Bind(eng::Key key);
     void StopListening();
     void Refresh();
@@ -49,6 +58,7 @@ private:
 
     std::vector<eng::Ref<BindingRow>> rows_;
     bool built_ = false;
+    eng::Vec2 placedAt_, placedSize_;  // the area's place and size when the rows were placed
     eng::Ref<BindingRow> listening_;
     long listenFrame_ = -1;
     bool adding_ = false;

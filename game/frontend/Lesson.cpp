@@ -46,15 +46,20 @@ void Lesson::OnFrame() {
     }
     // The pause panel's buttons stand where the card may be: the card waits behind it, hidden.
     // The walk prompt waits too while a walk step would be refused (the piece still in the top
-    // rows, say): it asks only for a press that can do it.
-    const bool cardShown = !gc->isPaused && !(step_ == kWalk && WalkPreview::StepRefused(world()));
+    // rows, say): it asks only for a press that can do it, and says meanwhile why.
+    const bool refused = step_ == kWalk && WalkPreview::StepRefused(world());
+    const bool cardShown = !gc->isPaused && !(refused && !waitPrompt);
+    const bool waiting = refused && waitPrompt;
     if (eng::Entity* p = panel.get(); p && p->activeSelf() != cardShown) {
         p->SetActive(cardShown);
         world().RequestRedraw();
     }
     // A new piece (landed or held) is watched afresh: moving or walking it counts too.
     if (gc->activeShape.get() != piece_.get()) Remember(gc->activeShape.get());
-    if (&Prompts() != shownPrompts_) ShowPrompt();
+    if (&Prompts() != shownPrompts_ || waiting != waiting_) {
+        waiting_ = waiting;
+        ShowPrompt();
+    }
     KeepOffThePiece();
     if (!Done()) return;
     if (step_ + 1 < static_cast<int>(steps.size())) ShowStep(step_ + 1);
@@ -113,7 +118,8 @@ void Lesson::ShowPrompt() {
     shownPrompts_ = &shown;
     for (const auto* list : {&steps, &touchSteps, &padSteps})
         for (std::size_t i = 0; i < list->size(); ++i)
-            if (eng::Entity* e = (*list)[i].get()) e->SetActive(list == &shown && static_cast<int>(i) == step_);
+            if (eng::Entity* e = (*list)[i].get()) e->SetActive(list == &shown && static_cast<int>(i) == step_ && !waiting_);
+    if (eng::Entity* e = waitPrompt.get()) e->SetActive(waiting_);
     world().RequestRedraw();
 }
 
@@ -151,6 +157,7 @@ void Lesson::KeepOffThePiece() {
 
 void Lesson::ShowStep(int step) {
     step_ = step;
+    waiting_ = false;  // the next frame tells whether the new step must wait
     if (eng::Entity* p = panel.get()) p->SetActive(step >= 0);
     ShowPrompt();
     if (step >= 0 && gcontrol) {

@@ -31,6 +31,10 @@ public:
     // How far the card moves (canvas units) to keep off the falling piece, one way or back.
     eng::Vec2 dodge{0, 0};
     float readSeconds = 12;  // game time the last page stays without a hard drop
+    // Shown in the walk prompt's place while a walk step would be refused (the piece still in the
+    // top rows): why a press would do nothing yet. The card, and its Skip, stay up. Without it
+    // the card waits hidden.
+    eng::Ref<eng::Entity> waitPrompt;
 
     void OnStart() override;
     void OnFrame() override;
@@ -61,6 +65,7 @@ private:
     eng::Vec3 refOffset_;
     int landed_ = 0;
     const std::vector<eng::Ref<eng::Entity>>* shownPrompts_ = nullptr;
+    bool waiting_ = false;  // the wait prompt is shown
     double shownAt_ = 0;  // game time the step came up
 };
 

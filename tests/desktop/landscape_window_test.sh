@@ -58,7 +58,7 @@ check_landscape() {
   box=$(measure mean 1920 1080 1283 730 200 300 "$name")
   beside=$(measure mean 1920 1080 1700 730 200 300 "$name")
   buttons=$(measure maxima 1920 1080 210 110 380 180 "$name")
-  score=$(measure maxima 1920 1080 560 645 300 60 "$name")
+  score=$(measure maxima 1920 1080 430 535 300 60 "$name")
   echo "$name: field $field (beside it $left, $right), preview box $box (further right $beside)," \
        "touch controls' brightest $buttons, score's brightest $score"
   is "$field > $left + 0.01 && $field > $right + 0.01" || fail "$name: no field in the middle"
@@ -66,7 +66,7 @@ check_landscape() {
   is "$score > 0.8" || fail "$name: no score left of the field"
   is "$buttons < 0.3" || fail "$name: touch controls shown for keyboard and mouse play"
   # The cells are larger than the portrait layout would draw them in the same window.
-  is "$(awk -v ww="$ww" -v wh="$wh" 'BEGIN{l = 38 * (ww / 1920 < wh / 1080 ? ww / 1920 : wh / 1080);
+  is "$(awk -v ww="$ww" -v wh="$wh" 'BEGIN{l = 42 * (ww / 1920 < wh / 1080 ? ww / 1920 : wh / 1080);
         p = 60 * (ww / 1080 < wh / 1920 ? ww / 1080 : wh / 1920); print (l > 1.1 * p)}')" ||
     fail "$name: the cells are not larger than in the portrait layout"
 }
@@ -94,7 +94,7 @@ shot landscape-pause
 panel=$(measure mean 1920 1080 960 540 600 700 landscape-pause)
 title=$(measure maxima 1920 1080 960 830 600 100 landscape-pause)
 # The numbers left of the card are dimmed with the rest of the game, as in the other shots bright.
-score=$(measure maxima 1920 1080 480 705 120 60 landscape-pause)
+score=$(measure maxima 1920 1080 430 535 120 60 landscape-pause)
 echo "landscape-pause: panel $panel, its title's brightest $title, the score's brightest $score"
 is "$panel > 0.15 && $title > 0.8" || fail "landscape-pause: no pause panel in the middle"
 is "$score < 0.7" || fail "landscape-pause: the game beside the card is not dimmed"
@@ -151,12 +151,12 @@ is "$banner > 0.5" || fail "menu-landscape: no banner in the bottom left corner"
 xdotool key Return
 sleep 2
 shot game-landscape-banner
-# The banner (a bright strip) stands under the numbers, well above the arrow buttons; the field's
-# bottom row stays in sight.
-banner=$(measure mean 1920 1080 560 317 250 30 game-landscape-banner)
+# The banner (a bright strip) stands right of NEXT and HOLD, far from the pause button and the
+# buttons at the bottom right; the field's bottom row stays in sight.
+banner=$(measure mean 1920 1080 1700 567 250 30 game-landscape-banner)
 row=$(measure mean 1920 1080 960 27 360 30 game-landscape-banner)
-echo "game-landscape-banner: the banner under the numbers $banner, the field's bottom row $row"
-is "$banner > 0.5" || fail "game-landscape-banner: no banner under the numbers"
+echo "game-landscape-banner: the banner right of the preview $banner, the field's bottom row $row"
+is "$banner > 0.5" || fail "game-landscape-banner: no banner right of the preview"
 is "$row < 0.3" || fail "game-landscape-banner: the field's bottom row is covered"
 wait "$game" || true
 game=""

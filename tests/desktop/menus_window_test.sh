@@ -85,11 +85,11 @@ press Escape
 for _ in $(seq 30); do
   xdotool keydown space; sleep 1.0; xdotool keyup space; sleep 0.1
   shot over_probe
-  [ "$(framed 540 850 600 160 over_probe)" != 0 ] && awk -v f="$(framed 540 850 600 160 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
+  [ "$(framed 540 780 600 160 over_probe)" != 0 ] && awk -v f="$(framed 540 780 600 160 over_probe)" 'BEGIN{exit !(f > 0.3)}' && break
 done
 sleep 0.5
 shot gameover_focus
-expect_frame "Play again" 540 850 600 160 gameover_focus
+expect_frame "Play again" 540 780 600 160 gameover_focus
 rm -f "$out/over_probe.png"
 close_window
 echo "PASS: screenshots in $out"

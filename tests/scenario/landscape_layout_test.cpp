@@ -45,7 +45,8 @@ headless::Options On(const char* scene, int width, int height) {
 }
 
 TEST(LandscapeLayout, WideScreensShowTheFieldAtFullHeightInTheMiddleWithLargerCells) {
-    for (const auto& [sw, sh] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    for (const auto& [sw, sh] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2560, 1440}, std::pair{1024, 768},
+                                 std::pair{1920, 1200}, std::pair{2340, 1080}}) {
         SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
         auto s = scenario::Start("", On("Game", sw, sh));
         s->Run(2);
@@ -55,12 +56,13 @@ TEST(LandscapeLayout, WideScreensShowTheFieldAtFullHeightInTheMiddleWithLargerCe
         EXPECT_GT(canvas.x, canvas.y);
         const auto* cam = w.FindByTag("MainCamera")->GetComponent<eng::Camera>();
 
-        // The field (ten columns, the spawn rows' backdrop on top) fills the height and stands in the middle.
+        // The field (ten columns, 22 rows) takes 85 % of the height and stands in the middle, with
+        // the spawn rows a new piece comes down through above it up to the screen's top edge.
         const Vec2 low = cam->WorldToCanvas({-0.5f, -0.5f, 0});
-        const Vec2 high = cam->WorldToCanvas({9.5f, 26.0f, 0});
+        const Vec2 high = cam->WorldToCanvas({9.5f, 24.5f, 0});
         EXPECT_GE(low.y, 0);
         EXPECT_LE(high.y, canvas.y);
-        EXPECT_GT(high.y - low.y, 0.9f * canvas.y);
+        EXPECT_GE(cam->WorldToCanvas({9.5f, 21.5f, 0}).y - low.y, 0.85f * canvas.y);
         EXPECT_NEAR((low.x + high.x) / 2, canvas.x / 2, 1);
         // A cell is bigger on this screen than in the portrait layout, which a wide screen fits by its height.
         const float landscapeCell = cam->pixelsPerUnit * std::min(sw / canvas.x, sh / canvas.y);

@@ -48,14 +48,19 @@ TEST(Lesson, TheFirstGameTeachesMoveWalkDropHoldAndTheRestThenNeverAgain) {
         g.session->Add("60 tap MoveLeft\n");
         g.To(63);
         EXPECT_EQ(StepOf(*g.session), 2);
-        EXPECT_TRUE(PromptShown(g.world(), 1));
         EXPECT_FALSE(PromptShown(g.world(), 0));
-        EXPECT_FALSE(PanelShown(g.world())) << "no walk prompt while the piece is in the top rows";
+        // While the piece is in the top rows the card stays, Skip and all, and says to wait.
+        const auto* lesson = g.world().FindComponent<game::Lesson>();
+        EXPECT_TRUE(PanelShown(g.world()));
+        EXPECT_TRUE(lesson->waitPrompt->activeSelf()) << "a wait line while the walk would be refused";
+        EXPECT_FALSE(PromptShown(g.world(), 1)) << "no walk prompt while the piece is in the top rows";
+        EXPECT_TRUE(g.world().FindByName("LessonSkipButton"));
 
         // Down into the rows where the cell can walk, then one walk step.
         g.session->Add("63 move 0 -10\n66 tap ToggleRotation\n");
         g.To(65);
-        EXPECT_TRUE(PanelShown(g.world())) << "the walk prompt once a step can be made";
+        EXPECT_TRUE(PromptShown(g.world(), 1)) << "the walk prompt once a step can be made";
+        EXPECT_FALSE(lesson->waitPrompt->activeSelf());
         g.To(70);
         EXPECT_EQ(StepOf(*g.session), 3);
 

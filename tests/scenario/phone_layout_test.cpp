@@ -113,6 +113,17 @@ TEST(PhoneLayout, TheMenuAndItsSettingsFitTheThumbAndTheBannerKeepsAway) {
         ASSERT_TRUE(s->world().FindByName("SettingsPanel"));
         ExpectThumbSized(s->world(), screen, Named(screen) + " settings");
     }
+    // The key-binding rows, made as the keys sheet first opens; the screen turned while it is
+    // open lays them out again.
+    for (const Screen& screen : kScreens) {
+        auto s = FromTheMenu(screen, "150 click SettingsButton\n152 click SettingsKeys\n");
+        s->Run(155);
+        ASSERT_TRUE(s->world().FindByName("BindMoveLeft"));
+        ExpectThumbSized(s->world(), screen, Named(screen) + " keys");
+        s->world().layout().SetScreen(screen.height, screen.width);
+        s->Run(157);
+        ExpectThumbSized(s->world(), {screen.height, screen.width}, Named(screen) + " keys, turned");
+    }
 }
 
 TEST(PhoneLayout, PlayAndPauseFitTheThumbAndTheBannerKeepsAway) {
@@ -141,6 +152,63 @@ TEST(PhoneLayout, TheGameOverPanelFitsTheThumb) {
         s->Run(200);
         ASSERT_TRUE(s->world().FindByName("GameOverPanel"));
         ExpectThumbSized(s->world(), screen, Named(screen) + " game over");
+    }
+}
+
+// Every text of the scene, shown now or later (a panel's, a lesson page's, a table's cells before
+// they are filled), at its size in this layout: at least 12 CSS pixels. The diagnostic lines are
+// the developer's, off in the game.
+void ExpectReadableTexts(eng::World& w, const Screen& screen, const std::string& where) {
+    const float unitsPerPixel = w.layout().Canvas().y / static_cast<float>(screen.height);
+    int texts = 0;
+    for (eng::Entity* e : w.entities()) {
+        const auto* label = e->alive() && !e->isTemplate() ? e->GetComponent<eng::Label>() : nullptr;
+        if (!label || e->name().rfind("Diagnostic", 0) == 0) continue;
+        ++texts;
+        EXPECT_GE(label->fontSize * e->LossyScale() / unitsPerPixel, 12 - 1e-3) << where << ": " << e->name();
+    }
+    EXPECT_GT(texts, 10) << where;
+}
+
+// The field's 22 rows on screen: a share of the screen's height.
+float FieldShare(eng::World& w) {
+    const auto* cam = w.FindComponent<eng::Camera>();
+    return (cam->WorldToCanvas({0, 21.5f, 0}).y - cam->WorldToCanvas({0, -0.5f, 0}).y) / w.layout().Canvas().y;
+}
+
+TEST(PhoneLayout, EveryTextIsTwelvePixelsOrMoreOnTheSmallPhoneUprightAndSideways) {
+    for (const Screen& screen : {Screen{360, 640}, Screen{640, 360}}) {
+        auto game = scenario::GameOptions(5);
+        game.scene = "Game";
+        game.screenWidth = screen.width;
+        game.screenHeight = screen.height;
+        auto s = scenario::Start("", game);
+        s->world().layout().TouchSeen();
+        s->Run(2);
+        ExpectReadableTexts(s->world(), screen, Named(screen) + " Game");
+        // The menu with its keys sheet open once, so that its rows are made.
+        auto menu = FromTheMenu(screen, "150 click SettingsButton\n152 click SettingsKeys\n");
+        menu->Run(155);
+        ASSERT_TRUE(menu->world().FindByName("BindMoveLeft"));
+        ExpectReadableTexts(menu->world(), screen, Named(screen) + " Menu");
+    }
+}
+
+TEST(PhoneLayout, TheFieldTakesMostOfTheHeightAndNextAndHoldStayRoundTheirSlots) {
+    for (const Screen& screen : kScreens) {
+        auto s = FromTheMenu(screen, "150 click PlayButton\n");
+        s->Run(200);
+        eng::World& w = s->world();
+        ASSERT_EQ(s->Dump()["scene"], "Game");
+        const bool upright = screen.height > screen.width;
+        EXPECT_GE(FieldShare(w), upright ? 0.60f : 0.85f) << Named(screen);
+        // The preview and hold pieces stand where the game puts them; their boxes go round them.
+        const auto* cam = w.FindComponent<eng::Camera>();
+        for (const auto& [box, slot] : {std::pair{"QueueBox", "Queue1"}, std::pair{"HoldBox", "HoldSlot"}}) {
+            const Vec2 at = cam->WorldToCanvas(w.FindByName(slot)->Position());
+            EXPECT_NEAR(w.FindByName(box)->Position().x, at.x, 1) << Named(screen) << " " << box;
+            EXPECT_NEAR(w.FindByName(box)->Position().y, at.y, 1) << Named(screen) << " " << box;
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 // The page on phones and tablets, upright and sideways, as a thumb meets it: the game fills the
 // screen (no band, nothing pure black at its edges), every control a finger can press is at least
-// 48 × 48 CSS pixels and overlaps no other, no ad comes within 32 CSS pixels of a control, and a
-// finger going down on the Right button moves the piece before it lifts. Read from
-// window.cellfall.layout() (CSS pixels of what is on screen), in the menu, the settings, the scores, in play
-// and paused. Screenshots of each device in play go to CELLFALL_SHOTS as layout-<device>.png.
+// 48 × 48 CSS pixels and overlaps no other, every text is 12 CSS pixels or more, no ad comes
+// within 32 CSS pixels of a control, the field takes 60 % of the height upright and 85 %
+// sideways, and a finger going down on the Right button moves the piece before it lifts. Read
+// from window.cellfall.layout() (CSS pixels of what is on screen), in the menu, the settings, the
+// keys, the scores, in play, paused, on the game-over panel and with the rewarded video up.
+// Screenshots of each device in play go to CELLFALL_SHOTS as layout-<device>.png, of the game
+// over as layout-<device>-over.png.
 // On the smallest phone, upright and sideways, the same for the best game watched: the menu's
 // button, the bar over the game, and its end, which is the game's own end (watch-<device>.png).
 //
@@ -105,11 +108,21 @@ async function tapControl(page, name) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
-// The thumb's rules on what is on screen now; returns the smallest control side and the
-// nearest ad's gap.
+// The thumb's rules on what is on screen now, and the eye's on its words; keeps the smallest
+// control side, the nearest ad's gap and the smallest text in `stats`.
 async function checkThumb(page, where, stats) {
   const l = await layout(page);
   assert.ok(l.controls.length > 0, `${where}: no controls`);
+  assert.ok(l.texts.length > 0, `${where}: no texts`);
+  for (const t of l.texts) {
+    // The ad's words are the ad's (a network draws its own); their size is reported, not held to the game's rule.
+    if (t.name === 'Ad') {
+      stats.smallestAdText = Math.min(stats.smallestAdText, t.size);
+      continue;
+    }
+    assert.ok(t.size >= 12 - 0.01, `${where}: ${t.name} is set at ${t.size.toFixed(1)} px`);
+    stats.smallestText = Math.min(stats.smallestText, t.size);
+  }
   for (const c of l.controls) {
     assert.ok(c.width >= 48 - 0.01 && c.height >= 48 - 0.01, `${where}: ${c.name} is ${c.width.toFixed(1)} × ${c.height.toFixed(1)}`);
     stats.smallest = Math.min(stats.smallest, c.width, c.height);
@@ -152,7 +165,7 @@ for (const device of DEVICES) {
     // A first touch on the picture's edge, where nothing takes it: from now on the page knows a finger.
     await page.touchscreen.tap(width / 2, 2);
     await frames(page, 90);  // the banner comes
-    const stats = { smallest: Infinity, nearestAd: Infinity };
+    const stats = { smallest: Infinity, nearestAd: Infinity, smallestText: Infinity, smallestAdText: Infinity };
     const box = await page.evaluate(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; });
     assert.ok(box[0] >= 0.9 * width && box[1] >= 0.9 * height, `the game spans ${box[0]} × ${box[1]} of ${width} × ${height}`);
     const menu = await checkThumb(page, `${device.name} menu`, stats);
@@ -161,6 +174,11 @@ for (const device of DEVICES) {
     await tapControl(page, 'SettingsButton');
     await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'SettingsBack'), { timeout: 20000 });
     await checkThumb(page, `${device.name} settings`, stats);
+    await tapControl(page, 'SettingsKeys');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'KeysBack'), { timeout: 20000 });
+    await checkThumb(page, `${device.name} keys`, stats);
+    await tapControl(page, 'KeysBack');
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'SettingsBack'), { timeout: 20000 });
     await tapControl(page, 'SettingsBack');
     await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'PlayButton'), { timeout: 20000 });
 
@@ -178,6 +196,7 @@ for (const device of DEVICES) {
     await page.screenshot({ path: file });
     checkEdges(file, device.name);
     const field = play.field.height / height;
+    assert.ok(field >= (height > width ? 0.6 : 0.85) - 1e-4, `the field takes ${(field * 100).toFixed(1)} % of the height`);
     // The Right button under a finger that stays down: the piece has moved before it lifts.
     d = await dump(page);
     const column = d.game.active.reference[0];
@@ -190,8 +209,27 @@ for (const device of DEVICES) {
     await waitFor(page, 'paused', (s) => s.game && s.game.paused);
     await checkThumb(page, `${device.name} paused`, stats);
 
+    // Hard drops by key until the stack reaches the top: the game-over panel.
+    await tapControl(page, 'ContinueButton');
+    await waitFor(page, 'playing again', (s) => !s.game.paused);
+    for (let i = 0; i < 80 && !(await dump(page)).game.gameOver; i++) {
+      await page.keyboard.press('x');
+      await pause(120);
+    }
+    await page.waitForFunction(() => window.cellfall.layout().controls.some((c) => c.name === 'AgainButton'), { timeout: 20000 });
+    await frames(page, 40);  // the card fades in
+    await checkThumb(page, `${device.name} game over`, stats);
+    await page.screenshot({ path: join(shots, `layout-${device.name}-over.png`) });
+
+    // "Keep your score": the rewarded video, whose close button is the one control.
+    await tapControl(page, 'AgainVideoButton');
+    await waitFor(page, 'the rewarded video', (s) => s.ads && s.ads.onScreen === 'rewarded');
+    await checkThumb(page, `${device.name} rewarded video`, stats);
+    await tapControl(page, 'AdCloseButton');
+    await waitFor(page, 'the video closed', (s) => s.ads && s.ads.onScreen === null);
+
     report.push(`layout ${device.name}: smallest control ${stats.smallest.toFixed(1)} px, nearest ad ${stats.nearestAd.toFixed(1)} px` +
-      ` from a control, field ${(field * 100).toFixed(1)} % of the height`);
+      ` from a control, field ${(field * 100).toFixed(1)} % of the height, smallest text ${stats.smallestText.toFixed(1)} px (the ads' own ${stats.smallestAdText.toFixed(1)} px)`);
     assert.deepEqual(errors, []);
     await context.close();
   });

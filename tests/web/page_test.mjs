@@ -204,7 +204,7 @@ function assertLandscapeGame(file, viewport, touch) {
   const right = measure(file, viewport, 1190, 400, 30, 600);
   const box = measure(file, viewport, 1283, 730, 200, 300);
   const beside = measure(file, viewport, 1700, 730, 200, 300);
-  const score = measure(file, viewport, 560, 645, 300, 60, 'maxima');
+  const score = measure(file, viewport, 430, 535, 300, 60, 'maxima');
   // The arrow buttons keep to the bottom left corner of the screen, wherever the layout's canvas is.
   const own = ownCanvasAt.get(file);
   const s = own.width / 1920;

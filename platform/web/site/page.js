@@ -96,6 +96,8 @@
       field: units.field && place(units.field),
       controls: units.controls.map(place),
       ads: units.ads.map(place),
+      // Every text on screen with its font size in CSS pixels.
+      texts: (units.texts || []).map(function (t) { const out = place(t); out.size = t.size * sy; return out; }),
     };
   };
 
