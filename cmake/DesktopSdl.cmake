@@ -1,7 +1,7 @@
 # The SDL2 libraries the desktop game links: by default the static ones that
 # tools/build-desktop-deps.sh builds from Debian's pinned source packages, with only the codecs
 # the game uses (PNG, WAV, OGG) and no HarfBuzz; every preset links the same ones, so the tests
-# test what ships. The script builds them on the first configure (about a minute) into a cache
+# test what ships. The script builds them on the first configure (under a minute) into a cache
 # outside the clone and only finds them afterwards. CELLFALL_SYSTEM_SDL=ON links Debian's shared
 # packages instead (the same code, with every codec they carry).
 #
@@ -14,6 +14,8 @@ if(CELLFALL_SYSTEM_SDL)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SYSTEM_SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_mixer SDL2_ttf SDL2_image)
   target_link_libraries(cellfall_desktop_sdl INTERFACE PkgConfig::SYSTEM_SDL2)
+  # How another build of this tree (tests/packaging's of the release preset) links the same ones.
+  set(CELLFALL_DESKTOP_SDL_ARGUMENT "-DCELLFALL_SYSTEM_SDL=ON" CACHE INTERNAL "")
   return()
 endif()
 
@@ -36,6 +38,7 @@ foreach(lib SDL2_ttf freetype SDL2_mixer SDL2_image SDL2)
   endif()
 endforeach()
 message(STATUS "SDL2 libraries: ${deps}")
+set(CELLFALL_DESKTOP_SDL_ARGUMENT "-DCELLFALL_DESKTOP_DEPS=${deps}" CACHE INTERNAL "")
 target_include_directories(cellfall_desktop_sdl SYSTEM INTERFACE "${deps}/include/SDL2" "${deps}/include")
 # Companions before SDL itself, FreeType after SDL_ttf: a static link resolves left to right.
 # SDL loads the window system's and the sound server's libraries itself when it needs them.

@@ -31,7 +31,8 @@ deps_open build-desktop-deps "${CELLFALL_DESKTOP_DEPS_CACHE:-${XDG_CACHE_HOME:-$
 # three companions, SDL2_ttf once both are in. deps_build_all names them in order; each call
 # here starts one in the background instead, waiting for what it needs to be installed first.
 eval "deps_build_in_turn() $(declare -f deps_build | tail -n +2)"
-# SDL2_image reads PNG alone here (SDL2 itself reads BMP): none of its other formats' loaders.
+# SDL2_image reads PNG (the game's pictures) and BMP (the tests' own) here: none of its other
+# formats' loaders.
 deps_started=()
 deps_build() {
   local name=${2%%=*} need
@@ -40,7 +41,7 @@ deps_build() {
     libsdl2 | freetype) needs=() ;;
     libsdl2-ttf) needs=(libsdl2 freetype) ;;
     libsdl2-image)
-      for need in BMP GIF LBM PCX PNM QOI SVG TGA XCF XPM XV; do own+=("-DSDL2IMAGE_$need=OFF"); done ;;
+      for need in GIF LBM PCX PNM QOI SVG TGA XCF XPM XV; do own+=("-DSDL2IMAGE_$need=OFF"); done ;;
   esac
   (
     # However it ends, the builds that need this one learn of it.
