@@ -2,10 +2,13 @@
 # Builds the C libraries the desktop game links (SDL2, SDL2_image, SDL2_ttf with FreeType,
 # SDL2_mixer) as static libraries from Debian's own pinned source packages, once, into a cache
 # folder outside the clone, and prints that folder. A later run with the same versions, flags and
-# compiler finds the folder and builds nothing. The CMake configure step runs it (every preset
-# links the same libraries, the ones that ship); run it by hand to build them ahead.
+# compiler finds the folder and builds nothing. The CMake configure step asks it for the folder
+# (--folder); when the folder is not built yet, the build builds it first thing, while the game's
+# own sources that do not need SDL compile beside it (every preset links the same libraries, the
+# ones that ship). Run it by hand to build them ahead.
 #
-#   bash tools/build-desktop-deps.sh        # prints e.g. ~/.cache/cellfall-desktop-deps/3f9c.../
+#   bash tools/build-desktop-deps.sh           # prints e.g. ~/.cache/cellfall-desktop-deps/3f9c.../
+#   bash tools/build-desktop-deps.sh --folder  # prints where they are or will be; builds nothing
 #
 # Why not Debian's shared SDL2_mixer/SDL2_image/SDL2_ttf: they link every codec they know
 # (fluidsynth and glib, jack, sndfile, FLAC, mpg123, opus, tiff, jpeg, webp, harfbuzz), which
@@ -25,6 +28,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/sdl-source-deps.sh"
 command -v cc >/dev/null || deps_die "no C compiler; install the Debian package 'build-essential'"
 deps_open build-desktop-deps "${CELLFALL_DESKTOP_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/cellfall-desktop-deps}" \
   "$(cc --version 2>/dev/null | head -n 1; cat "${BASH_SOURCE[0]}")"
+# Not built yet, and the sources can be fetched.
+if [ "${1:-}" = --folder ]; then
+  echo "$DEPS_PREFIX"
+  exit 0
+fi
+# Ninja makes the folders of the files it waits for (lib/, include/SDL2/) before it runs this;
+# the finished build moves in whole, so empty folders go (never a file: another build's).
+[ ! -d "$DEPS_PREFIX" ] || find "$DEPS_PREFIX" -depth -type d -empty -delete
 
 # The five builds run side by side as far as each needs the ones before it: SDL2 and FreeType at
 # once (SDL2's configure, about ten seconds on one core, runs while FreeType compiles), then the
