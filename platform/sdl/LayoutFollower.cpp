@@ -3,15 +3,32 @@
 #include <string>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/World.h"
 #include "platform/sdl/DesktopWindow.h"
 
 namespace sdl {
+namespace {
+
+// Whether the screen takes touches before the first one comes. SDL learns of a touch screen at
+// its first touch; a browser says at once (a phone's page would otherwise put its banner over the
+// menu's bottom row until the player's first tap).
+bool HasTouchScreen() {
+#ifdef __EMSCRIPTEN__
+    if (EM_ASM_INT({ return (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) ? 1 : 0; }))
+        return true;
+#endif
+    return SDL_GetNumTouchDevices() > 0;
+}
+
+}  // namespace
 
 LayoutFollower::LayoutFollower(DesktopWindow& window, eng::World& world) : window_(window), world_(world) {
     // On a touch screen the touch controls show from the start.
-    if (SDL_GetNumTouchDevices() > 0) world_.layout().TouchSeen();
+    if (HasTouchScreen()) world_.layout().TouchSeen();
     canvas_ = world_.layout().Canvas();
     shown_ = world_.layout().shown();
     window_.SetCanvas(canvas_);

@@ -104,15 +104,25 @@ async function frames(page, n) {
   return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
 }
 
-// Canvas units (1080 × 1920, y up) to page pixels on the upright phone.
-function toPage(x, y) {
-  const s = Math.min(PHONE.width / 1080, PHONE.height / 1920);
-  return { x: (PHONE.width - 1080 * s) / 2 + x * s, y: (PHONE.height - 1920 * s) / 2 + (1920 - y) * s };
+// Canvas units (1080 wide, y up) to page pixels, by where the page shows the canvas now: the
+// canvas grows to the screen's shape and moves down for the banner once a touch is seen.
+async function toPage(page, x, y) {
+  const { layout } = await page.evaluate(() => window.cellfall.layout());
+  const s = layout.width / 1080;
+  return { x: layout.x + x * s, y: layout.y + layout.height - y * s };
 }
 
 async function tap(page, x, y) {
-  const p = toPage(x, y);
+  const p = await toPage(page, x, y);
   await page.touchscreen.tap(p.x, p.y);
+}
+
+// The middle of the control the page lists under that name (window.cellfall.layout()).
+async function tapControl(page, name) {
+  const { controls } = await page.evaluate(() => window.cellfall.layout());
+  const c = controls.find((k) => k.name === name);
+  assert.ok(c, `no ${name} on screen: ${controls.map((k) => k.name).join(', ')}`);
+  await page.touchscreen.tap(c.x + c.width / 2, c.y + c.height / 2);
 }
 
 const PLAY = [540, 780];
@@ -136,13 +146,20 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-// What ImageMagick says of a canvas rectangle of a screenshot (centre x, y, size w × h).
+// What ImageMagick says of a rectangle of a screenshot (page pixels): the brightest grey in it, 0
+// to 1.
 function brightest(file, x, y, w, h) {
-  const a = toPage(x - w / 2, y + h / 2);
-  const b = toPage(x + w / 2, y - h / 2);
   const d = PHONE.deviceScaleFactor;
-  const crop = `${Math.round((b.x - a.x) * d)}x${Math.round((b.y - a.y) * d)}+${Math.round(a.x * d)}+${Math.round(a.y * d)}`;
+  const crop = `${Math.round(w * d)}x${Math.round(h * d)}+${Math.round(x * d)}+${Math.round(y * d)}`;
   return Number(execFileSync('convert', [file, '-crop', crop, '+repage', '-colorspace', 'Gray', '-format', '%[fx:maxima]', 'info:']).toString());
+}
+
+// The menu's store notice has the screen's bottom edge to itself, under every control and ad.
+async function underTheMenu(page, file) {
+  const { viewport, controls, ads } = await page.evaluate(() => window.cellfall.layout());
+  const top = Math.max(...[...controls, ...ads].map((c) => c.y + c.height)) + 1;
+  assert.ok(top < viewport.height - 8, `room under the menu's controls: ${top} of ${viewport.height}`);
+  return brightest(file, 0, top, viewport.width, viewport.height - top);
 }
 
 // A fake screen wake lock that says whether it is held: headless Chromium refuses the real one.
@@ -333,7 +350,7 @@ test('no IndexedDB, or storage blocked: the menu comes up and says that scores w
     assert.ok(why, `${c.name}: the page knows why nothing is kept`);
     await frames(page, 30);
     const file = await shot(page, `life-${c.name}`);
-    assert.ok(brightest(file, 540, 250, 1000, 60) > 0.5, `${c.name}: the store notice on the menu`);
+    assert.ok((await underTheMenu(page, file)) > 0.5, `${c.name}: the store notice on the menu`);
     await tap(page, ...FX_SWITCH);  // the game plays on with its values in memory
     await waitFor(page, `${c.name}: the sound switch`, (d) => d.store.kayit_fx === 1);
     await context.close();
@@ -343,7 +360,7 @@ test('no IndexedDB, or storage blocked: the menu comes up and says that scores w
   await load(page);
   await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
   await frames(page, 30);
-  assert.ok(brightest(await shot(page, 'life-storage-kept'), 540, 250, 1000, 60) < 0.3, 'no notice while scores are kept');
+  assert.ok((await underTheMenu(page, await shot(page, 'life-storage-kept'))) < 0.3, 'no notice while scores are kept');
   await context.close();
 });
 
@@ -511,7 +528,7 @@ test('a new version takes over on the next load in the menu, never during a game
     await page.keyboard.press('p');
     await waitFor(page, 'paused', (d) => d.game.paused);
     await frames(page, 10);
-    await tap(page, 540, 730);  // the pause panel's Home
+    await tapControl(page, 'HomeButton');  // the pause panel's Home
     await waitForPage(page, 'the newest version after Home', () => {
       const m = document.querySelector('meta[name="cellfall-build"]');
       return m && m.content === 'cc' && window.cellfall && window.cellfall.updated();

@@ -26,7 +26,9 @@ rm -rf "$work"
 mkdir -p "$work/scripts"
 trap 'rm -f "$work"/*.jsonl' EXIT
 
-"$soak" --games 4 --first-seed 1 --max-frames 20000 --scriptable-only --keep-scripts \
+# Seeds 13-16: since the phone layout and the touch-down buttons the random player's four games
+# from seed 1 no longer reach a level; these four clear 13 rows and reach level 3.
+"$soak" --games 4 --first-seed 13 --max-frames 20000 --scriptable-only --keep-scripts \
   --jobs 4 --assets "$source/assets" --out "$work/scripts" >"$work/soak.log" || {
   cat "$work/soak.log"
   exit 1

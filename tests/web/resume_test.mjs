@@ -134,11 +134,12 @@ test('a reload mid-game brings the same game back, paused; Home ends it', async 
   assert.ok(after.log.some((l) => l.startsWith('game in progress: brought back after')), after.log.join('\n'));
 
   // Home, tapped on the pause panel, ends the game: its record goes from the saved folder, and
-  // the next reload opens the menu. (The button's middle is at canvas (570, 730), y up; the
-  // 1080 × 1920 canvas fills the page's width, centred in its height.)
+  // the next reload opens the menu.
   const saves = await page.evaluate(() => window.cellfall.saves());
-  const s = PHONE.width / 1080;
-  await page.touchscreen.tap(570 * s, (PHONE.height - 1920 * s) / 2 + (1920 - 730) * s);
+  const { controls } = await page.evaluate(() => window.cellfall.layout());
+  const home = controls.find((c) => c.name === 'HomeButton');
+  assert.ok(home, `the pause panel's Home: ${controls.map((c) => c.name).join(', ')}`);
+  await page.touchscreen.tap(home.x + home.width / 2, home.y + home.height / 2);
   await waitFor(page, 'the menu after Home', (d) => d.scene === 'Menu');
   await page.waitForFunction((n) => window.cellfall.saves() > n, { timeout: 20000 }, saves);
   assert.equal(await savedRecord(page), null, 'no record once the game has gone home');
