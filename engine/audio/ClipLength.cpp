@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/ByteOrder.h"
 
 namespace eng {
 namespace {
@@ -17,12 +18,6 @@ constexpr std::size_t kPageHeader = 27;  // up to and with the segment count
 // starts within this many bytes of the end.
 constexpr std::size_t kLongestPage = kPageHeader + 255 + 255 * 255;
 constexpr std::uint64_t kNoGranule = ~std::uint64_t{0};  // a page on which no packet ends
-
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint64_t Le64(const unsigned char* p) { return Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32); }
 
 // Ogg's own CRC (polynomial 0x04c11db7, not reflected, starting from 0) over a page whose CRC
 // field reads as zero.

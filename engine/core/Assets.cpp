@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/audio/ClipLength.h"
+#include "engine/core/ByteOrder.h"
 #include "engine/log/Log.h"
 
 namespace eng {
@@ -17,13 +18,6 @@ bool SafeName(const std::string& name) {
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == '.')) return false;
     return true;
-}
-
-std::uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint32_t Be32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-GameController* FindController(eng::World& w) {
+GameController* ControllerOf(eng::World& w) {
     eng::Entity* e = w.FindByTag("GameController");
     return e ? e->GetComponent<GameController>() : nullptr;
 }
@@ -39,7 +39,7 @@ void Show(eng::World& w, eng::Entity* picture, std::optional<eng::Vec3> at, floa
 
 }  // namespace
 
-void WalkPreview::OnStart() { gcontrol = FindController(world()); }
+void WalkPreview::OnStart() { gcontrol = ControllerOf(world()); }
 
 bool WalkPreview::Inputs::Match(const Shape& s, Board* b) const {
     const Block* refBlock = s.rtobj ? s.rtobj->GetComponent<Block>() : nullptr;
@@ -60,7 +60,7 @@ void WalkPreview::Inputs::Take(const Shape& s, Board* b) {
 }
 
 void WalkPreview::OnAfterFrame() {
-    if (!gcontrol) gcontrol = FindController(world());
+    if (!gcontrol) gcontrol = ControllerOf(world());
     Shape* s = gcontrol ? gcontrol->activeShape.get() : nullptr;
     eng::Entity* ref = s && !gcontrol->gameOver() ? s->rtobj.get() : nullptr;
     std::optional<eng::Vec3> onRef, onNext;
@@ -83,14 +83,14 @@ void WalkPreview::OnAfterFrame() {
 }
 
 WalkRefusal WalkPreview::Refusal(eng::World& w) {
-    GameController* gc = FindController(w);
+    GameController* gc = ControllerOf(w);
     Shape* s = gc && !gc->gameOver() ? gc->activeShape.get() : nullptr;
     if (!s) return WalkRefusal::NotReady;
     return WhyWalkRefused(w, *s, gc->board(), RotationTables::Main(w));
 }
 
 bool WalkPreview::StepRefused(eng::World& w) {
-    GameController* gc = FindController(w);
+    GameController* gc = ControllerOf(w);
     if (!gc || gc->gameOver() || !gc->activeShape) return false;
     return Refusal(w) != WalkRefusal::None;
 }
@@ -114,7 +114,7 @@ eng::Routine WalkPreview::ShowHint(std::string text) {
 }
 
 std::optional<eng::Vec2> WalkPreview::NextReference(eng::World& w) {
-    GameController* gc = FindController(w);
+    GameController* gc = ControllerOf(w);
     Shape* s = gc ? gc->activeShape.get() : nullptr;
     if (!s) return std::nullopt;
     const std::optional<eng::Vec3> at = PreviewActivePieceStep(w, *s, gc->board(), RotationTables::Main(w));

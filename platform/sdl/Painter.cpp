@@ -9,12 +9,11 @@
 #include "engine/ui/Ui.h"
 #include "platform/common/DrawListDiff.h"
 #include "platform/common/MemoryPrefetch.h"
+#include "platform/sdl/ColorChannel.h"
 #include "platform/sdl/TurnedPicture.h"
 
 namespace sdl {
 namespace {
-
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Around each changed item: its edge's smoothing, the border's snap to whole pixels and the
 // rotated picture's rounding all stay within this many pixels of the item's box.

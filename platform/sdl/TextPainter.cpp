@@ -7,11 +7,10 @@
 
 #include "engine/log/Log.h"
 #include "platform/common/TextLayout.h"
+#include "platform/sdl/ColorChannel.h"
 
 namespace sdl {
 namespace {
-
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Whole output pixels keep glyph edges where the rasteriser put them.
 float Snap(float canvas, float pixelsPerUnit) { return std::round(canvas * pixelsPerUnit) / pixelsPerUnit; }
