@@ -10,22 +10,22 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kHeader = "cellfall best game 1";
+constexpr std::string_view kBestGameHeader = "cellfall best game 1";
 constexpr std::string_view kScore = "score ";
 constexpr std::size_t kMaxFileBytes = headless::kMaxScriptBytes + 128 * 1024;
 
 }  // namespace
 
 std::string FormatBestGame(const BestGame& game) {
-    return std::string(kHeader) + '\n' + std::string(kScore) + std::to_string(game.score) + '\n' + FormatGameRecord(game.record);
+    return std::string(kBestGameHeader) + '\n' + std::string(kScore) + std::to_string(game.score) + '\n' + FormatGameRecord(game.record);
 }
 
 BestGame ParseBestGame(std::string_view text, const std::string& fileName) {
     const auto fail = [&](int line, const std::string& what) { throw headless::ScriptError(fileName + ":" + std::to_string(line) + ": " + what); };
     const auto lineAt = [&](std::size_t from) { return text.substr(from, std::min(text.find('\n', from), text.size()) - from); };
     if (text.size() > kMaxFileBytes) fail(1, "over " + std::to_string(kMaxFileBytes) + " bytes");
-    if (lineAt(0) != kHeader) fail(1, "not a kept best game (its first line must be \"" + std::string(kHeader) + "\")");
-    const std::size_t second = kHeader.size() + 1;
+    if (lineAt(0) != kBestGameHeader) fail(1, "not a kept best game (its first line must be \"" + std::string(kBestGameHeader) + "\")");
+    const std::size_t second = kBestGameHeader.size() + 1;
     if (second >= text.size()) fail(2, "the file ends before its score");
     const std::string_view score = lineAt(second);
     BestGame game;
