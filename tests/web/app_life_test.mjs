@@ -11,47 +11,25 @@
 // a second are counted over a stretch of real time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { spawnSync, execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { source, site, shots, ANDROID_PHONE, PHONE, serve, launchChromium, dump, pause, waitFor, frames } from './support.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const source = join(here, '..', '..');
-const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
-const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const ANDROID_PHONE = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
 const serveWeb = join(source, 'tools', 'serve_web.py');
 
 let browser;
 let main;  // the site's server: { process, origin }
 
 // serve_web.py on a free port; resolves to its origin.
-function serve(folder) {
-  const process = spawn('python3', [serveWeb, '--port', '0', '--quiet', folder], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    process.once('exit', (code) => reject(new Error(`serve_web.py exited with ${code}`)));
-    process.stdout.on('data', (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(String(chunk));
-      if (m) resolve({ process, origin: m[1] });
-    });
-  });
-}
-
 before(async () => {
   mkdirSync(shots, { recursive: true });
   main = await serve(site);
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -79,18 +57,7 @@ async function load(page, origin = main.origin) {
   await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
 }
 
-const dump = (page) => page.evaluate(() => window.cellfall.dump());
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function waitFor(page, what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const d = await dump(page);
-    if (d && check(d)) return d;
-    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
-    await pause(20);
-  }
-}
 
 async function waitForPage(page, what, check, ms = 20000) {
   try {
@@ -100,10 +67,6 @@ async function waitForPage(page, what, check, ms = 20000) {
   }
 }
 
-async function frames(page, n) {
-  const from = (await dump(page)).frame;
-  return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
-}
 
 // Canvas units (1080 wide, y up) to page pixels, by where the page shows the canvas now: the
 // canvas grows to the screen's shape and moves down for the banner once a touch is seen.

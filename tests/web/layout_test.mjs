@@ -16,15 +16,9 @@ import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { join } from 'node:path';
+import { site, shots, serve, launchChromium, dump, pause, waitFor, frames } from './support.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const source = join(here, '..', '..');
-const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
-const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // The headless runner of the same build, under node: it plays the best game the page then watches.
 const nodeRunner = process.env.CELLFALL_NODE || join(site, '..', 'app', 'cellfall-node');
 const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
@@ -45,21 +39,8 @@ const report = [];
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = spawn('python3', [join(source, 'tools', 'serve_web.py'), '--port', '0', '--quiet', site], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  origin = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error(`serve_web.py exited with ${code}`)));
-    server.stdout.on('data', (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(String(chunk));
-      if (m) resolve(m[1]);
-    });
-  });
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  ({ process: server, origin } = await serve(site));
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -69,24 +50,9 @@ after(async () => {
   for (const line of report) console.log(line);
 });
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const dump = (page) => page.evaluate(() => window.cellfall.dump());
 const layout = (page) => page.evaluate(() => window.cellfall.layout());
 
-async function waitFor(page, what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const d = await dump(page);
-    if (d && check(d)) return d;
-    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
-    await pause(20);
-  }
-}
 
-async function frames(page, n) {
-  const from = (await dump(page)).frame;
-  return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
-}
 
 const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
 const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -12,20 +12,12 @@
 // nothing depends on how fast this machine is at the time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { join } from 'node:path';
+import { site, shots, ANDROID_PHONE, PHONE, serve, launchChromium, dump, pause, waitFor, frames } from './support.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const source = join(here, '..', '..');
-const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
-const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const ANDROID_PHONE = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
 const DESKTOP = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Safari/537.36';
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const PHONE_SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const WIDE = { width: 1280, height: 720, deviceScaleFactor: 1 };
 
@@ -35,16 +27,7 @@ let browser;
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = spawn('python3', [join(source, 'tools', 'serve_web.py'), '--port', '0', '--quiet', site], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  origin = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error(`serve_web.py exited with ${code}`)));
-    server.stdout.on('data', (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(String(chunk));
-      if (m) resolve(m[1]);
-    });
-  });
+  ({ process: server, origin } = await serve(site));
   browser = await launch([]);
 });
 
@@ -52,12 +35,7 @@ before(async () => {
 // Sound only after a gesture, as on a phone (headless Chromium lets it start anyway, so the test
 // can only see that it runs after the first tap).
 function launch(more) {
-  return puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=document-user-activation-required', ...more],
-  });
+  return launchChromium(['--autoplay-policy=document-user-activation-required', ...more]);
 }
 
 after(async () => {
@@ -86,26 +64,8 @@ async function load(page, how = {}) {
   await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
 }
 
-const dump = (page) => page.evaluate(() => window.cellfall.dump());
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Polls the dump until `check` holds; the limits are generous, as the machine may be busy.
-async function waitFor(page, what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const d = await dump(page);
-    if (d && check(d)) return d;
-    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
-    await pause(20);
-  }
-}
 
-// Lets `n` of the game's frames pass (at 60 a second): animations are timed in frames, not in the
-// test's milliseconds.
-async function frames(page, n) {
-  const from = (await dump(page)).frame;
-  return waitFor(page, `${n} frames`, (d) => d.frame >= from + n, 20000 + n * 100);
-}
 
 // The layout's own canvas: 1080 × 1920 upright, 1920 × 1080 sideways.
 const canvasOf = (viewport) => (viewport.width > viewport.height ? { w: 1920, h: 1080 } : { w: 1080, h: 1920 });

@@ -5,19 +5,10 @@
 //   node --test tests/web/resume_test.mjs      (env: CELLFALL_SITE, CELLFALL_SHOTS, CHROMIUM)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { join } from 'node:path';
+import { site, shots, ANDROID_PHONE, PHONE, serve, launchChromium, dump, pause, waitFor } from './support.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const source = join(here, '..', '..');
-const site = process.env.CELLFALL_SITE || join(source, 'build', 'web', 'site');
-const shots = process.env.CELLFALL_SHOTS || join(source, 'build', 'web', 'screenshots');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-const ANDROID_PHONE = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const RECORD = 'game-in-progress.txt';
 
 let server;
@@ -26,21 +17,8 @@ let browser;
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
-  server = spawn('python3', [join(source, 'tools', 'serve_web.py'), '--port', '0', '--quiet', site], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  origin = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error(`serve_web.py exited with ${code}`)));
-    server.stdout.on('data', (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(String(chunk));
-      if (m) resolve(m[1]);
-    });
-  });
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  ({ process: server, origin } = await serve(site));
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -48,8 +26,6 @@ after(async () => {
   if (server) server.kill();
 });
 
-const dump = (page) => page.evaluate(() => window.cellfall.dump());
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function load(page, reload = false) {
   if (reload) await page.reload({ waitUntil: 'load' });
@@ -57,15 +33,6 @@ async function load(page, reload = false) {
   await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
 }
 
-async function waitFor(page, what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const d = await dump(page);
-    if (d && check(d)) return d;
-    if (Date.now() > end) assert.fail(`${what}: not so after ${ms} ms (scene ${d && d.scene}, frame ${d && d.frame})`);
-    await pause(20);
-  }
-}
 
 // The record of the game in play as the page saved it in IndexedDB (null: none), as the next
 // visit finds it.
