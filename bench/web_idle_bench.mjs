@@ -16,13 +16,10 @@
 // Every wait has a time limit: a page that does not get somewhere in time ends the run with a
 // line saying where it stood (exit 1), and the whole run has a limit of its own, so it never hangs.
 import { readdirSync, readFileSync } from 'node:fs';
-import puppeteer from '../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
+import { PHONE, UA, pause, within, launchBrowser } from './web_bench_browser.mjs';
 
 const origin = process.argv[2];
 const seconds = Number(process.argv[3] || 20);
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36';
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The whole run: four states of SECONDS each, the ×4 part, the loads and the waits between.
 const watchdog = setTimeout(() => {
@@ -30,20 +27,7 @@ const watchdog = setTimeout(() => {
   process.exit(1);
 }, (seconds * 8 + 240) * 1000);
 
-// `promise`, or an error naming `what` after `ms` milliseconds.
-function within(ms, what, promise) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
-
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-});
+const browser = await launchBrowser();
 
 // A page whose animation frames are counted as they run. `whole`: the canvas's context says it
 // keeps nothing between frames, so every paint is whole.

@@ -10,7 +10,8 @@
 # WEB_BENCH_ROUNDS (default 9) fresh page loads at x1, WEB_BENCH_SLOW_ROUNDS (default 5) at CPU
 # x4; WEB_BENCH_RUNS (default 5) runs of the logic
 # timer, native and node in turn; WEB_BENCH_TRACE=FILE keeps one more page load's Chrome trace;
-# WEB_BENCH_IDLE_SECONDS (default 20) how long each idle state is measured.
+# WEB_BENCH_IDLE_SECONDS (default 20) how long each idle state is measured; WEB_BENCH_TOUCHES
+# (default 25) touches per situation for input to picture.
 # The raw output is left in build/web/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -82,6 +83,9 @@ WEB_BENCH_CPU=4 node bench/web_page_bench.mjs "$origin" "$slow_rounds" >"$logs/p
 # beside an empty page; game frames a second at CPU x4; the idle menu's GPU side repainting what
 # changed beside repainting everything (bench/web_idle_bench.mjs).
 node bench/web_idle_bench.mjs "$origin" "${WEB_BENCH_IDLE_SECONDS:-20}" >"$logs/idle.txt"
+# Input to picture: a tap on the menu's sound switch while the page sleeps, a touch-down on
+# RightButton in play, at CPU x1 and x4 (bench/web_input_bench.mjs).
+node bench/web_input_bench.mjs "$origin" "${WEB_BENCH_TOUCHES:-25}" >"$logs/input.txt"
 first=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.txt")
 first_range=$(sed -n 's/^first_frame_ms [0-9]* (\(.*\))/\1/p' "$logs/page.txt")
 slow=$(sed -n 's/^first_frame_ms \([0-9]*\).*/\1/p' "$logs/page.cpu4.txt")
@@ -123,3 +127,7 @@ echo
 echo "idle and slow CPU (targets: paused <= 2 animation frames a second, idle menu <= 12; renderer CPU"
 echo "in the menu and paused <= 1.5 x the empty page's; >= 59 game frames a second at CPU x4):"
 cat "$logs/idle.txt"
+echo
+echo "input to picture (target: <= one frame, 16.7 ms, after the touch), from the touch's timeStamp to the"
+echo "start of the animation frame after the one that drew the change (when the compositor shows it):"
+cat "$logs/input.txt"
