@@ -259,7 +259,12 @@ void Frame(void* arg) {
         // desktop's would after its short sleep, not at the animation frame after, which would
         // find another frame to catch up and never draw.
         const bool caughtUp = run.firstFrameTold && CatchUpFrames(run) > 0;
-        if (run.step->WaitTime() > 0 && !caughtUp && !MayRunEarly(run)) return;
+        // A frame due within half a period runs at this animation frame. The game's schedule
+        // starts on an animation frame, so its frames fall due just about as the animation frames
+        // come: held to "due now", the slightest jitter left one animation frame without a game
+        // frame and the next with two, one of them undrawn (30 pictures a second, and a touch
+        // drawn a frame late). A frame run early still lasts one period.
+        if (run.step->WaitTime() > run.step->Period() / 2 && !caughtUp && !MayRunEarly(run)) return;
         if (!run.firstFrameTold) Mark("first-frame-start");
         const bool more = run.step->Step();
         run.sync.AfterFrame(*run.host->world, run.game->changes() + game::FileWrites(*run.host->world));
