@@ -117,16 +117,23 @@ function checkEdges(file, name) {
   }
 }
 
+// A fresh profile posing as the device, the page loaded and its menu up; every uncaught error the
+// page raises goes into `errors`.
+async function openDevice(device) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
+  await page.goto(origin + '/', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
+  await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+  return { context, page, errors };
+}
+
 for (const device of DEVICES) {
   test(`${device.name}: fills the screen and fits the thumb`, async () => {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(String(e)));
-    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
-    await page.goto(origin + '/', { waitUntil: 'load' });
-    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
-    await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+    const { context, page, errors } = await openDevice(device);
     const { width, height } = device.viewport;
     // A first touch on the picture's edge, where nothing takes it: from now on the page knows a finger.
     await page.touchscreen.tap(width / 2, 2);
@@ -245,14 +252,7 @@ async function keepInPage(page, bytes) {
 for (const device of DEVICES.filter((d) => d.name === '360x640' || d.name === '640x360')) {
   test(`${device.name}: the best game watched fits the thumb and ends as the game did`, async () => {
     const best = bestGame();
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(String(e)));
-    await page.emulate({ viewport: device.viewport, userAgent: device.userAgent });
-    await page.goto(origin + '/', { waitUntil: 'load' });
-    await page.waitForFunction(() => window.cellfall && window.cellfall.firstFrameAt() !== null, { timeout: 30000 });
-    await waitFor(page, 'the menu', (d) => d.scene === 'Menu');
+    const { context, page, errors } = await openDevice(device);
     await frames(page, 30);  // the store saved once
     await keepInPage(page, best.file);
     await page.reload({ waitUntil: 'load' });
